@@ -1,0 +1,1 @@
+// The preference store is written here.
