@@ -1,0 +1,122 @@
+#pragma once
+// Reflection: each component class lists its public fields and operations by name, once, in a
+// static `reflect(Reflector<T>&)` function. The console, tests, scene builders, messages, delayed
+// calls, UI buttons and animation events all reach components through this one table.
+//
+//   static void reflect(fl::Reflector<playercontroller>& r) {
+//       r.field("hitpoints", &playercontroller::hitpoints).op("Damage", &playercontroller::Damage);
+//   }
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace fl {
+
+class Component;
+
+struct FieldInfo {
+    std::string name;
+    std::function<std::string(const Component&)> get;
+    std::function<bool(Component&, std::string_view)> set;  // false when the text does not parse
+};
+
+enum class OpResult { Ok, MissingArgument, BadArgument };
+
+struct OpInfo {
+    std::string name;
+    bool takesArgument = false;
+    std::function<OpResult(Component&, const Value&)> invoke;
+};
+
+// Which per-frame callbacks a class overrides, so the frame loop skips the rest.
+enum PhaseBits : uint32_t { kPhaseUpdate = 1, kPhaseFixedUpdate = 2, kPhaseLateUpdate = 4 };
+
+struct TypeInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    uint32_t phases = 0;
+
+    const FieldInfo* field(std::string_view n) const {
+        for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+    const OpInfo* op(std::string_view n) const {
+        for (const auto& o : ops)
+            if (o.name == n) return &o;
+        return nullptr;
+    }
+    template <class T>
+    static const TypeInfo& of();
+};
+
+// The bare class name of T ("fl::Rigidbody" reads "Rigidbody").
+template <class T>
+constexpr std::string_view typeNameOf() {
+    std::string_view p = __PRETTY_FUNCTION__;
+    auto start = p.find("T = ") + 4;
+    auto end = p.find_first_of(";]", start);
+    std::string_view full = p.substr(start, end - start);
+    auto colon = full.rfind("::");
+    return colon == std::string_view::npos ? full : full.substr(colon + 2);
+}
+
+template <class T>
+class Reflector {
+public:
+    explicit Reflector(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    Reflector& field(std::string_view name, F T::*member) {
+        static_assert(TextConvertible<F>, "a reflected field needs a text form");
+        info_.fields.push_back(FieldInfo{
+            std::string(name),
+            [member](const Component& c) { return TextCodec<F>::toText(static_cast<const T&>(c).*member); },
+            [member](Component& c, std::string_view text) {
+                auto v = TextCodec<F>::fromText(text);
+                if (!v) return false;
+                static_cast<T&>(c).*member = *v;
+                return true;
+            }});
+        return *this;
+    }
+
+    template <class R>
+    Reflector& op(std::string_view name, R (T::*method)()) {
+        info_.ops.push_back(OpInfo{std::string(name), false, [method](Component& c, const Value&) {
+                                       (static_cast<T&>(c).*method)();
+                                       return OpResult::Ok;
+                                   }});
+        return *this;
+    }
+
+    template <class R, class A>
+    Reflector& op(std::string_view name, R (T::*method)(A)) {
+        using D = std::decay_t<A>;
+        info_.ops.push_back(OpInfo{std::string(name), true, [method](Component& c, const Value& v) {
+                                       if (std::holds_alternative<std::monostate>(v)) return OpResult::MissingArgument;
+                                       auto arg = valueAs<D>(v);
+                                       if (!arg) return OpResult::BadArgument;
+                                       (static_cast<T&>(c).*method)(*arg);
+                                       return OpResult::Ok;
+                                   }});
+        return *this;
+    }
+
+    // Lists a base class's fields and operations in this class's table: `B::reflect(r.base<B>())`.
+    template <class B>
+    Reflector<B> base() {
+        static_assert(std::is_base_of_v<B, T>);
+        return Reflector<B>(info_);
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+}  // namespace fl
