@@ -615,6 +615,15 @@ bool World::loadScene(std::string_view name) {
     return false;
 }
 
+void World::finishPendingLoad() {
+    if (inFrameWalk_) {
+        logError("core", "a scene load cannot be finished in the middle of a frame");
+        return;
+    }
+    flushDestroyed();
+    if (pendingScene_ >= 0) performSceneLoad();
+}
+
 bool World::hasScene(std::string_view name) const {
     for (auto& s : scenes_)
         if (s.name == name) return true;

@@ -119,6 +119,8 @@ public:
     bool hasScene(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     bool loadPending() const { return pendingScene_ >= 0; }
+    // Performs a requested load now instead of at the frame's end (start-up and tests; not inside a frame).
+    void finishPendingLoad();
 
     // ---- Templates ----
     void registerTemplate(std::string name, TemplateBuilder builder);

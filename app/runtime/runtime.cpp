@@ -1,0 +1,30 @@
+#include "app/runtime/runtime.h"
+
+#include "content/content.h"
+#include "engine/core/log.h"
+#include "engine/core/value.h"
+
+namespace fl {
+
+Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
+    World& w = *world_;
+    w.random().setSeed(options.seed.value_or(20261222));
+    content::registerTemplates(w);
+    content::registerScenes(w);
+    console_ = std::make_unique<Console>(w);
+    console_->frameTime = options.frameTime;
+}
+
+Runtime::~Runtime() {
+    console_.reset();
+    world_.reset();
+}
+
+bool Runtime::loadScene(const std::string& nameOrIndex) {
+    bool ok = TextCodec<int>::fromText(nameOrIndex) ? world_->loadScene(*TextCodec<int>::fromText(nameOrIndex))
+                                                      : world_->loadScene(nameOrIndex);
+    if (ok) world_->finishPendingLoad();
+    return ok;
+}
+
+}  // namespace fl

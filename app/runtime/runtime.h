@@ -1,0 +1,41 @@
+#pragma once
+// The running game without a window: the world with every engine service in frame order, the
+// content's scenes and templates, the preference store and the console. The executable, the tests
+// and the benchmarks all start here.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/console.h"
+#include "engine/core/world.h"
+
+namespace fl {
+
+struct RuntimeOptions {
+    std::string prefsPath;             // empty: the default path under the XDG data home
+    std::optional<uint64_t> seed;      // random seed; a fixed default keeps headless runs repeatable
+    double frameTime = 1.0 / 60.0;     // the fixed headless frame time
+};
+
+class Runtime {
+public:
+    explicit Runtime(const RuntimeOptions& options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    World& world() { return *world_; }
+    Console& console() { return *console_; }
+
+    // Loads a scene by name or build index now. False with one log line when there is none.
+    bool loadScene(const std::string& nameOrIndex);
+    void runFrames(int count) { console_->runFrames(count); }
+
+private:
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Console> console_;
+};
+
+}  // namespace fl

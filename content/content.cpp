@@ -1,0 +1,16 @@
+#include "content/content.h"
+
+#include "content/scenes/demo_scene.h"
+#include "engine/core/world.h"
+
+namespace content {
+
+void registerScenes(fl::World& world) {
+    world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
+}
+
+void registerTemplates(fl::World& world) {
+    registerDemoTemplates(world);
+}
+
+}  // namespace content

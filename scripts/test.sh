@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the GoogleTest suites through CTest, the
+# console scripts under tests/scripts, then the same suites again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+bash "$root/scripts/setup.sh"
+
+bash "$root/scripts/build.sh" release
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+bash "$root/tests/scripts/run_scripts.sh" "$root/build/app/fireline"
+
+bash "$root/scripts/build.sh" asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
