@@ -25,7 +25,7 @@ struct Options {
 
 int runHeadless(const Options& o, bool demo) {
     fl::RuntimeOptions ro;
-    ro.prefsPath = o.prefs;
+    ro.prefsPath = o.prefs;  // empty: the default store under the XDG data home
     ro.seed = o.seed;
     fl::Runtime rt(ro);
     std::string scene = o.scene.empty() ? (demo ? "Demo" : "") : o.scene;

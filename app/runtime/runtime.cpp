@@ -3,16 +3,20 @@
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
+#include "engine/prefs/prefs_service.h"
 
 namespace fl {
 
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
     w.random().setSeed(options.seed.value_or(20261222));
+    // Services in frame order.
+    w.addService<PrefsService>(options.prefsPath);
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
     console_->frameTime = options.frameTime;
+    registerPrefsCommands(*console_);
 }
 
 Runtime::~Runtime() {

@@ -14,7 +14,7 @@
 namespace fl {
 
 struct RuntimeOptions {
-    std::string prefsPath;             // empty: the default path under the XDG data home
+    std::string prefsPath = ":memory:";  // the game passes the default path; tests keep to memory
     std::optional<uint64_t> seed;      // random seed; a fixed default keeps headless runs repeatable
     double frameTime = 1.0 / 60.0;     // the fixed headless frame time
 };
