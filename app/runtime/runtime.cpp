@@ -3,16 +3,25 @@
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
+#include "engine/input/input.h"
+#include "engine/input/input_commands.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_commands.h"
 
 namespace fl {
 
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
     w.random().setSeed(options.seed.value_or(20261222));
+    // Input samples first, so the event system routes this frame's pointers.
+    Input& input = w.addService<Input>();
+    EventSystem& events = w.addService<EventSystem>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
     console_->frameTime = options.frameTime;
+    registerInputCommands(*console_, input);
+    registerUiCommands(*console_, events);
 }
 
 Runtime::~Runtime() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component.h"
 #include "engine/core/value.h"
 
 namespace fl {
