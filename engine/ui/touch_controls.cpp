@@ -17,6 +17,12 @@ int resolveInput(const Component& c, const std::string& name) {
     return i;
 }
 
+// The index by the control's current name (scenes may rename after creation); -1 when unknown.
+int indexNow(const Component& c, const std::string& name) {
+    Input* in = c.gameObject().world().service<Input>();
+    return in ? in->indexOf(name) : -1;
+}
+
 TouchInput* touchOf(const Component& c) {
     Input* in = c.gameObject().world().service<Input>();
     return in ? &in->touch() : nullptr;
@@ -32,13 +38,15 @@ float scaleOf(const Component& c) {
 
 // ---- Joystick ----
 
-void TouchJoystick::start() {
+void TouchJoystick::awake() {
     h_ = resolveInput(*this, horizontalAxis);
     v_ = resolveInput(*this, verticalAxis);
 }
 
 void TouchJoystick::setValue(Vec2 v) {
     value_ = v;
+    h_ = indexNow(*this, horizontalAxis);
+    v_ = indexNow(*this, verticalAxis);
     if (TouchInput* t = touchOf(*this)) {
         t->setAxis(h_, v.x);
         t->setAxis(v_, v.y);
@@ -47,7 +55,7 @@ void TouchJoystick::setValue(Vec2 v) {
 }
 
 void TouchJoystick::onPointerDown(const PointerEvent& e) {
-    if (pointer_ >= 0 || h_ < 0 || v_ < 0) return;
+    if (pointer_ >= 0 || indexNow(*this, horizontalAxis) < 0 || indexNow(*this, verticalAxis) < 0) return;
     pointer_ = e.pointerId;
     EventSystem* es = gameObject().world().service<EventSystem>();
     center_ = screenQuadOf(gameObject(), es ? es->screenSize() : Vec2(1280.f, 720.f)).center();
@@ -85,7 +93,7 @@ void TouchJoystick::reflect(Reflector<TouchJoystick>& r) {
 
 // ---- Look area ----
 
-void TouchLookArea::start() {
+void TouchLookArea::awake() {
     x_ = resolveInput(*this, xAxis);
     y_ = resolveInput(*this, yAxis);
 }
@@ -93,6 +101,8 @@ void TouchLookArea::start() {
 void TouchLookArea::onDrag(const PointerEvent& e) {
     TouchInput* t = touchOf(*this);
     if (!t) return;
+    x_ = indexNow(*this, xAxis);
+    y_ = indexNow(*this, yAxis);
     t->addDelta(x_, e.delta.x * sensitivity);
     t->addDelta(y_, -e.delta.y * sensitivity);
 }
@@ -103,10 +113,12 @@ void TouchLookArea::reflect(Reflector<TouchLookArea>& r) {
 
 // ---- Button ----
 
-void TouchButton::start() { index_ = resolveInput(*this, button); }
+void TouchButton::awake() { index_ = resolveInput(*this, button); }
 
 void TouchButton::onPointerDown(const PointerEvent& e) {
-    if (pointer_ >= 0 || index_ < 0) return;
+    if (pointer_ >= 0) return;
+    index_ = indexNow(*this, button);  // released by this same index
+    if (index_ < 0) return;
     pointer_ = e.pointerId;
     if (TouchInput* t = touchOf(*this)) t->press(index_);
 }

@@ -4,7 +4,7 @@
 //   TouchLookArea  a look pad: drag movement gives the two delta axes ("Mouse X", "Mouse Y")
 //   TouchButton    a virtual button held while a finger is down on it
 // Each needs a raycast-target graphic on its object (or a child) to be hit. Unknown input names
-// log one line when the control starts and the control does nothing. A control that is disabled
+// log one line when the control is created and the control does nothing. A control that is disabled
 // or deactivated lets go of everything it holds.
 
 #include <string>
@@ -26,7 +26,7 @@ public:
     // The current deflection, each axis in [-1, 1], length at most 1 (+y is up).
     Vec2 value() const { return value_; }
 
-    void start() override;
+    void awake() override;
     void onDisable() override;
     void onPointerDown(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
@@ -48,7 +48,7 @@ public:
     std::string yAxis = "Mouse Y";
     float sensitivity = 0.1f;  // axis units per screen pixel dragged (up is positive)
 
-    void start() override;
+    void awake() override;
     void onDrag(const PointerEvent& e) override;
 
     static void reflect(Reflector<TouchLookArea>& r);
@@ -63,7 +63,7 @@ public:
 
     bool held() const { return pointer_ >= 0; }
 
-    void start() override;
+    void awake() override;
     void onDisable() override;
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;

@@ -71,9 +71,10 @@ private:
         OperationBinding binding;
     };
     ListenerId add(Listener l) {
-        l.id = ++nextId_;
+        const ListenerId id = ++nextId_;
+        l.id = id;
         listeners_.push_back(std::move(l));
-        return l.id;
+        return id;
     }
     static Value toValue() { return {}; }
     template <class A>
