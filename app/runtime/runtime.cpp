@@ -3,20 +3,28 @@
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
+#include "engine/input/input.h"
+#include "engine/input/input_commands.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_commands.h"
 
 namespace fl {
 
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
     w.random().setSeed(options.seed.value_or(20261222));
-    // Services in frame order.
+    // Services in frame order. Input samples first, so the event system routes this frame's pointers.
     w.addService<PrefsService>(options.prefsPath);
+    Input& input = w.addService<Input>();
+    EventSystem& events = w.addService<EventSystem>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
     console_->frameTime = options.frameTime;
     registerPrefsCommands(*console_);
+    registerInputCommands(*console_, input);
+    registerUiCommands(*console_, events);
 }
 
 Runtime::~Runtime() {
