@@ -3,11 +3,13 @@
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
+#include "engine/physics/physics_world.h"
 
 namespace fl {
 
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
+    w.addService<PhysicsWorld>();  // every scene has physics
     w.random().setSeed(options.seed.value_or(20261222));
     content::registerTemplates(w);
     content::registerScenes(w);
