@@ -123,6 +123,7 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
     const Vec3 moveDir = glm::length(motion) > 0 ? glm::normalize(motion) : Vec3(0.f);
 
     // Distance the capsule can travel from pos along dir, at most len.
+    Vec3 lastPoint(0.f);
     auto sweep = [&](Vec3 dir, float len, Vec3* normalOut, bool record = true) -> float {
         if (len <= 0) return 0;
         float cast = len + skin;
@@ -135,6 +136,7 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
         float nl = glm::length(n);
         n = nl > 0 ? n / nl : -dir;
         if (normalOut) *normalOut = n;
+        lastPoint = toFl(cb.m_hitPointWorld);
         if (record)
             if (Collider* c = colliderOf(cb.m_hitCollisionObject, cb.child))
                 touches.push_back({Handle<Collider>(c), toFl(cb.m_hitPointWorld), n});
@@ -150,6 +152,7 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
         pos += p.deepestNormal * (p.deepest + 1e-3f);
     }
 
+    const float feetY = pos.y - std::max(cc.height * 0.5f, cc.radius);
     const Vec3 horizontal(motion.x, 0.f, motion.z);
     const float rise = std::max(motion.y, 0.f);
     const float fall = std::max(-motion.y, 0.f);
@@ -197,8 +200,17 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
         bool landed = travel < down + snap;
         if (!landed) travel = down;  // nothing within the snap: fall only by the motion asked
         pos -= kUp * travel;
+        // The rounded bottom meets a step's edge before its top: standing on that edge is ground.
+        // It is an edge when the surface just past the contact, seen from above, is walkable (a
+        // steep slope is not an edge, or the step height would climb it a bit each move).
+        bool stepEdge = false;
+        if (stepTaken > 0 && lastPoint.y <= feetY + cc.stepOffset + 1e-3f && glm::length(horizontal) > 1e-6f) {
+            RaycastHit top;
+            Vec3 probe = lastPoint + glm::normalize(horizontal) * 0.02f + kUp * cc.stepOffset;
+            stepEdge = raycast(probe, -kUp, top, 2 * cc.stepOffset, mask) && top.normal.y > cosLimit;
+        }
         if (landed) {
-            if (n.y > cosLimit) {
+            if (n.y > cosLimit || stepEdge) {
                 flags |= kCollidedBelow;
             } else {
                 // Too steep to stand on: slide down along it with what is left of the fall.

@@ -96,6 +96,7 @@ struct PhysicsWorld::BodySlot {
     int layer = 0;
     float mass = 0, drag = -1, angularDrag = -1;
     bool useGravity = true, kinematic = false;
+    bool badMassLogged = false;
     Vec3 preStepVelocity{0.f};
     bool inUse = false;
 };

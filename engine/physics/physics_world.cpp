@@ -111,6 +111,9 @@ void PhysicsWorld::registerCollider(Collider& c) {
     s = ColliderSlot();
     if (!buildShape(s, c)) {
         freeColliders_.push_back(i);
+        Handle<Collider> h(&c);
+        if (std::none_of(refused_.begin(), refused_.end(), [&](const auto& r) { return r.first == h; }))
+            refused_.emplace_back(h, c.shapeParams());
         return;
     }
     s.inUse = true;
@@ -271,8 +274,11 @@ void PhysicsWorld::rebuildBody(int i) {
 
 void PhysicsWorld::applyBodyParams(BodySlot& b, Rigidbody& rb) {
     float mass = rb.mass;
-    if (!finite(mass) || mass <= 0) {
-        if (b.mass != 1.f) logError("physics", str("rigid body mass ", mass, " on '", rb.gameObject().name, "' must be above 0; using 1"));
+    if (finite(mass) && mass > 0) {
+        b.badMassLogged = false;
+    } else {
+        if (!b.badMassLogged) logError("physics", str("rigid body mass ", mass, " on '", rb.gameObject().name, "' must be above 0; using 1"));
+        b.badMassLogged = true;
         mass = 1.f;
     }
     bool kinematic = rb.isKinematic;
@@ -471,6 +477,19 @@ void PhysicsWorld::syncBody(int i, Rigidbody& rb) {
 
 void PhysicsWorld::syncTransforms() {
     if (filtersDirty_) refreshFilters();
+    if (!refused_.empty()) {
+        auto waiting = std::move(refused_);
+        refused_.clear();
+        for (auto& [h, params] : waiting) {
+            Collider* c = h.get();
+            if (!c || !c->isActiveAndEnabled()) continue;  // it tries again on its next enable
+            if (c->shapeParams() == params) {
+                refused_.emplace_back(h, params);
+                continue;
+            }
+            registerCollider(*c);
+        }
+    }
     // Bodies first: a shape change of a child collider rebuilds its body.
     for (size_t i = 0; i < bodies_.size(); ++i)
         if (bodies_[i]->inUse)

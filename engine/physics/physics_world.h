@@ -141,6 +141,9 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<int> freeBodies_;
     std::vector<int> triggers_;  // slots of triggers, walked each step
+    // Colliders refused for bad sizes, with the fields they were refused for; they join again when
+    // those fields change.
+    std::vector<std::pair<Handle<Collider>, Collider::ShapeParams>> refused_;
     LayerMask matrix_[kLayerCount];
     size_t liveColliders_ = 0;
     size_t liveBodies_ = 0;
