@@ -29,8 +29,9 @@ TEST_F(Triggers, ExitIsDeliveredWhenTheOtherIsDisabledDeactivatedOrDestroyed) {
     for (const char* how : {"disable", "deactivate", "destroy"}) {
         zoneLog->lines.clear();
         GameObject& c = box(std::string("Crate-") + how, Vec3(0.3f, 0, 0));
+        const std::string name = c.name;  // c is gone after the destroy case
         steps(1);
-        ASSERT_EQ(zoneLog->lines, (std::vector<std::string>{std::string("enter:") + c.name})) << how;
+        ASSERT_EQ(zoneLog->lines, (std::vector<std::string>{"enter:" + name})) << how;
         if (std::string(how) == "disable") c.getComponent<BoxCollider>()->setEnabled(false);
         if (std::string(how) == "deactivate") c.setActive(false);
         if (std::string(how) == "destroy") {
@@ -38,7 +39,7 @@ TEST_F(Triggers, ExitIsDeliveredWhenTheOtherIsDisabledDeactivatedOrDestroyed) {
             world.flushDestroyed();  // what the frame's end does
         }
         steps(1);
-        EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{std::string("enter:") + c.name, std::string("exit:") + c.name}))
+        EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"enter:" + name, "exit:" + name}))
             << how;
         if (std::string(how) != "destroy") world.destroy(c);
         steps(1);
