@@ -5,6 +5,7 @@
 #include "engine/core/value.h"
 #include "engine/input/input.h"
 #include "engine/input/input_commands.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
@@ -18,6 +19,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.addService<PrefsService>(options.prefsPath);
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
+    w.addService<PhysicsWorld>();  // every scene has physics
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);

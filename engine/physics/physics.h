@@ -1,0 +1,8 @@
+#pragma once
+// The physics module in one include: layers, colliders, rigid bodies, the character controller and
+// the physics world service.
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"

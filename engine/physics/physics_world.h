@@ -1,0 +1,154 @@
+#pragma once
+// The physics world: one engine service that owns the Bullet dynamics world, every collider, rigid
+// body and character controller of the World it serves, and answers queries.
+//
+// Sections: settings and the layer collision matrix · queries · the fixed step · internals.
+//
+// The fixed step (the service's fixedStep, after the components' fixedUpdate): moved colliders and
+// changed fields are synced, the simulation advances one fixed step, rigid bodies' objects take the
+// simulated pose, then contact-begin events (onCollisionEnter) and trigger enter/stay/exit events are
+// delivered to the components of both objects. A collider that leaves the world while inside a
+// trigger (disabled, deactivated, destroyed) gets its exit at once.
+//
+// Queries see the poses of the last sync; call syncTransforms() to make them see moves made since.
+// Disabled colliders and colliders of inactive objects are never found. Triggers are skipped unless
+// the query asks for them.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
+class btRigidBody;
+class btConvexShape;
+
+namespace fl {
+
+enum class QueryTriggers { Ignore, Collide };
+
+// Rays and casts longer than this are cut to it ("unlimited" is this far).
+inline constexpr float kMaxQueryDistance = 100000.f;
+inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
+
+class PhysicsWorld : public Service {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // ---- Settings and the layer collision matrix ----
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);  // non-finite: refused with a log line
+    // Whether colliders on layers a and b touch (and meet in triggers). Symmetric; all pairs touch
+    // by default. A layer outside 0-31 is refused with a log line.
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+    LayerMask collisionMaskOf(int layer) const;
+
+    // ---- Queries ----
+    // The closest hit along a ray from origin within maxDistance (cut to kMaxQueryDistance) on the
+    // layers of mask. A zero or non-finite direction, or a negative distance, finds nothing (bad
+    // values log one line). A ray starting inside a collider does not hit that collider.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfiniteDistance,
+                 LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
+                 LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Every hit along the ray, nearest first, one per collider.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
+                                       LayerMask mask = kDefaultRaycastLayers,
+                                       QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Colliders touching or inside a sphere (radius > 0), each once, in no particular order.
+    std::vector<Collider*> overlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // The first collider a sphere (or a capsule between the centres p1 and p2) meets when swept from
+    // its start along direction. Colliders already touching the start shape are not reported.
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                    float maxDistance = kInfiniteDistance, LayerMask mask = kDefaultRaycastLayers,
+                    QueryTriggers triggers = QueryTriggers::Ignore) const;
+    bool capsuleCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, RaycastHit& hit,
+                     float maxDistance = kInfiniteDistance, LayerMask mask = kDefaultRaycastLayers,
+                     QueryTriggers triggers = QueryTriggers::Ignore) const;
+
+    // Brings every moved collider and changed field into the simulation now.
+    void syncTransforms();
+    size_t colliderCount() const { return liveColliders_; }
+    size_t bodyCount() const { return liveBodies_; }
+    // The Bullet world itself, for measurements side by side with our layer and for tools.
+    btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
+
+    // ---- Service hooks ----
+    void fixedStep(World& world) override;
+    void shutdown(World& world) override;
+    // One simulation step of dt seconds with the sync and events around it (fixedStep calls it).
+    void step(float dt);
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterController;
+    struct Bullet;
+    struct ColliderSlot;
+    struct BodySlot;
+
+    void registerCollider(Collider& c);
+    void unregisterCollider(Collider& c);
+    void registerBody(Rigidbody& rb);
+    void unregisterBody(Rigidbody& rb);
+
+    bool buildShape(ColliderSlot& s, Collider& c);
+    void placeCollider(int slot);
+    void detachCollider(int slot);
+    void addStandalone(int slot);
+    void rebuildBody(int body);
+    void applyBodyParams(BodySlot& b, Rigidbody& rb);
+    void syncCollider(int slot, Collider& c);
+    void syncBody(int body, Rigidbody& rb);
+    void refreshFilters();
+    int freeColliderSlot();
+    Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    bool fillHit(const btCollisionObject* o, int childIndex, Vec3 point, Vec3 normal, float distance,
+                 RaycastHit& hit) const;
+    bool convexCast(const btConvexShape& shape, Vec3 from, Quat rotation, Vec3 direction, float maxDistance,
+                    LayerMask mask, QueryTriggers triggers, RaycastHit& hit) const;
+    void deliverContacts();
+    void deliverTriggers();
+    void dropPairsOf(int slot);
+    btRigidBody* bodyOf(const Rigidbody& rb) const;
+    static uint64_t pairKey(int a, int b);
+
+    // Controller support (character_controller.cpp).
+    uint32_t moveController(CharacterController& cc, Vec3 motion);
+    void placeController(int slot, Vec3 capsuleCentre);
+
+    std::unique_ptr<Bullet> bt_;
+    btDiscreteDynamicsWorld* dynamics_ = nullptr;
+    std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+    std::vector<int> freeColliders_;
+    std::vector<std::unique_ptr<BodySlot>> bodies_;
+    std::vector<int> freeBodies_;
+    std::vector<int> triggers_;  // slots of triggers, walked each step
+    // Colliders refused for bad sizes, with the fields they were refused for; they join again when
+    // those fields change.
+    std::vector<std::pair<Handle<Collider>, Collider::ShapeParams>> refused_;
+    LayerMask matrix_[kLayerCount];
+    size_t liveColliders_ = 0;
+    size_t liveBodies_ = 0;
+    bool shuttingDown_ = false;
+    bool filtersDirty_ = false;
+};
+
+}  // namespace fl
