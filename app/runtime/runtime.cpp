@@ -1,6 +1,8 @@
 #include "app/runtime/runtime.h"
 
 #include "content/content.h"
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 
@@ -9,6 +11,8 @@ namespace fl {
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
     w.random().setSeed(options.seed.value_or(20261222));
+    w.addService<AnimationSystem>();
+    w.addService<AudioSystem>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
