@@ -1,6 +1,8 @@
 #include "app/runtime/runtime.h"
 
 #include "content/content.h"
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/input/input.h"
@@ -15,11 +17,14 @@ namespace fl {
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
     w.random().setSeed(options.seed.value_or(20261222));
-    // Services in frame order. Input samples first, so the event system routes this frame's pointers.
+    // Services in frame order. Input samples first, so the event system routes this frame's pointers;
+    // animation advances before audio in the after-update hook.
     w.addService<PrefsService>(options.prefsPath);
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
     w.addService<PhysicsWorld>();  // every scene has physics
+    w.addService<AnimationSystem>();
+    w.addService<AudioSystem>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
