@@ -38,7 +38,8 @@ TEST_F(Bodies, ForceModesScaleWithMassAsDocumented) {
                           {ForceMode::VelocityChange, 4.f}};
     int i = 0;
     for (const Case& c : cases) {
-        Rigidbody& rb = body("Body" + std::to_string(i), Vec3(10.f * i++, 0, 0), 2.f);
+        Rigidbody& rb = body("Body" + std::to_string(i), Vec3(10.f * i, 0, 0), 2.f);
+        ++i;
         rb.drag = 0;
         rb.addForce(Vec3(0, 0, 4), c.mode);
         steps(1);
