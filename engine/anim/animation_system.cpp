@@ -7,26 +7,10 @@
 
 namespace fl {
 
-namespace {
-
-template <class T>
-void addUnique(std::vector<Handle<T>>& list, T& c) {
-    Handle<T> h(&c);
-    if (std::find(list.begin(), list.end(), h) == list.end()) list.push_back(h);
-}
-
-template <class T>
-void removeOne(std::vector<Handle<T>>& list, T& c) {
-    Handle<T> h(&c);
-    list.erase(std::remove(list.begin(), list.end(), h), list.end());
-}
-
-}  // namespace
-
-void AnimationSystem::add(Animator& a) { addUnique(animators_, a); }
-void AnimationSystem::remove(Animator& a) { removeOne(animators_, a); }
-void AnimationSystem::add(AnimationPlayer& p) { addUnique(players_, p); }
-void AnimationSystem::remove(AnimationPlayer& p) { removeOne(players_, p); }
+void AnimationSystem::add(Animator& a) { addUniqueHandle(animators_, a); }
+void AnimationSystem::remove(Animator& a) { removeHandle(animators_, a); }
+void AnimationSystem::add(AnimationPlayer& p) { addUniqueHandle(players_, p); }
+void AnimationSystem::remove(AnimationPlayer& p) { removeHandle(players_, p); }
 
 void AnimationSystem::afterUpdate(World& world) {
     const Time& t = world.time();

@@ -178,23 +178,10 @@ AudioSystem::AudioSystem(bool builtinClips) {
 
 void AudioSystem::setMasterVolume(float v) { master_ = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
 
-namespace {
-template <class T>
-void addUnique(std::vector<Handle<T>>& list, T& c) {
-    Handle<T> h(&c);
-    if (std::find(list.begin(), list.end(), h) == list.end()) list.push_back(h);
-}
-template <class T>
-void removeOne(std::vector<Handle<T>>& list, T& c) {
-    Handle<T> h(&c);
-    list.erase(std::remove(list.begin(), list.end(), h), list.end());
-}
-}  // namespace
-
-void AudioSystem::add(AudioSource& s) { addUnique(sources_, s); }
-void AudioSystem::remove(AudioSource& s) { removeOne(sources_, s); }
-void AudioSystem::add(AudioListener& l) { addUnique(listeners_, l); }
-void AudioSystem::remove(AudioListener& l) { removeOne(listeners_, l); }
+void AudioSystem::add(AudioSource& s) { addUniqueHandle(sources_, s); }
+void AudioSystem::remove(AudioSource& s) { removeHandle(sources_, s); }
+void AudioSystem::add(AudioListener& l) { addUniqueHandle(listeners_, l); }
+void AudioSystem::remove(AudioListener& l) { removeHandle(listeners_, l); }
 
 AudioListener* AudioSystem::listener() const {
     for (const auto& h : listeners_)

@@ -106,6 +106,21 @@ private:
     EntityId id_{};
 };
 
+// Registration lists of handles, as services keep the components that joined them: an entry is
+// added once and removed by identity.
+template <class T>
+void addUniqueHandle(std::vector<Handle<T>>& list, T& item) {
+    Handle<T> h(&item);
+    for (const auto& e : list)
+        if (e == h) return;
+    list.push_back(h);
+}
+template <class T>
+void removeHandle(std::vector<Handle<T>>& list, T& item) {
+    Handle<T> h(&item);
+    std::erase(list, h);
+}
+
 // A handle to a derived type when the target is one, else empty.
 template <class T, class U>
 Handle<T> handleCast(const Handle<U>& h) {

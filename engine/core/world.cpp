@@ -376,30 +376,28 @@ void World::resumeOne(Sequence& s) {
     }
 }
 
-void World::stopSequence(SequenceId id) {
-    for (auto& s : sequences_) {
-        if (s->id != id || s->state.finished) continue;
-        if (s->state.running) {
-            s->state.stopRequested = true;
-        } else {
-            s->state.finished = true;
-            s->root = Task();
-            s->ownerPtr = nullptr;
-        }
+namespace {
+// A running sequence cannot free its own frames: it is stopped when it next suspends.
+template <class Seq>
+void stop(Seq& s) {
+    if (s.state.running) {
+        s.state.stopRequested = true;
+        return;
     }
+    s.state.finished = true;
+    s.root = Task();
+    s.ownerPtr = nullptr;
+}
+}  // namespace
+
+void World::stopSequence(SequenceId id) {
+    for (auto& s : sequences_)
+        if (s->id == id && !s->state.finished) stop(*s);
 }
 
 void World::stopSequencesOf(Component& owner) {
-    for (auto& s : sequences_) {
-        if (s->ownerPtr != &owner || s->state.finished) continue;
-        if (s->state.running) {
-            s->state.stopRequested = true;
-        } else {
-            s->state.finished = true;
-            s->root = Task();
-            s->ownerPtr = nullptr;
-        }
-    }
+    for (auto& s : sequences_)
+        if (s->ownerPtr == &owner && !s->state.finished) stop(*s);
 }
 
 size_t World::runningSequenceCount() const {
