@@ -1,6 +1,8 @@
 #include "app/runtime/runtime.h"
 
 #include "content/content.h"
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/input/input.h"
@@ -20,6 +22,8 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
     w.addService<PhysicsWorld>();  // every scene has physics
+    w.addService<AnimationSystem>();
+    w.addService<AudioSystem>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
