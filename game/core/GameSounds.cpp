@@ -134,7 +134,9 @@ const std::vector<Recipe>& table() {
              lowPass(b, 1500);
              return finish(std::move(n), std::move(b));
          }},
-        {Kind::Effect, AudioType::GameStartAudio, "sfx_gamestart", 1, 0.5f,
+        // Played on a level's first frame: any interval would refuse it while game time is still
+        // below it (the pools' last play starts at 0), as in a scene opened straight from start-up.
+        {Kind::Effect, AudioType::GameStartAudio, "sfx_gamestart", 1, 0.f,
          [](std::string n, int) {
              Buffer b = arpeggio({440.f, 440.f, 660.f}, 0.25f, 0.35f, Wave::Square, 0.3f);
              lowPass(b, 2500);
@@ -243,6 +245,7 @@ const std::vector<Recipe>& table() {
              auto rung = [](uint32_t seed, float pitch) {
                  Buffer b = step(5000, seed, 1.f);
                  Buffer ring = tone(pitch, 0.2f, Wave::Triangle, 0.25f);
+                 envelope(ring, 0.002f, 0, 1, 0.01f);  // a triangle starts off zero: no click at the seam
                  decay(ring, 0.05f);
                  mixInto(b, ring);
                  return b;
