@@ -1,9 +1,10 @@
 #include "content/scenes/test_range_scene.h"
 
+#include "content/sound_setup.h"
+
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/core/GameSounds.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
@@ -22,23 +24,6 @@ namespace {
 
 using namespace fl;
 using namespace testrange;
-
-// Two alternating steps per loop, so the loop repeats without a seam.
-AudioClipPtr stepLoop(const std::string& name, float interval, float brightness, uint32_t seed, float gain) {
-    synth::Buffer loop(synth::framesFor(2 * interval), 0.f);
-    synth::mixInto(loop, synth::footstep(name + "_a", brightness, seed)->samples(), 0, gain);
-    synth::mixInto(loop, synth::footstep(name + "_b", brightness, seed + 1)->samples(), interval, gain);
-    loop.resize(synth::framesFor(2 * interval));
-    return synth::toClip(name, std::move(loop));
-}
-
-void addPlayerClips(ClipLibrary& clips) {
-    if (!clips.has("walk_loop")) clips.addRecipe("walk_loop", [] { return stepLoop("walk_loop", 0.5f, 2500, 501, 0.8f); });
-    if (!clips.has("run_loop")) clips.addRecipe("run_loop", [] { return stepLoop("run_loop", 0.32f, 3000, 511, 1.f); });
-    if (!clips.has("crouch_loop"))
-        clips.addRecipe("crouch_loop", [] { return stepLoop("crouch_loop", 0.7f, 1500, 521, 0.5f); });
-    if (!clips.has("climb_loop")) clips.addRecipe("climb_loop", [] { return stepLoop("climb_loop", 0.45f, 5000, 531, 0.7f); });
-}
 
 GameObject& solid(World& w, const char* name, Vec3 centre, Vec3 size) {
     GameObject& o = w.createObject(name);
@@ -168,13 +153,13 @@ void buildPlayer(World& w, const Hud& hud) {
     pc.mask = layerBit(0);
     pc.Deadplayer = "Deadplayer";
     if (clips) {
-        addPlayerClips(*clips);
-        pc.walkloop = clips->get("walk_loop");
-        pc.runloop = clips->get("run_loop");
-        pc.crouchloop = clips->get("crouch_loop");
-        pc.climbloop = clips->get("climb_loop");
-        pc.jumpclip = clips->get("jump");
-        pc.landclip = clips->get("land");
+        if (!clips->has(GameSounds::walkloop)) GameSounds::registerGameSounds(*clips);
+        pc.walkloop = clips->get(GameSounds::walkloop);
+        pc.runloop = clips->get(GameSounds::runloop);
+        pc.crouchloop = clips->get(GameSounds::crouchloop);
+        pc.climbloop = clips->get(GameSounds::climbloop);
+        pc.jumpclip = clips->get(GameSounds::jumpclip);
+        pc.landclip = clips->get(GameSounds::landclip);
         steps.clip = pc.walkloop;
     }
     // The sliders apply as they move.
@@ -220,7 +205,7 @@ void buildTestRangeScene(World& w) {
     buildLevel(w);
     Hud hud = buildHud(w);
     buildPlayer(w, hud);
-    // The sound controller and its pools join the range here once they exist.
+    addSoundController(w);
 }
 
 void registerTestRangeTemplates(World& world) {
