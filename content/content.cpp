@@ -1,18 +1,21 @@
 #include "content/content.h"
 
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/test_range_scene.h"
 #include "content/scenes/ui_demo_scene.h"
 #include "engine/core/world.h"
 
 namespace content {
 
 void registerScenes(fl::World& world) {
+    world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
 }
 
 void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
+    registerTestRangeTemplates(world);
 }
 
 }  // namespace content
