@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
+#include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/input/input_commands.h"
 #include "engine/physics/physics_world.h"
@@ -25,6 +26,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.addService<PhysicsWorld>();  // every scene has physics
     w.addService<AnimationSystem>();
     w.addService<AudioSystem>();
+    w.addService<Device>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);

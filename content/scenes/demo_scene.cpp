@@ -1,5 +1,6 @@
 #include "content/scenes/demo_scene.h"
 
+#include "content/sound_setup.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -54,6 +55,7 @@ void buildDemoScene(World& world) {
     world.createObject("Spinner").addComponent<Spinner>();
     world.createObject("Shuttle").addComponent<Shuttle>();
     world.createObject("Dropper").addComponent<CrateDropper>();
+    addSoundController(world);
 }
 
 void registerDemoTemplates(World& world) {
