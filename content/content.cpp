@@ -3,6 +3,7 @@
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/ui_demo_scene.h"
+#include "content/weapons/weapon_content.h"
 #include "engine/core/world.h"
 
 namespace content {
@@ -16,6 +17,7 @@ void registerScenes(fl::World& world) {
 void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
+    registerWeaponTemplates(world);
 }
 
 }  // namespace content

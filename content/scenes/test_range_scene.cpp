@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "content/weapons/weapon_content.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
@@ -220,6 +221,9 @@ void buildTestRangeScene(World& w) {
     buildLevel(w);
     Hud hud = buildHud(w);
     buildPlayer(w, hud);
+    if (GameObject* player = w.find("playerController"))
+        if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) buildWeaponRig(w, *player, *cam);
+    buildWeaponTargets(w, Vec3(0.f));
     // The sound controller and its pools join the range here once they exist.
 }
 
