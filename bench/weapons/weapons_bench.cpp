@@ -21,7 +21,7 @@ void BM_EightRayShots(benchmark::State& state) {
     const char* tags[] = {"Untagged", "concrete", "metal", "wood", "glass"};
     int n = 0;
     for (int x = 0; x < 14 && n < 183; ++x)
-        for (int y = 0; y < 13 && n < 183; ++y, ++n) {
+        for (int y = 0; y < 14 && n < 183; ++y, ++n) {
             GameObject& o = world.createObject("Box" + std::to_string(n));
             o.tag = tags[n % 5];
             o.transform().setPosition(Vec3(-7 + x, -6 + y, 20 + (n % 7)));
