@@ -1,6 +1,8 @@
 #include "app/runtime/runtime.h"
 
 #include "content/content.h"
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/input/input.h"
@@ -16,6 +18,8 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     // Input samples first, so the event system routes this frame's pointers.
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
+    w.addService<AnimationSystem>();
+    w.addService<AudioSystem>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);

@@ -4,6 +4,7 @@
 // so a stale handle fails the generation check instead of reaching freed memory.
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>

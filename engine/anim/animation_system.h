@@ -1,0 +1,34 @@
+#pragma once
+// The animation service: advances every enabled Animator and AnimationPlayer once a frame, in the
+// services' afterUpdate hook (after the per-frame updates and resumed sequences, before lateUpdate),
+// in the order they were enabled. Components register themselves on enable and leave on disable, so
+// a world without this service simply never advances them.
+
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/world.h"
+
+namespace fl {
+
+class Animator;
+class AnimationPlayer;
+
+class AnimationSystem : public Service {
+public:
+    void afterUpdate(World& world) override;
+
+    // Called by the components themselves; adding twice or removing an absent one is harmless.
+    void add(Animator& a);
+    void remove(Animator& a);
+    void add(AnimationPlayer& p);
+    void remove(AnimationPlayer& p);
+    size_t animatorCount() const { return animators_.size(); }
+    size_t playerCount() const { return players_.size(); }
+
+private:
+    std::vector<Handle<Animator>> animators_;
+    std::vector<Handle<AnimationPlayer>> players_;
+};
+
+}  // namespace fl

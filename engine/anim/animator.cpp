@@ -1,0 +1,553 @@
+#include "engine/anim/animator.h"
+
+#include <cmath>
+
+#include "engine/anim/animation_system.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace fl {
+
+namespace {
+
+Transform* findDescendant(Transform& root, std::string_view name) {
+    for (Transform* c : root.children()) {
+        if (c->gameObject().name == name) return c;
+        if (Transform* t = findDescendant(*c, name)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Animator::~Animator() = default;
+
+void Animator::reflect(Reflector<Animator>& r) {
+    r.field("speed", &Animator::speed)
+        .field("applyRootMotion", &Animator::applyRootMotion)
+        .field("useUnscaledTime", &Animator::useUnscaledTime)
+        .op("Play", &Animator::playOp)
+        .op("SetTrigger", &Animator::setTriggerOp);
+}
+
+Animator::Animator(AnimatorControllerPtr controller) : controller_(std::move(controller)) { initState(); }
+
+void Animator::awake() { rebind(); }
+
+void Animator::onEnable() { registerWithService(true); }
+void Animator::onDisable() { registerWithService(false); }
+
+void Animator::registerWithService(bool on) {
+    if (auto* s = world().service<AnimationSystem>()) {
+        if (on)
+            s->add(*this);
+        else
+            s->remove(*this);
+    }
+}
+
+// ---- Controller ----
+
+void Animator::setController(AnimatorControllerPtr controller) {
+    if (inAdvance_) {
+        pendingController_ = std::move(controller);
+        controllerPending_ = true;
+        return;
+    }
+    if (controller_ && entered_) {
+        if (fading_) callExit(next_);
+        callExit(current_);
+    }
+    controller_ = std::move(controller);
+    initState();
+    rebind();
+}
+
+void Animator::initState() {
+    params_.clear();
+    behaviours_.clear();
+    current_ = Playing{};
+    next_ = Playing{};
+    fading_ = false;
+    entered_ = false;
+    requests_.clear();
+    if (!controller_) return;
+    controller_->finalize();
+    for (const auto& p : controller_->parameters()) {
+        ParamValue v;
+        v.f = p.defaultFloat;
+        v.i = p.defaultInt;
+        v.b = p.defaultBool;
+        params_.push_back(v);
+    }
+    behaviours_.resize(controller_->states().size());
+    for (size_t i = 0; i < controller_->states().size(); ++i)
+        for (const auto& make : controller_->states()[i].behaviours)
+            if (auto b = make()) behaviours_[i].push_back(std::move(b));
+    if (!controller_->states().empty()) {
+        current_.state = controller_->defaultState();
+        current_.behaviours = &behaviours_[current_.state];
+    } else {
+        logError("anim", str("controller '", controller_->name(), "' has no states; the animator stays still"));
+    }
+}
+
+// ---- Parameters ----
+
+const Animator::ParamValue* Animator::param(std::string_view name, AnimParamType wanted, const char* op) const {
+    if (!controller_) {
+        logError("anim", str(op, "('", name, "') on an animator without a controller"));
+        return nullptr;
+    }
+    int i = controller_->parameterIndex(name);
+    if (i < 0) {
+        logError("anim", str(op, ": animator on '", gameObject().name, "' has no parameter '", name, "'"));
+        return nullptr;
+    }
+    if (controller_->parameters()[i].type != wanted) {
+        logError("anim", str(op, ": parameter '", name, "' on '", gameObject().name, "' is of another type"));
+        return nullptr;
+    }
+    return &params_[i];
+}
+
+Animator::ParamValue* Animator::param(std::string_view name, AnimParamType wanted, const char* op) {
+    return const_cast<ParamValue*>(static_cast<const Animator*>(this)->param(name, wanted, op));
+}
+
+void Animator::setFloat(std::string_view name, float value) {
+    if (auto* p = param(name, AnimParamType::Float, "setFloat")) {
+        p->f = value;
+        p->velocity = 0;
+    }
+}
+
+void Animator::setFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+    if (auto* p = param(name, AnimParamType::Float, "setFloat")) p->f = smoothDamp(p->f, value, p->velocity, dampTime, deltaTime);
+}
+
+float Animator::getFloat(std::string_view name) const {
+    auto* p = param(name, AnimParamType::Float, "getFloat");
+    return p ? p->f : 0.f;
+}
+
+void Animator::setInteger(std::string_view name, int value) {
+    if (auto* p = param(name, AnimParamType::Int, "setInteger")) p->i = value;
+}
+
+int Animator::getInteger(std::string_view name) const {
+    auto* p = param(name, AnimParamType::Int, "getInteger");
+    return p ? p->i : 0;
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+    if (auto* p = param(name, AnimParamType::Bool, "setBool")) p->b = value;
+}
+
+bool Animator::getBool(std::string_view name) const {
+    auto* p = param(name, AnimParamType::Bool, "getBool");
+    return p ? p->b : false;
+}
+
+void Animator::setTrigger(std::string_view name) {
+    if (auto* p = param(name, AnimParamType::Trigger, "setTrigger")) p->b = true;
+}
+
+void Animator::resetTrigger(std::string_view name) {
+    if (auto* p = param(name, AnimParamType::Trigger, "resetTrigger")) p->b = false;
+}
+
+bool Animator::hasParameter(std::string_view name) const {
+    return controller_ && controller_->parameterIndex(name) >= 0;
+}
+
+// ---- State info ----
+
+AnimatorStateInfo Animator::infoOf(const Playing& p) const {
+    AnimatorStateInfo info;
+    if (!controller_ || p.state < 0) return info;
+    const AnimState& s = controller_->states()[p.state];
+    info.name = s.name;
+    info.tag = s.tag;
+    info.stateIndex = p.state;
+    info.normalizedTime = p.time;
+    info.length = s.length;
+    info.speed = s.speed;
+    info.loop = s.loop;
+    return info;
+}
+
+AnimatorStateInfo Animator::getCurrentAnimatorStateInfo(int layer) const {
+    if (layer != 0) logError("anim", str("animator on '", gameObject().name, "' has one layer; asked for layer ", layer));
+    return infoOf(current_);
+}
+
+AnimatorStateInfo Animator::getNextAnimatorStateInfo(int layer) const {
+    if (layer != 0) logError("anim", str("animator on '", gameObject().name, "' has one layer; asked for layer ", layer));
+    return fading_ ? infoOf(next_) : AnimatorStateInfo{};
+}
+
+// ---- Behaviour callbacks ----
+
+void Animator::callEnter(const Playing& p) {
+    if (!p.behaviours || p.behaviours->empty()) return;
+    AnimatorStateInfo info = infoOf(p);
+    for (auto& b : *p.behaviours) b->onStateEnter(*this, info, 0);
+}
+
+void Animator::callUpdate(const Playing& p) {
+    if (!p.behaviours || p.behaviours->empty()) return;
+    AnimatorStateInfo info = infoOf(p);
+    for (auto& b : *p.behaviours) b->onStateUpdate(*this, info, 0);
+}
+
+void Animator::callExit(const Playing& p) {
+    if (!p.behaviours || p.behaviours->empty()) return;
+    AnimatorStateInfo info = infoOf(p);
+    for (auto& b : *p.behaviours) b->onStateExit(*this, info, 0);
+}
+
+// ---- Playback requests ----
+
+void Animator::play(std::string_view stateName, float normalizedTime) {
+    if (!controller_) {
+        logError("anim", str("play('", stateName, "') on an animator without a controller"));
+        return;
+    }
+    int s = controller_->stateIndex(stateName);
+    if (s < 0) {
+        logError("anim", str("play: animator on '", gameObject().name, "' has no state '", stateName, "'"));
+        return;
+    }
+    Request r{s, normalizedTime, 0, false};
+    if (inAdvance_)
+        requests_.push_back(r);
+    else
+        applyRequest(r);
+}
+
+void Animator::crossFade(std::string_view stateName, float durationSeconds, float normalizedOffset) {
+    if (!controller_) {
+        logError("anim", str("crossFade('", stateName, "') on an animator without a controller"));
+        return;
+    }
+    int s = controller_->stateIndex(stateName);
+    if (s < 0) {
+        logError("anim", str("crossFade: animator on '", gameObject().name, "' has no state '", stateName, "'"));
+        return;
+    }
+    Request r{s, normalizedOffset, durationSeconds, true};
+    if (inAdvance_)
+        requests_.push_back(r);
+    else
+        applyRequest(r);
+}
+
+void Animator::applyRequest(const Request& r) {
+    if (!entered_) {
+        // Nothing has started yet: the requested state simply becomes the first one.
+        current_ = Playing{r.state, r.offset, &behaviours_[r.state]};
+        return;
+    }
+    if (fading_) {
+        // A new request cuts the running fade short: the state fading in takes over at once.
+        callExit(current_);
+        current_ = next_;
+        next_ = Playing{};
+        fading_ = false;
+    }
+    if (r.fade && r.duration > 0 && r.state != current_.state) {
+        startTransition(r.state, r.duration, r.offset);
+    } else {
+        callExit(current_);
+        enterState(r.state, r.offset);
+    }
+}
+
+void Animator::enterState(int state, float offset) {
+    current_ = Playing{state, offset, &behaviours_[state]};
+    entered_ = true;
+    callEnter(current_);
+}
+
+void Animator::startTransition(int to, float durationSeconds, float offset) {
+    if (durationSeconds <= 0 || to == current_.state) {
+        // A cut, and the way a state restarts itself: one set of behaviours cannot fade into itself.
+        callExit(current_);
+        enterState(to, offset);
+        return;
+    }
+    next_ = Playing{to, offset, &behaviours_[to]};
+    fading_ = true;
+    fadeElapsed_ = 0;
+    fadeDuration_ = durationSeconds;
+    callEnter(next_);
+}
+
+// ---- Transitions ----
+
+bool Animator::conditionsHold(const AnimTransition& t) const {
+    const auto& defs = controller_->parameters();
+    for (const auto& c : t.conditions) {
+        const ParamValue& v = params_[c.paramIndex];
+        bool ok = false;
+        switch (defs[c.paramIndex].type) {
+            case AnimParamType::Float:
+            case AnimParamType::Int: {
+                float x = defs[c.paramIndex].type == AnimParamType::Float ? v.f : static_cast<float>(v.i);
+                switch (c.mode) {
+                    case AnimConditionMode::Greater: ok = x > c.threshold; break;
+                    case AnimConditionMode::Less: ok = x < c.threshold; break;
+                    case AnimConditionMode::Equals: ok = x == c.threshold; break;
+                    case AnimConditionMode::NotEqual: ok = x != c.threshold; break;
+                    default: ok = false; break;
+                }
+                break;
+            }
+            case AnimParamType::Bool:
+            case AnimParamType::Trigger:
+                ok = c.mode == AnimConditionMode::If ? v.b : c.mode == AnimConditionMode::IfNot ? !v.b : false;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::exitTimeReached(const AnimTransition& t, float prev, float now) const {
+    if (!t.hasExitTime) return true;
+    float e = t.exitTime;
+    if (now < e) return false;
+    const AnimState& s = controller_->states()[current_.state];
+    if (!s.loop || e >= 1) return true;
+    // A looping state offers a fractional exit time once per loop: from that point to the loop's end,
+    // or when this step jumped over it.
+    float whole = std::floor(now);
+    if (now - whole >= e) return true;
+    return whole - 1 + e > prev;
+}
+
+void Animator::consumeTriggers(const AnimTransition& t) {
+    const auto& defs = controller_->parameters();
+    for (const auto& c : t.conditions)
+        if (defs[c.paramIndex].type == AnimParamType::Trigger) params_[c.paramIndex].b = false;
+}
+
+// ---- Advancing ----
+
+void Animator::stepTime(Playing& p, float dt) {
+    const AnimState& s = controller_->states()[p.state];
+    float prev = p.time;
+    p.time += dt * s.speed / s.length;
+    if (!s.loop && p.time < 0) p.time = 0;
+    if (p.time > prev) fireEvents(s, prev, p.time);
+}
+
+void Animator::fireEvents(const AnimState& s, float prev, float now) {
+    // Half-open spans [prev, now) tile the timeline, so each point of each pass fires exactly once.
+    for (const auto& e : s.events) {
+        if (!s.loop) {
+            if (e.normalizedTime >= prev && e.normalizedTime < now) gameObject().sendMessage(e.operation, e.argument);
+            continue;
+        }
+        float t = e.normalizedTime - std::floor(e.normalizedTime);
+        for (float k = std::floor(prev); k <= std::floor(now); k += 1) {
+            float at = k + t;
+            if (at >= prev && at < now) gameObject().sendMessage(e.operation, e.argument);
+        }
+    }
+}
+
+void Animator::advance(float deltaTime) {
+    if (!controller_ || controller_->states().empty() || current_.state < 0) return;
+    inAdvance_ = true;
+    bool curFresh = false, nextFresh = false;
+    if (!entered_) {
+        entered_ = true;
+        callEnter(current_);
+        curFresh = true;
+    }
+    const auto& states = controller_->states();
+    float step = deltaTime * speed;
+    lastDt_ = deltaTime;
+
+    // Root motion of this step, blended across a fade.
+    float w = fading_ && fadeDuration_ > 0 ? clamp01(fadeElapsed_ / fadeDuration_) : 0.f;
+    Vec3 vel = states[current_.state].rootVelocity * states[current_.state].speed * (1 - w);
+    Vec3 ang = states[current_.state].rootAngularVelocity * states[current_.state].speed * (1 - w);
+    if (fading_) {
+        vel += states[next_.state].rootVelocity * states[next_.state].speed * w;
+        ang += states[next_.state].rootAngularVelocity * states[next_.state].speed * w;
+    }
+
+    float prevCur = current_.time, prevNext = next_.time;
+    stepTime(current_, step);
+    if (fading_) {
+        stepTime(next_, step);
+        fadeElapsed_ += std::fabs(step);
+        if (fadeElapsed_ >= fadeDuration_) {
+            callExit(current_);
+            current_ = next_;
+            next_ = Playing{};
+            fading_ = false;
+            prevCur = prevNext;
+        }
+    }
+
+    if (!fading_) {
+        const AnimTransition* chosen = nullptr;
+        for (const auto& t : controller_->anyStateTransitions()) {
+            if (t.toIndex < 0 || (t.toIndex == current_.state && !t.canTransitionToSelf)) continue;
+            if (exitTimeReached(t, prevCur, current_.time) && conditionsHold(t)) {
+                chosen = &t;
+                break;
+            }
+        }
+        if (!chosen)
+            for (const auto& t : states[current_.state].transitions) {
+                if (t.toIndex < 0) continue;
+                if (exitTimeReached(t, prevCur, current_.time) && conditionsHold(t)) {
+                    chosen = &t;
+                    break;
+                }
+            }
+        if (chosen) {
+            consumeTriggers(*chosen);
+            float d = chosen->fixedDuration ? chosen->duration : chosen->duration * states[current_.state].length;
+            startTransition(chosen->toIndex, d, chosen->offset);
+            if (fading_)
+                nextFresh = true;
+            else
+                curFresh = true;  // a cut: the new state had its enter this step
+        }
+    }
+
+    if (!curFresh) callUpdate(current_);
+    if (fading_ && !nextFresh) callUpdate(next_);
+
+    // Root motion: the transform's own frame, so a turning object walks along its new heading.
+    Transform& tr = transform();
+    deltaPosition_ = tr.rotation() * (vel * step);
+    deltaRotation_ = quatFromEuler(ang * step);
+
+    std::vector<Component*> listeners;
+    for (const auto& c : gameObject().components())
+        if (c.get() != this && dynamic_cast<AnimatorListener*>(c.get()) && c->isActiveAndEnabled())
+            listeners.push_back(c.get());
+    bool moveHandled = false;
+    if (onAnimatorMove) {
+        onAnimatorMove(*this);
+        moveHandled = true;
+    } else {
+        for (Component* c : listeners) {
+            auto* l = dynamic_cast<AnimatorListener*>(c);
+            if (l->handlesAnimatorMove()) {
+                l->onAnimatorMove(*this);
+                moveHandled = true;
+            }
+        }
+    }
+    if (!moveHandled && applyRootMotion) applyBuiltinRootMotion();
+
+    if (onAnimatorIK) onAnimatorIK(*this, 0);
+    for (Component* c : listeners) dynamic_cast<AnimatorListener*>(c)->onAnimatorIK(*this, 0);
+    applyLookAt();
+
+    inAdvance_ = false;
+    if (controllerPending_) {
+        controllerPending_ = false;
+        setController(std::move(pendingController_));
+        return;
+    }
+    if (!requests_.empty()) {
+        auto reqs = std::move(requests_);
+        requests_.clear();
+        for (const auto& r : reqs) applyRequest(r);
+    }
+}
+
+void Animator::applyBuiltinRootMotion() {
+    Transform& tr = transform();
+    tr.setPositionAndRotation(tr.position() + deltaPosition_, tr.rotation() * deltaRotation_);
+}
+
+void Animator::applyLookAt() {
+    Transform* head = getBoneTransform(HumanBone::Head);
+    if (!head) return;
+    if (lookAtWeight_ <= 0) {
+        if (headTurned_) {
+            head->setLocalRotation(headRest_);
+            headTurned_ = false;
+        }
+        return;
+    }
+    // Start each step from the head's own pose so the turn never accumulates.
+    if (!headTurned_) {
+        headRest_ = head->localRotation();
+        headTurned_ = true;
+    } else {
+        head->setLocalRotation(headRest_);
+    }
+    Vec3 to = lookAtPosition_ - head->position();
+    if (glm::dot(to, to) < 1e-8f) return;
+    head->setRotation(slerp(head->rotation(), lookRotation(to), lookAtWeight_));
+}
+
+// ---- Bones ----
+
+Transform* Animator::getBoneTransform(HumanBone role) const {
+    auto i = static_cast<size_t>(role);
+    if (i >= humanBones_.size()) return nullptr;
+    GameObject* o = humanBones_[i].get();
+    return o ? &o->transform() : nullptr;
+}
+
+Transform* Animator::getBoneTransform(std::string_view name) const {
+    for (const auto& [n, h] : namedBones_)
+        if (n == name) {
+            GameObject* o = h.get();
+            return o ? &o->transform() : nullptr;
+        }
+    return findDescendant(transform(), name);
+}
+
+void Animator::setBone(HumanBone role, Transform& bone) {
+    auto i = static_cast<size_t>(role);
+    if (i < humanBones_.size()) humanBones_[i] = Handle<GameObject>(&bone.gameObject());
+}
+
+void Animator::setBone(std::string name, Transform& bone) {
+    for (auto& [n, h] : namedBones_)
+        if (n == name) {
+            h = Handle<GameObject>(&bone.gameObject());
+            return;
+        }
+    namedBones_.emplace_back(std::move(name), Handle<GameObject>(&bone.gameObject()));
+}
+
+void Animator::rebind() {
+    if (controller_) {
+        for (const auto& [role, path] : controller_->humanBonePaths()) {
+            Transform* t = transform().find(path);
+            if (!t)
+                logError("anim", str("animator on '", gameObject().name, "': bone ", humanBoneName(role), " path '",
+                                     path, "' not found"));
+            else
+                setBone(role, *t);
+        }
+        for (const auto& [name, path] : controller_->namedBonePaths()) {
+            Transform* t = transform().find(path);
+            if (!t)
+                logError("anim", str("animator on '", gameObject().name, "': bone '", name, "' path '", path,
+                                     "' not found"));
+            else
+                setBone(name, *t);
+        }
+    }
+    for (size_t i = 0; i < humanBones_.size(); ++i)
+        if (!humanBones_[i])
+            if (Transform* t = findDescendant(transform(), humanBoneName(static_cast<HumanBone>(i))))
+                humanBones_[i] = Handle<GameObject>(&t->gameObject());
+}
+
+}  // namespace fl
