@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
 #include "engine/core/world.h"
 
@@ -9,6 +10,7 @@ namespace content {
 void registerScenes(fl::World& world) {
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
+    world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
 }
 
 void registerTemplates(fl::World& world) {

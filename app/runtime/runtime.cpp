@@ -7,6 +7,8 @@
 #include "engine/core/value.h"
 #include "engine/input/input.h"
 #include "engine/input/input_commands.h"
+#include "engine/render/render_commands.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
 
@@ -20,12 +22,15 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     EventSystem& events = w.addService<EventSystem>();
     w.addService<AnimationSystem>();
     w.addService<AudioSystem>();
+    w.addService<RenderSettings>();
+    w.addService<QualitySettings>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
     console_->frameTime = options.frameTime;
     registerInputCommands(*console_, input);
     registerUiCommands(*console_, events);
+    registerRenderCommands(*console_);
 }
 
 Runtime::~Runtime() {
