@@ -9,6 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/actors/Crate.h"
@@ -93,6 +94,8 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
 
     GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
+    Billboard& flash = muzzle.addComponent<Billboard>();
+    flash.size = Vec2(0.18f);
     muzzle.setActive(false);
     GameObject& smoke = child(w, o, "MuzzleSmoke", Vec3(0, 0.05f, 0.38f));
     GameObject& mag = child(w, o, "ClipShell", Vec3(0, -0.08f, 0.1f));
@@ -188,7 +191,13 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     if (ClipLibrary* c = clipsOf(w)) addWeaponClips(*c);
     GameObject* recoil = mainCamera.transform().parent() ? &mainCamera.transform().parent()->gameObject() : &mainCamera;
 
+    if (!mainCamera.getComponent<Camera>()) mainCamera.addComponent<Camera>().fieldOfView = 65;
     GameObject& weaponCamera = child(w, mainCamera, "WeaponCamera");
+    Camera& weaponView = weaponCamera.addComponent<Camera>();
+    weaponView.fieldOfView = 32;
+    weaponView.depth = 1;
+    weaponView.clearFlags = CameraClear::DepthOnly;
+    weaponView.nearClipPlane = 0.01f;
     GameObject& rayObject = child(w, weaponCamera, "RayFirer");
     raycastfire& rays = rayObject.addComponent<raycastfire>();
     rays.mask = weaponShotMask();
@@ -229,6 +238,11 @@ GameObject& buildSoldierBody(World& w, Vec3 position) {
     soldier.transform().setPosition(position);
     SoldierHealth& health = soldier.addComponent<SoldierHealth>();
     GameObject& body = child(w, soldier, "Body");
+    body.transform().setLocalPosition(Vec3(0, 0.9f, 0));
+    body.transform().setLocalScale(Vec3(0.5f, 0.9f, 0.5f));
+    MeshRenderer& look = body.addComponent<MeshRenderer>();
+    look.mesh = PrimitiveMesh::Capsule;
+    look.color = Vec4(0.35f, 0.4f, 0.3f, 1.f);
     body.addComponent<Outline>().setEnabled(false);
     health.meshRenderer = &body;
 
@@ -291,7 +305,10 @@ void buildWeaponTargets(World& w, Vec3 o) {
 void registerWeaponTemplates(World& world) {
     if (ClipLibrary* c = clipsOf(world)) addWeaponClips(*c);
 
-    world.registerTemplate("Tracer", [](World&, GameObject& root) { root.addComponent<Tracer>(); });
+    world.registerTemplate("Tracer", [](World&, GameObject& root) {
+        root.addComponent<LineRenderer>().width = 0.02f;
+        root.addComponent<Tracer>();
+    });
     for (const char* name : {"ImpactNormal", "ImpactConcrete", "ImpactWood", "ImpactBlood", "ImpactWater", "ImpactMetal",
                              "ImpactGlass", "ImpactMelee", "ImpactNodecal"})
         impactTemplate(world, name);

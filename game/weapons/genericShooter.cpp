@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
@@ -303,9 +304,10 @@ void genericShooter::update() {
 }
 
 void genericShooter::zoom(float dt) {
-    (void)dt;
-    // (The main and weapon cameras' fields of view ease toward nextField and weaponnextfield here
-    // once cameras are in the engine.)
+    if (Camera* main = Camera::main(world())) main->fieldOfView = weaponcore::zoomStep(main->fieldOfView, nextField, dt);
+    if (GameObject* wc = weaponcamera.get())
+        if (auto* cam = wc->getComponent<Camera>())
+            cam->fieldOfView = weaponcore::zoomStep(cam->fieldOfView, weaponnextfield, dt);
 }
 
 // ---- Operations ----
@@ -413,7 +415,7 @@ Task genericShooter::ejectshell(float waitTime) {
 }
 
 Task genericShooter::flashthemuzzle() {
-    // (The smoke puff is emitted here once particle systems are in the engine.)
+    // (One smoke puff is emitted from muzzlesmoke here once the engine has particle systems.)
     Handle<GameObject> flash = muzzle;
     GameObject* m = flash.get();
     if (!m) co_return;

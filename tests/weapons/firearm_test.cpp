@@ -11,6 +11,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/core/PrefKeys.h"
@@ -118,6 +119,10 @@ TEST_F(RangeFixture, RecoilKicksAtTheHipAndNotWhileAiming) {
     seconds(0.2f);
     EXPECT_FLOAT_EQ(g.recoil, 0.f);
     EXPECT_FLOAT_EQ(g.inaccuracy, g.spreadAim);
+    // Both cameras zoom in toward the aiming fields of view.
+    EXPECT_LT(g.weaponcamera->getComponent<Camera>()->fieldOfView, 32.f);
+    EXPECT_GT(g.weaponcamera->getComponent<Camera>()->fieldOfView, g.weaponaimFOV);
+    EXPECT_LT(Camera::main(w)->fieldOfView, 65.f);
     before = look.rotationY;
     g.fire();
     EXPECT_FLOAT_EQ(look.rotationY, before);
