@@ -9,7 +9,11 @@
 
 #include "app/runtime/runtime.h"
 #include "content/content.h"
+#include "engine/render/render_settings.h"
 #include "engine/core/log.h"
+#if FIRELINE_HAVE_CLIENT
+#include "engine/render/gl/client.h"
+#endif
 
 namespace {
 
@@ -21,7 +25,55 @@ struct Options {
     uint64_t seed = 20261222;
     std::string prefs;
     std::string scene;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool touch = false;
+    std::string screenshot;
+    int benchFrames = 0;
+    bool glCheck = false;
+    int quality = -1;
 };
+
+#if FIRELINE_HAVE_CLIENT
+// The desktop client in the named scene (the showcase when none is named). Returns -1 when no
+// window can be opened, with the reason in `why`, so the caller can fall back to the headless demo.
+int runClient(const Options& o, std::string& why) {
+    fl::RuntimeOptions ro;
+    ro.prefsPath = o.prefs;
+    ro.seed = o.seed;
+    fl::Runtime rt(ro);
+    if (o.quality >= 0) {
+        if (auto* q = rt.world().service<fl::QualitySettings>()) q->setQualityLevel(o.quality);
+    }
+    fl::ClientOptions co;
+    co.width = o.width;
+    co.height = o.height;
+    co.fullscreen = o.fullscreen;
+    co.vsync = o.vsync && o.benchFrames == 0;
+    co.touch = o.touch;
+    co.frames = o.frames;
+    co.screenshotPath = o.screenshot;
+    co.benchFrames = o.benchFrames;
+    co.glCheck = o.glCheck;
+    fl::Client client(rt.world(), rt.console());
+    if (!client.open(co, why)) return -1;
+    const std::string scene = o.scene.empty() ? "Showcase" : o.scene;
+    if (!rt.loadScene(scene)) {
+        std::cerr << "error: no scene '" << scene << "'" << std::endl;
+        return 2;
+    }
+    std::ifstream script;
+    if (!o.script.empty()) {
+        script.open(o.script);
+        if (!script) {
+            std::cerr << "error: cannot read script '" << o.script << "'" << std::endl;
+            return 2;
+        }
+    }
+    return client.run(o.script.empty() ? nullptr : &script);
+}
+#endif
 
 int runHeadless(const Options& o, bool demo) {
     fl::RuntimeOptions ro;
@@ -65,12 +117,28 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Random seed");
     app.add_option("--prefs", o.prefs, "Preference store path (:memory: for none on disk)");
     app.add_option("--scene", o.scene, "Scene to start in, by name or build index");
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 16384));
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+    app.add_option("--vsync", o.vsync, "Wait for the display's refresh (true or false)");
+    app.add_flag("--touch", o.touch, "Show the on-screen touch controls from the start");
+    app.add_option("--screenshot", o.screenshot, "After the script and --frames, write the frame to this PNG file");
+    app.add_option("--bench-frames", o.benchFrames, "Time this many frames and print the split")->check(CLI::PositiveNumber);
+    app.add_flag("--gl-check", o.glCheck, "Exit non-zero when any GL error was reported");
+    app.add_option("--quality", o.quality, "Quality level: 0 low, 1 medium, 2 high")->check(CLI::Range(0, 2));
     CLI11_PARSE(app, argc, argv);
 
     bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty();
-    if (o.headless) return runHeadless(o, !scripted);
+    // Standard input is a console only without a window.
+    if (o.headless || o.console) return runHeadless(o, !scripted);
 
-    // The desktop client is not built yet: say so, and show the engine running headless instead.
-    std::cout << "Fireline: the desktop client is not available yet; running the headless demo." << std::endl;
-    return runHeadless(o, true);
+#if FIRELINE_HAVE_CLIENT
+    std::string why;
+    int code = runClient(o, why);
+    if (code >= 0) return code;
+    std::cout << "Fireline: " << why << "; running the headless demo instead." << std::endl;
+#else
+    std::cout << "Fireline: this build has no desktop client; running the headless demo instead." << std::endl;
+#endif
+    return runHeadless(o, !scripted);
 }

@@ -2,7 +2,9 @@
 
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
+#include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
+#include "content/weapons/weapon_content.h"
 #include "engine/core/world.h"
 
 namespace content {
@@ -11,11 +13,13 @@ void registerScenes(fl::World& world) {
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
+    world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
 }
 
 void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
+    registerWeaponTemplates(world);
 }
 
 }  // namespace content

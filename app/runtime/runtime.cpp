@@ -10,6 +10,8 @@
 #include "engine/input/input_commands.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/render_commands.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
 
@@ -27,6 +29,8 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.addService<AnimationSystem>();
     w.addService<AudioSystem>();
     w.addService<Device>();
+    w.addService<RenderSettings>();
+    w.addService<QualitySettings>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
@@ -34,6 +38,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     registerPrefsCommands(*console_);
     registerInputCommands(*console_, input);
     registerUiCommands(*console_, events);
+    registerRenderCommands(*console_);
 }
 
 Runtime::~Runtime() {

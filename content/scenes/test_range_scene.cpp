@@ -1,8 +1,8 @@
 #include "content/scenes/test_range_scene.h"
 
-#include "content/sound_setup.h"
-
 #include <string>
+
+#include "content/sound_setup.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
@@ -205,6 +206,9 @@ void buildTestRangeScene(World& w) {
     buildLevel(w);
     Hud hud = buildHud(w);
     buildPlayer(w, hud);
+    if (GameObject* player = w.find("playerController"))
+        if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) buildWeaponRig(w, *player, *cam);
+    buildWeaponTargets(w, Vec3(0.f));
     addSoundController(w);
 }
 

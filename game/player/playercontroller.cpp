@@ -10,6 +10,7 @@
 #include "game/player/percentlabel.h"
 #include "game/player/lookcursor.h"
 #include "game/player/playerrotate.h"
+#include "game/weapons/weaponselector.h"
 
 using namespace fl;
 
@@ -36,6 +37,7 @@ void playercontroller::awake() {
     if (GameObject* h = head.get()) headanimator = h->getComponent<Animator>();
     controller = gameObject().getComponent<CharacterController>();
     rotatescript = gameObject().getComponent<playerrotate>();
+    inventory = gameObject().getComponent<weaponselector>();
 
     PrefsStore* prefs = prefsOf(world());
     if (prefs && !prefs->hasKey(PrefKeys::SettingChange))
@@ -78,7 +80,7 @@ void playercontroller::update() {
 
     if (climbladder && !cc->isGrounded() && canclimb) {
         // 4. Ladder: move along the ladder and stay on it; gravity and jumps do not act.
-        // (The weapon selector hides its weapons here once it is in the scene.)
+        if (weaponselector* arsenal = inventory.get()) arsenal->hideweapons = true;
         airTime = 0;
         crouching = false;
         if (steps) {
@@ -102,8 +104,8 @@ void playercontroller::update() {
         moveDirection = targetDirection * climbspeed;
     } else {
         // 5. Walking, standing or crouched, and falling.
-        // (The weapon selector shows its weapons again here, and the HUD's crosshair widens while
-        // the axes move, once both are in the scene.)
+        // (The HUD's crosshair widens here while the axes move, once the HUD is in the scene.)
+        if (weaponselector* arsenal = inventory.get()) arsenal->hideweapons = false;
         if (rotator) rotator->climbing = false;
         targetDirection = normalizedOrZero(right * h + forward * v);
         targetVelocity = targetDirection;
@@ -270,7 +272,8 @@ void playercontroller::onControllerColliderHit(const ControllerColliderHit& hit)
         world().destroy(*other);
     }
     if (other->compareTag("Gernade") && !other->destroyRequested()) {
-        // (The HUD's CollectItem and the weapon selector's grenade count go here once both are in.)
+        // (The HUD's CollectItem goes here once the HUD is in.)
+        if (weaponselector* arsenal = weaponselector::Instance(world())) arsenal->grenade += 1;
         world().destroy(*other);
     }
 }

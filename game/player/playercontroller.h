@@ -18,6 +18,7 @@
 #include "engine/ui/selectable.h"
 
 class playerrotate;
+class weaponselector;
 
 class playercontroller : public fl::Behaviour<playercontroller> {
 public:
@@ -78,6 +79,7 @@ public:
     fl::LayerMask mask = 0;  // layers that count as ceiling for the crouch test
     fl::Handle<fl::CharacterController> controller;
     fl::Handle<playerrotate> rotatescript;
+    fl::Handle<weaponselector> inventory;  // on the same object
     float nextcheck = 0;  // engine time before which no landing sound plays
 
     // Takes damage off the health: pain overlay, a kick of the view, no lower bound. Death is

@@ -1,0 +1,343 @@
+#include "content/weapons/weapon_content.h"
+
+#include <string>
+
+#include "content/scenes/test_range_scene.h"
+#include "engine/anim/animation_player.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/actors/Crate.h"
+#include "game/actors/Outline.h"
+#include "game/actors/SoldierHealth.h"
+#include "game/actors/SoldierHitBox.h"
+#include "game/actors/Tracer.h"
+#include "game/actors/WeaponPickup.h"
+#include "game/actors/explosive.h"
+#include "game/weapons/PickupObject.h"
+#include "game/weapons/WeaponRoster.h"
+#include "game/weapons/genericShooter.h"
+#include "game/weapons/raycastfire.h"
+#include "game/weapons/shell.h"
+#include "game/weapons/weaponselector.h"
+
+namespace content {
+namespace {
+
+using namespace fl;
+
+constexpr int kHitBoxLayer = 14;
+
+// Weapons whose pick-ups a killed soldier may leave (not the fists nor the flashlight).
+constexpr int kDroppable[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
+
+std::string pickupName(int weapon) { return "WeaponPickup" + std::to_string(weapon); }
+
+ClipLibrary* clipsOf(World& w) {
+    auto* audio = w.service<AudioSystem>();
+    return audio ? &audio->clips() : nullptr;
+}
+
+AudioClipPtr clip(World& w, std::string_view name) {
+    ClipLibrary* c = clipsOf(w);
+    return c && c->has(name) ? c->get(name) : nullptr;
+}
+
+void addWeaponClips(ClipLibrary& clips) {
+    for (int i = 1; i <= 3; ++i) {
+        std::string name = "shell_bounce_" + std::to_string(i);
+        if (!clips.has(name)) {
+            float f = 2600.f + 700.f * static_cast<float>(i);
+            clips.addRecipe(name, [name, f] { return synth::click(name, f); });
+        }
+    }
+}
+
+AudioSource& quietSource(GameObject& o) {
+    AudioSource& s = o.addComponent<AudioSource>();
+    s.playOnAwake = false;
+    return s;
+}
+
+GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = Vec3(0.f)) {
+    GameObject& o = w.createObject(name, &parent.transform());
+    o.transform().setLocalPosition(local);
+    return o;
+}
+
+// A hand-off object: shown for the length of its default clip while the weapon tucks away.
+GameObject& handoff(World& w, GameObject& parent, const char* name, const char* clipName, float length) {
+    GameObject& o = child(w, parent, name, Vec3(0.1f, -0.3f, 0.4f));
+    AnimationPlayer& a = o.addComponent<AnimationPlayer>();
+    a.addClip(clipName, length);
+    a.defaultClip = clipName;
+    o.setActive(false);
+    return o;
+}
+
+GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, GameObject& recoilCamera,
+                        GameObject& rayfirer, GameObject& thrower, GameObject& melee, GameObject& knife,
+                        const roster::WeaponRecord& rec) {
+    GameObject& o = w.createObject(std::string(rec.objectName), &weaponCamera.transform());
+    o.transform().setLocalPosition(rec.normalposition);
+
+    AnimationPlayer& anim = o.addComponent<AnimationPlayer>();
+    anim.playAutomatically = false;
+    anim.addClip("Ready", rec.readyClip);
+    anim.addClip("Fire", rec.fireClip);
+    anim.addClip("Reload", rec.reloadClip);
+    anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
+
+    GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
+    Billboard& flash = muzzle.addComponent<Billboard>();
+    flash.size = Vec2(0.18f);
+    muzzle.setActive(false);
+    GameObject& smoke = child(w, o, "MuzzleSmoke", Vec3(0, 0.05f, 0.38f));
+    GameObject& mag = child(w, o, "ClipShell", Vec3(0, -0.08f, 0.1f));
+    GameObject& ejectPort = child(w, o, "ShellPos", Vec3(0.04f, 0.04f, 0.12f));
+
+    genericShooter& g = o.addComponent<genericShooter>();
+    g.normalposition = rec.normalposition;
+    g.aimposition = rec.aimposition;
+    g.retractPos = roster::kRetractPos;
+    g.aimFOV = rec.aimFOV;
+    g.weaponaimFOV = rec.weaponaimFOV;
+    g.myAudioSource = &quietSource(o);
+    g.fireAudioSource = &quietSource(o);
+    g.emptySound = clip(w, "empty_click");
+    g.fireSound = clip(w, rec.fireSound);
+    g.readySound = clip(w, "weapon_ready");
+    g.reloadSound = clip(w, "reload");
+    g.projectilecount = rec.projectilecount;
+    g.spreadNormal = rec.spreadNormal;
+    g.spreadAim = rec.spreadAim;
+    g.inaccuracy = rec.spreadNormal;
+    g.force = rec.force;
+    g.damage = rec.damage;
+    g.range = rec.range;
+    g.maxrecoil = rec.maxrecoil;
+    g.shell = std::string(rec.shellTemplate);
+    g.shellPos = &ejectPort;
+    g.shellejectdelay = rec.shellejectdelay;
+    g.ammo = rec.reserve;
+    g.currentammo = rec.clip;
+    g.muzzle = &muzzle;
+    g.muzzlesmoke = &smoke;
+    g.clipShell = &mag;
+    g.weaponcamera = &weaponCamera;
+    g.recoilCamera = &recoilCamera;
+    g.grenadethrower = &thrower;
+    g.meleeweapon = &melee;
+    g.punch = &knife;
+    g.rayfirer = &rayfirer;
+    g.player = &player;
+    return o;
+}
+
+Text& hudText(World& w, GameObject& canvas, const char* name, Vec2 anchor, Vec2 offset) {
+    GameObject& o = w.createObject(name, &canvas.transform());
+    o.addComponent<RectTransform>().place(anchor, Vec2(120, 40), offset);
+    Text& t = o.addComponent<Text>();
+    t.fontSize = 24;
+    return t;
+}
+
+GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, const char* tag = "Untagged") {
+    GameObject& o = w.createObject(name);
+    o.tag = tag;
+    o.transform().setPosition(pos);
+    o.addComponent<BoxCollider>().size = size;
+    return o;
+}
+
+GameObject& hitBox(World& w, GameObject& soldier, SoldierHealth& health, const char* name, Vec3 local, float multiplier) {
+    GameObject& o = child(w, soldier, name, local);
+    o.tag = "HitBox";
+    o.setLayer(kHitBoxLayer);
+    SoldierHitBox& b = o.addComponent<SoldierHitBox>();
+    b.health = &health;
+    b.multiplier = multiplier;
+    return o;
+}
+
+void impactTemplate(World& w, const std::string& name) {
+    w.registerTemplate(name, [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 4; });
+}
+
+void shellTemplate(World& w, const std::string& name, Vec3 size) {
+    w.registerTemplate(name, [size](World& world, GameObject& root) {
+        root.addComponent<BoxCollider>().size = size;
+        Rigidbody& rb = root.addComponent<Rigidbody>();
+        rb.mass = 1.f;
+        rb.drag = 1.f;
+        shell& s = root.addComponent<shell>();
+        s.myAudioSource = &quietSource(root);
+        s.desiredmask = layerBit(kIgnoreRaycastLayer);  // once it lands, shots pass through it
+        for (int i = 1; i <= 3; ++i)
+            if (auto c = clip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
+    });
+}
+
+}  // namespace
+
+uint32_t weaponShotMask() { return kDefaultRaycastLayers & ~layerBit(kPlayerLayer); }
+
+void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
+    if (ClipLibrary* c = clipsOf(w)) addWeaponClips(*c);
+    GameObject* recoil = mainCamera.transform().parent() ? &mainCamera.transform().parent()->gameObject() : &mainCamera;
+
+    if (!mainCamera.getComponent<Camera>()) mainCamera.addComponent<Camera>().fieldOfView = 65;
+    GameObject& weaponCamera = child(w, mainCamera, "WeaponCamera");
+    Camera& weaponView = weaponCamera.addComponent<Camera>();
+    weaponView.fieldOfView = 32;
+    weaponView.depth = 1;
+    weaponView.clearFlags = CameraClear::DepthOnly;
+    weaponView.nearClipPlane = 0.01f;
+    GameObject& rayObject = child(w, weaponCamera, "RayFirer");
+    raycastfire& rays = rayObject.addComponent<raycastfire>();
+    rays.mask = weaponShotMask();
+    rays.lineprefab = "Tracer";
+    rays.impactnormal = "ImpactNormal";
+    rays.impactconcrete = "ImpactConcrete";
+    rays.impactwood = "ImpactWood";
+    rays.impactblood = "ImpactBlood";
+    rays.impactwater = "ImpactWater";
+    rays.impactmetal = "ImpactMetal";
+    rays.impactglass = "ImpactGlass";
+    rays.impactmelee = "ImpactMelee";
+    rays.impactnodecal = "ImpactNodecal";
+
+    GameObject& thrower = handoff(w, weaponCamera, "GrenadeThrower", "throwAnim", 1.2f);
+    GameObject& melee = handoff(w, weaponCamera, "MeleeWeapon", "MeleeAttack", 0.7f);
+    GameObject& knife = handoff(w, weaponCamera, "Knife", "KnifeAttack", 0.6f);
+
+    weaponselector& arsenal = player.addComponent<weaponselector>();
+    for (const auto& rec : roster::kWeapons)
+        arsenal.Weapons.push_back(&buildWeapon(w, weaponCamera, player, *recoil, rayObject, thrower, melee, knife, rec));
+    for (int i : kDroppable) arsenal.AI_WeaponDrop.push_back(pickupName(i));
+    arsenal.pickupGrenade = "PickupGrenade";
+    arsenal.pickupHealth = "PickupHealth";
+
+    // The aim marker and the grenade count on the HUD, when the scene has one.
+    if (GameObject* canvas = w.find("HUD")) {
+        GameObject& aim = w.createObject("AIM", &canvas->transform());
+        aim.addComponent<RectTransform>().place(Vec2(0.5f, 0.5f), Vec2(8, 8), Vec2(0, 0));
+        aim.addComponent<Image>().raycastTarget = false;
+        arsenal.AIM = &aim;
+        arsenal.grenadetext = &hudText(w, *canvas, "GrenadeText", Vec2(1, 1), Vec2(-80, -40));
+    }
+}
+
+GameObject& buildSoldierBody(World& w, Vec3 position) {
+    GameObject& soldier = w.createObject("EnemySoldier");
+    soldier.transform().setPosition(position);
+    SoldierHealth& health = soldier.addComponent<SoldierHealth>();
+    GameObject& body = child(w, soldier, "Body");
+    body.transform().setLocalPosition(Vec3(0, 0.9f, 0));
+    body.transform().setLocalScale(Vec3(0.5f, 0.9f, 0.5f));
+    MeshRenderer& look = body.addComponent<MeshRenderer>();
+    look.mesh = PrimitiveMesh::Capsule;
+    look.color = Vec4(0.35f, 0.4f, 0.3f, 1.f);
+    body.addComponent<Outline>().setEnabled(false);
+    health.meshRenderer = &body;
+
+    GameObject& hips = hitBox(w, soldier, health, "mixamorig:Hips", Vec3(0, 1.1f, 0), 1.f);
+    CapsuleCollider& torso = hips.addComponent<CapsuleCollider>();
+    torso.radius = 0.25f;
+    torso.height = 1.1f;
+    GameObject& head = hitBox(w, soldier, health, "mixamorig:Head", Vec3(0, 1.75f, 0), 2.5f);
+    head.addComponent<SphereCollider>().radius = 0.14f;
+    for (float side : {-0.12f, 0.12f}) {
+        GameObject& leg = hitBox(w, soldier, health, side < 0 ? "mixamorig:LeftUpLeg" : "mixamorig:RightUpLeg",
+                                 Vec3(side, 0.4f, 0), 0.75f);
+        CapsuleCollider& c = leg.addComponent<CapsuleCollider>();
+        c.radius = 0.1f;
+        c.height = 0.8f;
+    }
+    return soldier;
+}
+
+void buildWeaponTargets(World& w, Vec3 o) {
+    for (Vec3 at : {Vec3(0, 0, 15), Vec3(3, 0, 18), Vec3(-3, 0, 22)}) buildSoldierBody(w, o + at);
+
+    // Two barrels close enough that one sets off the other.
+    for (Vec3 at : {Vec3(6, 0.6f, 14), Vec3(7.4f, 0.6f, 14.5f)}) {
+        GameObject& barrel = w.createObject("Barrel");
+        barrel.tag = "Explosive";
+        barrel.transform().setPosition(o + at);
+        CapsuleCollider& c = barrel.addComponent<CapsuleCollider>();
+        c.radius = 0.35f;
+        c.height = 1.2f;
+        barrel.addComponent<explosive>();
+    }
+
+    for (Vec3 at : {Vec3(-2, 0.5f, 12), Vec3(9, 0.5f, 20)}) {
+        GameObject& crate = box(w, "Crate", o + at, Vec3(1.f), "wood");
+        crate.addComponent<Crate>();
+    }
+
+    // A panel of each surface, side by side across the far end.
+    const char* tags[] = {"Untagged", "concrete", "nodecal", "metal", "wood", "water", "glass", "flesh"};
+    float x = -12.25f;
+    for (const char* tag : tags) {
+        box(w, std::string("Surface_") + tag, o + Vec3(x, 1.5f, 32), Vec3(3, 3, 0.3f), tag);
+        x += 3.5f;
+    }
+
+    // Loose bodies to push about.
+    for (int i = 0; i < 4; ++i) {
+        GameObject& b = box(w, "LooseBox" + std::to_string(i), o + Vec3(-6.f + 1.2f * static_cast<float>(i), 0.5f, 10),
+                            Vec3(0.8f), "metal");
+        b.addComponent<Rigidbody>().mass = 2.f;
+    }
+    GameObject& ball = w.createObject("LooseBall");
+    ball.tag = "concrete";
+    ball.transform().setPosition(o + Vec3(-1, 0.4f, 9));
+    ball.addComponent<SphereCollider>().radius = 0.4f;
+    ball.addComponent<Rigidbody>();
+}
+
+void registerWeaponTemplates(World& world) {
+    if (ClipLibrary* c = clipsOf(world)) addWeaponClips(*c);
+
+    world.registerTemplate("Tracer", [](World&, GameObject& root) {
+        root.addComponent<LineRenderer>().width = 0.02f;
+        root.addComponent<Tracer>();
+    });
+    for (const char* name : {"ImpactNormal", "ImpactConcrete", "ImpactWood", "ImpactBlood", "ImpactWater", "ImpactMetal",
+                             "ImpactGlass", "ImpactMelee", "ImpactNodecal"})
+        impactTemplate(world, name);
+
+    shellTemplate(world, "PistolShell", Vec3(0.01f, 0.01f, 0.02f));
+    shellTemplate(world, "RifleShell", Vec3(0.012f, 0.012f, 0.045f));
+    shellTemplate(world, "ShotgunShell", Vec3(0.022f, 0.022f, 0.06f));
+
+    world.registerTemplate("Explosion", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 3; });
+    world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
+
+    // Items a killed soldier leaves; the player collects them by walking into them.
+    world.registerTemplate("PickupGrenade", [](World&, GameObject& root) {
+        root.tag = "Gernade";
+        root.addComponent<BoxCollider>().size = Vec3(0.4f);
+    });
+    world.registerTemplate("PickupHealth", [](World&, GameObject& root) {
+        root.tag = "Health";
+        root.addComponent<BoxCollider>().size = Vec3(0.4f);
+    });
+    for (const auto& rec : roster::kWeapons) {
+        int index = rec.index;
+        world.registerTemplate(pickupName(index), [index](World&, GameObject& root) {
+            BoxCollider& trigger = root.addComponent<BoxCollider>();
+            trigger.isTrigger = true;
+            trigger.size = Vec3(0.8f);
+            root.addComponent<WeaponPickup>().weaponIndex = index;
+        });
+    }
+}
+
+}  // namespace content

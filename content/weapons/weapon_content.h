@@ -1,0 +1,34 @@
+#pragma once
+// The weapons' side of the content: the weapon rig under the player's camera (the weapon camera,
+// one object per roster weapon, the shared hitscan carrier, the hand-off objects, the arsenal on
+// the player), the targets of the test range, and the templates shots and soldiers leave behind.
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace fl {
+class World;
+class GameObject;
+}  // namespace fl
+
+namespace content {
+
+// Layers shots and melee strikes see: everything but Ignore Raycast and the player's own layer.
+uint32_t weaponShotMask();
+
+// Builds the weapon camera under mainCamera with every roster weapon, and the weaponselector on
+// the player. Call inside the scene builder, after the player exists.
+void buildWeaponRig(fl::World& world, fl::GameObject& player, fl::GameObject& mainCamera);
+
+// Soldier bodies, barrels, crates, a panel of every surface tag and loose rigid bodies, laid out
+// from origin along +z.
+void buildWeaponTargets(fl::World& world, fl::Vec3 origin);
+
+// One enemy soldier body standing at position (it does not move): hit boxes, health, outline.
+fl::GameObject& buildSoldierBody(fl::World& world, fl::Vec3 position);
+
+// Casings, tracers, impacts, explosions, debris, drops and pick-ups, and the weapons' sounds.
+void registerWeaponTemplates(fl::World& world);
+
+}  // namespace content

@@ -1,0 +1,419 @@
+#include "engine/render/gl/client.h"
+
+// Sections: window and context · events · frame · drawing · screenshot and commands · run modes.
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/console.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/device_input.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/audio_output.h"
+#include "engine/render/gl/console_overlay.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/sdl_devices.h"
+#include "engine/render/gl/touch_overlay.h"
+#include "engine/render/gl/ui_draw.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/event_system.h"
+
+namespace fl {
+
+struct Client::Impl {
+    World& world;
+    Console& console;
+    ClientOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool sdlVideo = false, imguiReady = false;
+    std::unique_ptr<GlRenderer> rendererPtr = std::make_unique<GlRenderer>();
+    GlRenderer& renderer = *rendererPtr;
+    std::function<void(double)> previousFrameRunner;
+    AudioOutput audio;
+    SdlDevices devices;
+    ConsoleOverlay overlay;
+    UiFonts fonts;
+    Handle<GameObject> touchRoot;
+    LogSink previousSink;
+    bool sinkInstalled = false;
+    bool quit = false, inFrame = false, drawnOnce = false, focused = true, relativeMouse = false;
+    bool fullscreen = false;
+    Uint64 lastCounter = 0;
+
+    // Per-phase times of the last frame, milliseconds (measured precisely only while benchmarking).
+    double simMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
+    bool timing = false;
+
+    Impl(World& w, Console& c) : world(w), console(c) {}
+
+    // ---- Window and context ----
+
+    bool open(const ClientOptions& o, std::string& error) {
+        options = o;
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland)) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+            error = str("cannot start SDL video (", SDL_GetError(), ")");
+            SDL_Quit();
+            return false;
+        }
+        sdlVideo = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own targets
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        fullscreen = o.fullscreen;
+        int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
+        window = SDL_CreateWindow("Fireline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window) {
+            error = str("cannot open a window (", SDL_GetError(), ")");
+            close();
+            return false;
+        }
+        gl = SDL_GL_CreateContext(window);
+        if (!gl) {
+            error = str("cannot create an OpenGL 3.3 core context (", SDL_GetError(), ")");
+            close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, gl);
+        if (epoxy_gl_version() < 33) {
+            error = str("OpenGL 3.3 is needed, the driver offers ", epoxy_gl_version() / 10, ".", epoxy_gl_version() % 10);
+            close();
+            return false;
+        }
+        if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
+            logInfo("render", str("vsync is not available here (", SDL_GetError(), ")"));
+        if (!renderer.init()) {
+            error = "the scene renderer could not start (see the log line above)";
+            close();
+            return false;
+        }
+        logInfo("render", str("OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
+                              reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini beside the game
+        io.LogFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        fonts.small = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, 18.f, &cfg);
+        fonts.large = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, 44.f, &cfg);
+        if (!fonts.small || !fonts.large) {
+            logError("ui", str("font ", FIRELINE_FONT_PATH, " is missing; using the built-in font"));
+            io.Fonts->Clear();
+            fonts.small = fonts.large = io.Fonts->AddFontDefault();
+        }
+        ImGui_ImplSDL2_InitForOpenGL(window, gl);
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        imguiReady = true;
+
+        // Log lines show in the console overlay as well as on standard error.
+        previousSink = Log::setSink([this](const LogLine& l) {
+            overlay.print(str("[", logLevelName(l.level), "] ", l.module, ": ", l.text));
+            if (previousSink) previousSink(l);
+            else std::cerr << "[" << logLevelName(l.level) << "] " << l.module << ": " << l.text << std::endl;
+        });
+        sinkInstalled = true;
+
+        if (AudioSystem* as = world.service<AudioSystem>()) audio.open(as->mixer(), 48000);
+        touchRoot = &buildTouchControls(world, o.touch);
+        SDL_StartTextInput();
+        lastCounter = SDL_GetPerformanceCounter();
+        renderer.checkErrors("start-up");
+        return true;
+    }
+
+    void close() {
+        audio.close();
+        if (sinkInstalled) Log::setSink(previousSink);
+        sinkInstalled = false;
+        if (imguiReady) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+            imguiReady = false;
+        }
+        if (gl) {
+            rendererPtr.reset();  // frees GL objects while the context is still current
+            SDL_GL_DeleteContext(gl);
+            gl = nullptr;
+        }
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (sdlVideo) SDL_Quit();
+        sdlVideo = false;
+    }
+
+    Input* input() const { return world.service<Input>(); }
+    Vec2 windowSize() const {
+        int w = 0, h = 0;
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        return Vec2(float(w), float(h));
+    }
+    Vec2 drawableSize() const {
+        int w = 0, h = 0;
+        if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+        return Vec2(float(w), float(h));
+    }
+
+    // ---- Events ----
+
+    void setFocus(bool on) {
+        if (on == focused) return;
+        focused = on;
+        if (!on) devices.releaseAll(input()->device().state());
+        world.setApplicationPaused(!on);
+    }
+
+    void toggleFullscreen() {
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void pumpEvents() {
+        Input* in = input();
+        DeviceState& state = in->device().state();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            switch (e.type) {
+                case SDL_QUIT: quit = true; continue;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
+                    continue;
+                case SDL_APP_WILLENTERBACKGROUND: setFocus(false); continue;
+                case SDL_APP_DIDENTERFOREGROUND: setFocus(true); continue;
+                case SDL_KEYDOWN: {
+                    const SDL_Scancode sc = e.key.keysym.scancode;
+                    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                    if (sc == SDL_SCANCODE_F11 || (alt && sc == SDL_SCANCODE_RETURN)) {
+                        if (!e.key.repeat) toggleFullscreen();
+                        continue;
+                    }
+                    if (sc == SDL_SCANCODE_GRAVE) {
+                        if (!e.key.repeat) overlay.toggle();
+                        continue;
+                    }
+                    if (sc == SDL_SCANCODE_ESCAPE && !e.key.repeat) {
+                        if (overlay.isOpen()) {
+                            overlay.setOpen(false);
+                            continue;
+                        }
+                        bool locked = in->cursorLockState() == CursorLockMode::Locked;
+                        in->setCursorLockState(locked ? CursorLockMode::None : CursorLockMode::Locked);
+                        in->setCursorVisible(locked);
+                    }
+                    if (overlay.isOpen()) continue;  // typing goes to the console
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    if (overlay.isOpen() || std::string_view(e.text.text) == "`") continue;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (overlay.isOpen() && ImGui::GetIO().WantCaptureMouse) continue;
+                    break;
+                default: break;
+            }
+            if (devices.handle(e, state, windowSize())) {
+                if (GameObject* t = touchRoot.get(); t && !t->activeSelf()) t->setActive(true);
+            }
+        }
+        applyCursor(*in);
+    }
+
+    void applyCursor(Input& in) {
+        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen();
+        if (lock != relativeMouse) {
+            SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+            relativeMouse = lock;
+        }
+        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() ? SDL_ENABLE : SDL_DISABLE);
+        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused ? SDL_TRUE : SDL_FALSE);
+    }
+
+    // ---- Frame ----
+
+    static double msSince(std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    }
+
+    void frame(double dt) {
+        if (inFrame) {
+            // A command run from inside a frame (a UI button calling the console) only simulates.
+            world.runFrame(dt);
+            return;
+        }
+        inFrame = true;
+        pumpEvents();
+        if (EventSystem* es = world.service<EventSystem>()) es->setScreenSize(windowSize());
+        auto t0 = std::chrono::steady_clock::now();
+        world.runFrame(dt);
+        devices.afterSample(input()->device().state());
+        simMs = msSince(t0);
+        draw();
+        inFrame = false;
+    }
+
+    // ---- Drawing ----
+
+    void draw() {
+        const Vec2 size = drawableSize();
+        auto t0 = std::chrono::steady_clock::now();
+        const QualitySettings* q = world.service<QualitySettings>();
+        QualityLevel level = q ? q->current() : QualityLevel{};
+        renderer.drawScene(buildRenderFrame(world, size), size, level.renderScale, level.antiAliasing);
+        if (timing) glFinish();
+        sceneMs = msSince(t0);
+
+        auto t1 = std::chrono::steady_clock::now();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        if (EventSystem* es = world.service<EventSystem>())
+            drawUi(world, *es, *ImGui::GetBackgroundDrawList(), fonts, world.time().realtimePrecise());
+        overlay.draw();
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (timing) glFinish();
+        uiMs = msSince(t1);
+
+        auto t2 = std::chrono::steady_clock::now();
+        renderer.present();
+        SDL_GL_SwapWindow(window);
+        if (timing) glFinish();
+        presentMs = msSince(t2);
+        renderer.checkErrors("the frame");
+        drawnOnce = true;
+    }
+
+    // ---- Screenshot and commands ----
+
+    bool screenshot(const std::string& path) {
+        if (!drawnOnce) draw();
+        return writePng(path, renderer.readOutput());
+    }
+
+    void registerCommands() {
+        console.addCommand("screenshot", "screenshot <file>", [this](Console&, const CommandLine& line, std::ostream& out) {
+            if (line.words.size() < 2) return std::string("screenshot: give a file name");
+            const std::string path = line.restAfter(0);
+            if (!screenshot(path)) return "screenshot: could not write " + path;
+            Vec2 s = renderer.outputSize();
+            out << "screenshot " << path << " (" << int(s.x) << "x" << int(s.y) << ")\n" << std::flush;
+            return std::string();
+        });
+        console.addCommand("fullscreen", "fullscreen", [this](Console&, const CommandLine&, std::ostream&) {
+            toggleFullscreen();
+            return std::string();
+        });
+        previousFrameRunner = console.frameRunner;
+        console.frameRunner = [this](double dt) { frame(dt); };
+    }
+
+    // ---- Run modes ----
+
+    int finish(int code) {
+        if (options.glCheck && renderer.totalErrors() > 0) {
+            std::cerr << "error: " << renderer.totalErrors() << " GL errors were reported" << std::endl;
+            return code == 0 ? 3 : code;
+        }
+        return code;
+    }
+
+    int bench(int frames) {
+        for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
+        timing = true;
+        double sim = 0, scene = 0, ui = 0, present = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames && !quit; ++i) {
+            frame(console.frameTime);
+            sim += simMs, scene += sceneMs, ui += uiMs, present += presentMs;
+        }
+        double total = msSince(t0);
+        timing = false;
+        const QualitySettings* q = world.service<QualitySettings>();
+        Vec2 s = drawableSize();
+        std::cout.setf(std::ios::fixed);
+        std::cout.precision(2);
+        std::cout << "bench: " << frames << " frames at " << int(s.x) << "x" << int(s.y) << ", quality "
+                  << (q ? q->current().name : "default") << ", " << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << "\n"
+                  << "bench: " << frames * 1000.0 / total << " fps (" << total / frames << " ms a frame)\n"
+                  << "bench: simulation " << sim / frames << " ms, scene " << scene / frames << " ms, UI " << ui / frames
+                  << " ms, present " << present / frames << " ms\n"
+                  << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles\n"
+                  << std::flush;
+        return 0;
+    }
+
+    int run(std::istream* script) {
+        if (script) {
+            int code = console.runScript(*script, std::cout, std::cerr, true);
+            if (code != 0) return finish(code);
+        }
+        if (options.benchFrames > 0) return finish(bench(options.benchFrames));
+        if (options.frames >= 0 || !options.screenshotPath.empty() || script) {
+            for (int i = 0; i < std::max(options.frames, 0) && !quit && !console.quitRequested(); ++i) frame(console.frameTime);
+            if (!options.screenshotPath.empty() && !screenshot(options.screenshotPath)) return finish(2);
+            return finish(0);
+        }
+        while (!quit && !console.quitRequested()) {
+            overlay.runPending(console);
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = double(now - lastCounter) / double(SDL_GetPerformanceFrequency());
+            lastCounter = now;
+            frame(dt);
+            if (!focused && !options.vsync) SDL_Delay(30);  // no need to spin while in the background
+        }
+        return finish(0);
+    }
+};
+
+Client::Client(World& world, Console& console) : impl_(std::make_unique<Impl>(world, console)) {}
+
+Client::~Client() {
+    if (impl_->previousFrameRunner) impl_->console.frameRunner = impl_->previousFrameRunner;
+    impl_->close();
+}
+
+bool Client::open(const ClientOptions& options, std::string& error) {
+    if (!impl_->open(options, error)) {
+        impl_->close();
+        return false;
+    }
+    impl_->registerCommands();
+    return true;
+}
+
+int Client::run(std::istream* script) { return impl_->run(script); }
+void Client::frame(double dt) { impl_->frame(dt); }
+bool Client::screenshot(const std::string& path) { return impl_->screenshot(path); }
+
+}  // namespace fl

@@ -1,0 +1,665 @@
+#include "engine/render/gl/gl_renderer.h"
+
+// Sections: primitive meshes · shaders · targets · scene pass · unlit geometry · output and errors.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace fl {
+
+// ---- Primitive meshes ----
+
+namespace {
+
+struct MeshData {
+    std::vector<float> verts;  // position, normal
+    std::vector<uint32_t> indices;
+    uint32_t add(Vec3 p, Vec3 n) {
+        verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        return static_cast<uint32_t>(verts.size() / 6 - 1);
+    }
+    Vec3 pos(uint32_t i) const { return Vec3(verts[i * 6], verts[i * 6 + 1], verts[i * 6 + 2]); }
+    Vec3 nrm(uint32_t i) const { return Vec3(verts[i * 6 + 3], verts[i * 6 + 4], verts[i * 6 + 5]); }
+    // Every triangle is wound so that its geometric normal agrees with its vertex normals; the
+    // renderer then treats that winding as the front (see the note on glFrontFace below).
+    void tri(uint32_t a, uint32_t b, uint32_t c) {
+        Vec3 g = glm::cross(pos(b) - pos(a), pos(c) - pos(a));
+        if (glm::dot(g, g) < 1e-14f) return;  // degenerate at a pole
+        if (glm::dot(g, nrm(a) + nrm(b) + nrm(c)) < 0) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+};
+
+constexpr float kPi = 3.14159265358979f;
+
+MeshData makeBox() {
+    MeshData m;
+    const Vec3 axes[3] = {kRight, kUp, kForward};
+    for (int a = 0; a < 3; ++a)
+        for (float s : {1.f, -1.f}) {
+            Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+            Vec3 c = n * 0.5f;
+            uint32_t i0 = m.add(c - u * 0.5f - v * 0.5f, n), i1 = m.add(c + u * 0.5f - v * 0.5f, n);
+            uint32_t i2 = m.add(c + u * 0.5f + v * 0.5f, n), i3 = m.add(c - u * 0.5f + v * 0.5f, n);
+            m.quad(i0, i1, i2, i3);
+        }
+    return m;
+}
+
+// Latitude rings from the top pole down; `offset` lifts each ring (the capsule's two halves).
+void addRings(MeshData& m, const std::vector<std::pair<float, float>>& rings, int slices) {
+    std::vector<uint32_t> prev;
+    for (auto [phi, offset] : rings) {
+        std::vector<uint32_t> ring;
+        for (int j = 0; j <= slices; ++j) {
+            float th = 2.f * kPi * j / slices;
+            Vec3 n(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+            ring.push_back(m.add(n * 0.5f + Vec3(0, offset, 0), n));
+        }
+        if (!prev.empty())
+            for (int j = 0; j < slices; ++j) m.quad(prev[j], prev[j + 1], ring[j + 1], ring[j]);
+        prev = std::move(ring);
+    }
+}
+
+MeshData makeSphere() {
+    MeshData m;
+    std::vector<std::pair<float, float>> rings;
+    const int stacks = 18;
+    for (int i = 0; i <= stacks; ++i) rings.emplace_back(kPi * i / stacks, 0.f);
+    addRings(m, rings, 28);
+    return m;
+}
+
+MeshData makeCapsule() {
+    MeshData m;
+    std::vector<std::pair<float, float>> rings;
+    const int half = 8;
+    for (int i = 0; i <= half; ++i) rings.emplace_back(kPi * 0.5f * i / half, 0.5f);
+    for (int i = half; i <= 2 * half; ++i) rings.emplace_back(kPi * 0.5f * i / half, -0.5f);
+    addRings(m, rings, 28);
+    return m;
+}
+
+MeshData makeCylinder() {
+    MeshData m;
+    const int slices = 28;
+    for (int j = 0; j < slices; ++j) {
+        float t0 = 2.f * kPi * j / slices, t1 = 2.f * kPi * (j + 1) / slices;
+        Vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
+        uint32_t a = m.add(n0 * 0.5f + Vec3(0, 1, 0), n0), b = m.add(n1 * 0.5f + Vec3(0, 1, 0), n1);
+        uint32_t c = m.add(n1 * 0.5f - Vec3(0, 1, 0), n1), d = m.add(n0 * 0.5f - Vec3(0, 1, 0), n0);
+        m.quad(a, b, c, d);
+        for (float y : {1.f, -1.f}) {
+            Vec3 n(0, y, 0);
+            m.tri(m.add(Vec3(0, y, 0), n), m.add(n0 * 0.5f + n, n), m.add(n1 * 0.5f + n, n));
+        }
+    }
+    return m;
+}
+
+MeshData makePlane() {
+    MeshData m;
+    Vec3 n = kUp;
+    m.quad(m.add(Vec3(-5, 0, -5), n), m.add(Vec3(5, 0, -5), n), m.add(Vec3(5, 0, 5), n), m.add(Vec3(-5, 0, 5), n));
+    return m;
+}
+
+// ---- Shaders ----
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDir[2];
+uniform vec3 uDirColor[2];
+uniform int uPointCount;
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    // Ambient from above reads a little brighter than from below, which keeps shapes readable.
+    vec3 diffuse = uAmbient * mix(0.7, 1.15, n.y * 0.5 + 0.5);
+    vec3 spec = vec3(0.0);
+    for (int i = 0; i < uDirCount; ++i) {
+        vec3 l = -uDirDir[i];
+        float d = max(dot(n, l), 0.0);
+        diffuse += uDirColor[i] * d;
+        spec += uDirColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.3 * sign(d);
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPos[i] - vWorld;
+        float dist = length(toLight);
+        vec3 l = toLight / max(dist, 1e-4);
+        float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+        fall *= fall;
+        float d = max(dot(n, l), 0.0);
+        diffuse += uPointColor[i] * d * fall;
+        spec += uPointColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.3 * fall * sign(d);
+    }
+    vec3 c = uColor.rgb * diffuse + spec + uEmission;
+    if (uFog != 0) {
+        float f = uFogDensity * length(uEye - vWorld);
+        c = mix(uFogColor, c, clamp(exp(-f * f), 0.0, 1.0));
+    }
+    oColor = vec4(c, uColor.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
+    float s = max(dot(dir, -uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.12);
+    oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aUvMode;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vUvMode;
+out vec3 vWorld;
+void main() {
+    vColor = aColor;
+    vUvMode = aUvMode;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUnlitFragment = R"(#version 330 core
+in vec4 vColor;
+in vec3 vUvMode;
+in vec3 vWorld;
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 oColor;
+void main() {
+    vec2 uv = vUvMode.xy * 2.0 - 1.0;
+    // Lines soften across their width; billboards are round glows bright in the middle.
+    float a = vUvMode.z < 0.5 ? 1.0 - pow(abs(uv.y), 3.0) : pow(clamp(1.0 - length(uv), 0.0, 1.0), 1.6);
+    vec4 c = vec4(vColor.rgb, vColor.a * a);
+    if (uFog != 0) {
+        float f = uFogDensity * length(uEye - vWorld);
+        c.a *= clamp(exp(-f * f), 0.0, 1.0);
+    }
+    oColor = c;
+}
+)";
+
+GLuint compile(GLenum type, const char* src, const char* name) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        logError("render", str("shader ", name, " does not compile: ", buf));
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, const char* name) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        logError("render", str("shader ", name, " does not link: ", buf));
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void setVec3(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    // The context may already be gone at exit; the driver frees everything with it then.
+    if (!litProgram_) return;
+    for (Mesh& m : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &unlitVao_);
+    glDeleteBuffers(1, &unlitVbo_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(unlitProgram_);
+    releaseTarget(scene_);
+    releaseTarget(resolve_);
+    releaseTarget(output_);
+}
+
+bool GlRenderer::init() {
+    litProgram_ = link(kLitVertex, kLitFragment, "lit");
+    skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
+    unlitProgram_ = link(kUnlitVertex, kUnlitFragment, "unlit");
+    if (!litProgram_ || !skyProgram_ || !unlitProgram_) return false;
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lit_ = LitUniforms{u(litProgram_, "uModel"),      u(litProgram_, "uViewProj"),    u(litProgram_, "uNormalMat"),
+                       u(litProgram_, "uColor"),      u(litProgram_, "uEmission"),    u(litProgram_, "uEye"),
+                       u(litProgram_, "uAmbient"),    u(litProgram_, "uDirCount"),    u(litProgram_, "uDirDir"),
+                       u(litProgram_, "uDirColor"),   u(litProgram_, "uPointCount"),  u(litProgram_, "uPointPos"),
+                       u(litProgram_, "uPointColor"), u(litProgram_, "uPointRange"),  u(litProgram_, "uFog"),
+                       u(litProgram_, "uFogColor"),   u(litProgram_, "uFogDensity")};
+    skyInvViewProj_ = u(skyProgram_, "uInvViewProj");
+    skyTop_ = u(skyProgram_, "uTop");
+    skyHorizon_ = u(skyProgram_, "uHorizon");
+    skyGround_ = u(skyProgram_, "uGround");
+    skySunDir_ = u(skyProgram_, "uSunDir");
+    skySunColor_ = u(skyProgram_, "uSunColor");
+    unlitViewProj_ = u(unlitProgram_, "uViewProj");
+    unlitEye_ = u(unlitProgram_, "uEye");
+    unlitFog_ = u(unlitProgram_, "uFog");
+    unlitFogColor_ = u(unlitProgram_, "uFogColor");
+    unlitFogDensity_ = u(unlitProgram_, "uFogDensity");
+
+    const MeshData data[5] = {makeBox(), makeSphere(), makeCapsule(), makeCylinder(), makePlane()};
+    for (int i = 0; i < 5; ++i) {
+        Mesh& m = meshes_[i];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[i].verts.size() * sizeof(float)), data[i].verts.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data[i].indices.size() * sizeof(uint32_t)), data[i].indices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        m.indexCount = static_cast<int>(data[i].indices.size());
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &unlitVao_);
+    glBindVertexArray(unlitVao_);
+    glGenBuffers(1, &unlitVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+    glBindVertexArray(0);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    return checkErrors("init") == 0;
+}
+
+// ---- Targets ----
+
+void GlRenderer::releaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) {
+    if (t.fbo && t.w == w && t.h == h && t.samples == samples && (t.depth != 0) == depth) return;
+    releaseTarget(t);
+    t.w = w, t.h = h, t.samples = samples;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        logError("render", str("render target ", w, "x", h, " with ", samples, " samples is incomplete"));
+}
+
+// ---- Scene pass ----
+
+void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float renderScale, int samples) {
+    stats_ = Stats{};
+    outW_ = std::max(1, static_cast<int>(windowSize.x));
+    outH_ = std::max(1, static_cast<int>(windowSize.y));
+    float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 2.f) : 1.f;
+    int sw = std::max(1, static_cast<int>(std::lround(outW_ * scale))), sh = std::max(1, static_cast<int>(std::lround(outH_ * scale)));
+    samples = std::clamp(samples, 0, maxSamples_);
+    if (samples == 1) samples = 0;
+
+    ensureTarget(output_, outW_, outH_, 0, true);
+    // Full size without multisampling draws straight into the output; otherwise into its own target.
+    const bool direct = sw == outW_ && sh == outH_ && samples == 0;
+    Target* drawTarget = &output_;
+    if (!direct) {
+        ensureTarget(scene_, sw, sh, samples, true);
+        drawTarget = &scene_;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget->fbo);
+    glViewport(0, 0, drawTarget->w, drawTarget->h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Our meshes are wound so the cross product of their edges points out of the surface; in
+    // this left-handed frame that is clockwise on screen, so clockwise faces are the front.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const CameraPass& pass : frame.passes) {
+        viewProj_ = pass.projection * pass.view;
+        switch (pass.clear) {
+            case CameraClear::Sky:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawSky(pass, frame);
+                break;
+            case CameraClear::SolidColor:
+                glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::Nothing: break;
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glUseProgram(litProgram_);
+        setLitFrameUniforms(pass, frame);
+        for (const MeshDraw& d : pass.opaque) drawMesh(d);
+
+        // Transparent items back to front, without writing depth so that nearer ones still blend.
+        buildUnlitGeometry(pass);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        int current = -1;  // 0 lit, 1 unlit
+        for (const TransparentItem& item : pass.transparent) {
+            if (item.kind == TransparentKind::Mesh) {
+                if (current != 0) {
+                    glUseProgram(litProgram_);
+                    glEnable(GL_CULL_FACE);
+                    current = 0;
+                }
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                drawMesh(pass.transparentMeshes[item.index]);
+                continue;
+            }
+            if (current != 1) {
+                glUseProgram(unlitProgram_);
+                glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
+                setVec3(unlitEye_, pass.position);
+                glUniform1i(unlitFog_, frame.fog ? 1 : 0);
+                setVec3(unlitFogColor_, frame.fogColor);
+                glUniform1f(unlitFogDensity_, frame.fogDensity);
+                glBindVertexArray(unlitVao_);
+                glDisable(GL_CULL_FACE);
+                current = 1;
+            }
+            const UnlitRange& r = item.kind == TransparentKind::Line ? lineRanges_[item.index] : billboardRanges_[item.index];
+            glBlendFunc(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_TRIANGLES, r.first, r.count);
+            ++stats_.drawCalls;
+            stats_.triangles += r.count / 3;
+        }
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    if (!direct) {
+        Target* src = &scene_;
+        if (samples > 0 && (sw != outW_ || sh != outH_)) {
+            // A multisampled image resolves only at its own size; scaling is a second copy.
+            ensureTarget(resolve_, sw, sh, 0, false);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            src = &resolve_;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, src->w == outW_ ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+    glViewport(0, 0, outW_, outH_);
+}
+
+void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    // Direction only: the sky sits at infinity, so the camera's position must not move it.
+    Mat4 invViewProj = glm::inverse(pass.projection * Mat4(glm::mat3(pass.view)));
+    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &invViewProj[0][0]);
+    setVec3(skyTop_, frame.skyTop);
+    setVec3(skyHorizon_, frame.skyHorizon);
+    setVec3(skyGround_, frame.skyGround);
+    Vec3 sunDir = frame.directionalLights.empty() ? Vec3(0, -1, 0) : frame.directionalLights[0].direction;
+    Vec3 sunColor = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
+    setVec3(skySunDir_, sunDir);
+    setVec3(skySunColor_, sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::setLitFrameUniforms(const CameraPass& pass, const RenderFrame& frame) {
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+    setVec3(lit_.eye, pass.position);
+    setVec3(lit_.ambient, frame.ambient);
+    int dirs = static_cast<int>(std::min<size_t>(frame.directionalLights.size(), kMaxDirectionalLights));
+    glUniform1i(lit_.dirCount, dirs);
+    for (int i = 0; i < dirs; ++i) {
+        glUniform3fv(lit_.dirDir + i, 1, &frame.directionalLights[i].direction[0]);
+        glUniform3fv(lit_.dirColor + i, 1, &frame.directionalLights[i].color[0]);
+    }
+    int points = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
+    glUniform1i(lit_.pointCount, points);
+    for (int i = 0; i < points; ++i) {
+        glUniform3fv(lit_.pointPos + i, 1, &pass.pointLights[i].position[0]);
+        glUniform3fv(lit_.pointColor + i, 1, &pass.pointLights[i].color[0]);
+        glUniform1f(lit_.pointRange + i, std::max(pass.pointLights[i].range, 1e-3f));
+    }
+    glUniform1i(lit_.fog, frame.fog ? 1 : 0);
+    setVec3(lit_.fogColor, frame.fogColor);
+    glUniform1f(lit_.fogDensity, frame.fogDensity);
+}
+
+void GlRenderer::drawMesh(const MeshDraw& d) {
+    const Mesh& m = meshes_[static_cast<size_t>(d.mesh) % meshes_.size()];
+    glm::mat3 basis(d.model);
+    float det = glm::determinant(basis);
+    if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
+    glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
+    // A mirroring scale turns the winding inside out.
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+    glUniform4fv(lit_.color, 1, &d.color[0]);
+    glUniform3fv(lit_.emission, 1, &d.emission[0]);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += m.indexCount / 3;
+}
+
+// ---- Unlit geometry (lines and billboards, built on the CPU each frame) ----
+
+void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
+    unlitVerts_.clear();
+    lineRanges_.clear();
+    billboardRanges_.clear();
+    auto vert = [&](Vec3 p, Vec4 c, float u, float v, float mode) {
+        unlitVerts_.insert(unlitVerts_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, mode});
+    };
+    auto count = [&] { return static_cast<int>(unlitVerts_.size() / 10); };
+    for (const LineDraw& l : pass.lines) {
+        UnlitRange r{count(), 0, false};
+        const size_t n = l.points.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Vec3 a = l.points[i], b = l.points[i + 1];
+            Vec3 dir = b - a;
+            if (glm::dot(dir, dir) < 1e-12f) continue;
+            // The ribbon's side is across the segment and across the line of sight, so it faces the camera.
+            Vec3 side = glm::cross(dir, pass.position - (a + b) * 0.5f);
+            if (glm::dot(side, side) < 1e-12f) continue;
+            side = glm::normalize(side) * (l.width * 0.5f);
+            Vec4 ca = glm::mix(l.color, l.endColor, float(i) / float(n - 1));
+            Vec4 cb = glm::mix(l.color, l.endColor, float(i + 1) / float(n - 1));
+            vert(a - side, ca, 0, 0, 0), vert(b - side, cb, 1, 0, 0), vert(b + side, cb, 1, 1, 0);
+            vert(a - side, ca, 0, 0, 0), vert(b + side, cb, 1, 1, 0), vert(a + side, ca, 0, 1, 0);
+        }
+        r.count = count() - r.first;
+        lineRanges_.push_back(r);
+    }
+    // The camera's right and up in world space are the view matrix's first two rows.
+    const Vec3 camRight(pass.view[0][0], pass.view[1][0], pass.view[2][0]);
+    const Vec3 camUp(pass.view[0][1], pass.view[1][1], pass.view[2][1]);
+    for (const BillboardDraw& b : pass.billboards) {
+        UnlitRange r{count(), 6, b.additive};
+        float rad = glm::radians(b.rotation);
+        Vec3 right = (camRight * std::cos(rad) + camUp * std::sin(rad)) * (b.size.x * 0.5f);
+        Vec3 up = (camUp * std::cos(rad) - camRight * std::sin(rad)) * (b.size.y * 0.5f);
+        Vec3 p = b.position;
+        vert(p - right - up, b.color, 0, 0, 1), vert(p + right - up, b.color, 1, 0, 1), vert(p + right + up, b.color, 1, 1, 1);
+        vert(p - right - up, b.color, 0, 0, 1), vert(p + right + up, b.color, 1, 1, 1), vert(p - right + up, b.color, 0, 1, 1);
+        billboardRanges_.push_back(r);
+    }
+    if (unlitVerts_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+    const size_t bytes = unlitVerts_.size() * sizeof(float);
+    if (bytes > unlitCapacity_) {
+        unlitCapacity_ = std::max(bytes, unlitCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(unlitCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), unlitVerts_.data());
+}
+
+// ---- Output and errors ----
+
+void GlRenderer::present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, outW_, outH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+RgbaImage GlRenderer::readOutput() {
+    RgbaImage img;
+    if (!output_.fbo) return img;
+    img.width = outW_;
+    img.height = outH_;
+    img.pixels.resize(size_t(outW_) * outH_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; images run top to bottom.
+    const size_t stride = size_t(outW_) * 4;
+    for (int y = 0; y < outH_ / 2; ++y)
+        std::swap_ranges(img.pixels.begin() + y * stride, img.pixels.begin() + (y + 1) * stride,
+                         img.pixels.begin() + (outH_ - 1 - y) * stride);
+    for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;  // the window is opaque
+    return img;
+}
+
+int GlRenderer::checkErrors(const char* where) {
+    int n = 0;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR && n < 64; e = glGetError()) {
+        ++n;
+        if (std::find(reportedErrors_.begin(), reportedErrors_.end(), e) == reportedErrors_.end()) {
+            reportedErrors_.push_back(e);
+            logError("render", str("GL error 0x", std::hex, e, std::dec, " in ", where));
+        }
+    }
+    totalErrors_ += n;
+    return n;
+}
+
+}  // namespace fl

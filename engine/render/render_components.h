@@ -1,0 +1,141 @@
+#pragma once
+// The scene render model: components that say what the scene looks like. Game code adds them
+// without a window; the desktop client draws them (engine/render/gl), the headless runner ignores them.
+//
+// Sections: camera · light · mesh renderer · line renderer · billboard.
+//
+// Conventions: colours are linear "r g b a" in [0, 1]; an alpha below 1 makes a surface
+// transparent (blended, drawn back to front after the opaque ones). Emission adds light of its own
+// that ignores the scene's lights. Layers: an object on layer L is seen by a camera whose
+// cullingMask has bit L set.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_values.h"
+
+namespace fl {
+
+class World;
+
+// ---- Camera ----
+
+enum class CameraClear {
+    Sky,         // the render settings' sky gradient
+    SolidColor,  // backgroundColor
+    DepthOnly,   // keep the colour of cameras drawn before, clear depth (weapon cameras)
+    Nothing,     // draw over everything as it is
+};
+
+struct Ray {
+    Vec3 origin{0.f};
+    Vec3 direction{0.f, 0.f, 1.f};  // unit length
+};
+
+// A view of the scene from the object's transform, looking along its forward (+Z). Cameras draw
+// in ascending depth (ties: creation order), each over the previous one, so a weapon camera with
+// a higher depth, DepthOnly clear and its own field of view draws over the main camera.
+class Camera : public Behaviour<Camera> {
+public:
+    float fieldOfView = 60.f;  // vertical, degrees; used clamped to [1, 179]
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 1000.f;
+    CameraClear clearFlags = CameraClear::Sky;
+    Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
+    float depth = 0.f;
+    int cullingMask = -1;  // bit per layer; -1 sees every layer
+
+    bool seesLayer(int layer) const;
+    // World to view: the camera at the origin looking along +Z, +Y up, +X right.
+    Mat4 viewMatrix() const;
+    // Left-handed perspective for a width / height aspect, depth mapped to [-1, 1] (OpenGL).
+    // Bad planes (near ≤ 0, far ≤ near) or aspect fall back to sane values rather than NaNs.
+    Mat4 projectionMatrix(float aspect) const;
+    // The screen pixel (origin top left, +y down) of a world point, and its distance along the
+    // view; nullopt when the point is behind the camera.
+    std::optional<Vec3> worldToScreenPoint(Vec3 world, Vec2 screenSize) const;
+    // The ray from the camera through a screen pixel (origin top left, +y down).
+    Ray screenPointToRay(Vec2 screen, Vec2 screenSize) const;
+
+    // The game's main camera: the first active, enabled camera tagged "MainCamera", else the active
+    // enabled camera of lowest depth; null when there is none.
+    static Camera* main(const World& world);
+
+    static void reflect(Reflector<Camera>& r);
+};
+
+// ---- Light ----
+
+enum class LightType { Directional, Point };
+
+// A directional light shines along the object's forward everywhere; a point light shines from the
+// object's position and fades to nothing at `range`. The client uses the two brightest
+// directional lights and the eight point lights nearest each camera.
+class Light : public Behaviour<Light> {
+public:
+    LightType type = LightType::Directional;
+    Vec4 color{1.f, 0.96f, 0.9f, 1.f};
+    float intensity = 1.f;  // negative acts as 0
+    float range = 10.f;     // point lights, metres
+
+    static void reflect(Reflector<Light>& r);
+};
+
+// ---- Mesh renderer ----
+
+// Unit-sized primitives centred on the origin (scale the transform for other sizes):
+// box 1 × 1 × 1, sphere diameter 1, capsule and cylinder 2 tall with radius 0.5 (along Y),
+// plane 10 × 10 in X and Z facing +Y.
+enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
+
+// Radius of the sphere around the origin that holds the unit primitive.
+float primitiveBoundingRadius(PrimitiveMesh mesh);
+
+class MeshRenderer : public Behaviour<MeshRenderer> {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // alpha below 1: transparent
+    Vec3 emission{0.f};                 // added after lighting, unaffected by fog's darkening
+
+    bool transparent() const { return color.a < 0.999f; }
+
+    static void reflect(Reflector<MeshRenderer>& r);
+};
+
+// ---- Line renderer ----
+
+// A camera-facing ribbon through two or more points (tracers, laser sights). Unlit; fades from
+// color to endColor along the points. Fewer than two points draw nothing.
+class LineRenderer : public Behaviour<LineRenderer> {
+public:
+    std::vector<Vec3> points;   // world space, or the object's local space when useWorldSpace is false
+    bool useWorldSpace = true;
+    float width = 0.05f;        // metres; negative acts as 0
+    Vec4 color{1.f, 0.9f, 0.5f, 1.f};
+    Vec4 endColor{1.f, 0.9f, 0.5f, 1.f};
+
+    void setPositions(std::vector<Vec3> p) { points = std::move(p); }
+    // The points in world space.
+    std::vector<Vec3> worldPoints() const;
+
+    static void reflect(Reflector<LineRenderer>& r);
+};
+
+// ---- Billboard ----
+
+// A soft round sprite that always faces the camera (muzzle flashes, impacts, glows), at the
+// object's position. Unlit; additive brightens what is behind it, otherwise alpha blends.
+class Billboard : public Behaviour<Billboard> {
+public:
+    Vec2 size{0.5f, 0.5f};  // metres, scaled by the object's largest scale axis
+    Vec4 color{1.f, 0.8f, 0.4f, 1.f};
+    float rotation = 0.f;   // degrees about the view axis
+    bool additive = true;
+
+    static void reflect(Reflector<Billboard>& r);
+};
+
+}  // namespace fl

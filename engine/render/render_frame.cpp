@@ -1,0 +1,133 @@
+#include "engine/render/render_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_settings.h"
+
+namespace fl {
+
+namespace {
+
+Vec3 rgb(Vec4 c) { return Vec3(c); }
+float luminance(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float positive(float v) { return std::isfinite(v) && v > 0 ? v : 0.f; }
+float maxScale(const Transform& t) {
+    Vec3 s = glm::abs(t.lossyScale());
+    return std::max(s.x, std::max(s.y, s.z));
+}
+
+template <class C>
+std::vector<C*> liveOf(const World& w) {
+    std::vector<C*> out;
+    for (C* c : w.findObjectsOfType<C>())
+        if (c->enabled()) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
+    RenderFrame frame;
+    static const RenderSettings kDefaultSettings;
+    static const QualitySettings kDefaultQuality;
+    const RenderSettings& rs = world.service<RenderSettings>() ? *world.service<RenderSettings>() : kDefaultSettings;
+    const QualitySettings& qs = world.service<QualitySettings>() ? *world.service<QualitySettings>() : kDefaultQuality;
+
+    frame.ambient = rgb(rs.ambientLight);
+    frame.fog = rs.fog;
+    frame.fogColor = rgb(rs.fogColor);
+    frame.fogDensity = positive(rs.fogDensity);
+    frame.skyTop = rgb(rs.skyTopColor);
+    frame.skyHorizon = rgb(rs.skyHorizonColor);
+    frame.skyGround = rgb(rs.skyGroundColor);
+
+    std::vector<Camera*> cameras = liveOf<Camera>(world);
+    if (cameras.empty()) return frame;
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    std::vector<Light*> points;
+    for (Light* l : liveOf<Light>(world)) {
+        Vec3 color = rgb(l->color) * positive(l->intensity);
+        if (luminance(color) <= 0) continue;
+        if (l->type == LightType::Directional) {
+            Vec3 dir = l->transform().forward();
+            frame.directionalLights.push_back({glm::normalize(dir), color});
+        } else if (positive(l->range) > 0) {
+            points.push_back(l);
+        }
+    }
+    std::stable_sort(frame.directionalLights.begin(), frame.directionalLights.end(),
+                     [](const DirectionalLightData& a, const DirectionalLightData& b) { return luminance(a.color) > luminance(b.color); });
+    if (frame.directionalLights.size() > kMaxDirectionalLights) frame.directionalLights.resize(kMaxDirectionalLights);
+
+    const std::vector<MeshRenderer*> meshes = liveOf<MeshRenderer>(world);
+    const std::vector<LineRenderer*> lines = liveOf<LineRenderer>(world);
+    const std::vector<Billboard*> billboards = liveOf<Billboard>(world);
+    const float drawDistance = positive(qs.current().drawDistance);
+    const float aspect = viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f;
+
+    for (Camera* cam : cameras) {
+        CameraPass pass;
+        pass.view = cam->viewMatrix();
+        pass.projection = cam->projectionMatrix(aspect);
+        pass.position = cam->transform().position();
+        pass.clear = cam->clearFlags;
+        pass.background = cam->backgroundColor;
+        const Vec3 eye = pass.position;
+        auto visible = [&](const GameObject& o, Vec3 centre, float radius) {
+            return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance;
+        };
+
+        for (MeshRenderer* m : meshes) {
+            const Transform& t = m->transform();
+            Vec3 centre = t.position();
+            if (!visible(m->gameObject(), centre, primitiveBoundingRadius(m->mesh) * maxScale(t))) continue;
+            MeshDraw d{m->mesh, t.localToWorldMatrix(), m->color, m->emission};
+            if (m->transparent()) {
+                pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()),
+                                            glm::distance(eye, centre)});
+                pass.transparentMeshes.push_back(d);
+            } else {
+                pass.opaque.push_back(d);
+            }
+        }
+        for (LineRenderer* l : lines) {
+            std::vector<Vec3> pts = l->worldPoints();
+            if (pts.size() < 2 || positive(l->width) <= 0) continue;
+            Vec3 lo = pts[0], hi = pts[0];
+            for (Vec3 p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
+            Vec3 centre = (lo + hi) * 0.5f;
+            if (!visible(l->gameObject(), centre, glm::distance(lo, hi) * 0.5f)) continue;
+            pass.transparent.push_back({TransparentKind::Line, static_cast<uint32_t>(pass.lines.size()), glm::distance(eye, centre)});
+            pass.lines.push_back({std::move(pts), positive(l->width), l->color, l->endColor});
+        }
+        for (Billboard* b : billboards) {
+            Vec3 centre = b->transform().position();
+            Vec2 size = glm::max(b->size, Vec2(0.f)) * maxScale(b->transform());
+            if (size.x <= 0 || size.y <= 0) continue;
+            if (!visible(b->gameObject(), centre, std::max(size.x, size.y))) continue;
+            pass.transparent.push_back({TransparentKind::Billboard, static_cast<uint32_t>(pass.billboards.size()),
+                                        glm::distance(eye, centre)});
+            pass.billboards.push_back({centre, size, b->color, b->rotation, b->additive});
+        }
+        std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                         [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+
+        // The lights that reach nearest this camera: a point light's influence starts at its range.
+        std::vector<std::pair<float, Light*>> byReach;
+        for (Light* l : points) byReach.emplace_back(glm::distance(eye, l->transform().position()) - l->range, l);
+        std::stable_sort(byReach.begin(), byReach.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [reach, l] : byReach) {
+            if (pass.pointLights.size() == kMaxPointLights) break;
+            if (reach > drawDistance) break;
+            pass.pointLights.push_back({l->transform().position(), rgb(l->color) * positive(l->intensity), l->range});
+        }
+        frame.passes.push_back(std::move(pass));
+    }
+    return frame;
+}
+
+}  // namespace fl

@@ -1,0 +1,91 @@
+#pragma once
+// What one frame draws, as plain data: the render model of a world flattened into ordered camera
+// passes with their draw lists. The client turns it into GL calls; tests read it directly.
+//
+// Per camera (in draw order): opaque meshes (any order), then transparent items — meshes, lines
+// and billboards together — sorted back to front by distance from the camera, ties in creation order.
+// Culling: inactive objects and disabled components are skipped, objects on layers outside the
+// camera's mask, and objects whose bounding sphere lies wholly beyond the draw distance.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/render_components.h"
+
+namespace fl {
+
+class World;
+
+struct MeshDraw {
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    Mat4 model{1.f};
+    Vec4 color{1.f};
+    Vec3 emission{0.f};
+};
+
+struct LineDraw {
+    std::vector<Vec3> points;  // world space, at least two
+    float width = 0;
+    Vec4 color{1.f}, endColor{1.f};
+};
+
+struct BillboardDraw {
+    Vec3 position{0.f};
+    Vec2 size{0.f};
+    Vec4 color{1.f};
+    float rotation = 0;
+    bool additive = true;
+};
+
+enum class TransparentKind : uint8_t { Mesh, Line, Billboard };
+
+struct TransparentItem {
+    TransparentKind kind;
+    uint32_t index;  // into the pass's transparentMeshes, lines or billboards
+    float distance;  // from the camera, for the back-to-front order
+};
+
+struct DirectionalLightData {
+    Vec3 direction{0.f, -1.f, 0.f};  // the way the light travels, unit length
+    Vec3 color{1.f};                  // colour × intensity
+};
+
+struct PointLightData {
+    Vec3 position{0.f};
+    Vec3 color{1.f};  // colour × intensity
+    float range = 10;
+};
+
+inline constexpr int kMaxDirectionalLights = 2;
+inline constexpr int kMaxPointLights = 8;
+
+struct CameraPass {
+    Mat4 view{1.f}, projection{1.f};
+    Vec3 position{0.f};
+    CameraClear clear = CameraClear::Sky;
+    Vec4 background{0.f};
+    std::vector<MeshDraw> opaque;
+    std::vector<MeshDraw> transparentMeshes;
+    std::vector<LineDraw> lines;
+    std::vector<BillboardDraw> billboards;
+    std::vector<TransparentItem> transparent;  // back to front
+    std::vector<PointLightData> pointLights;   // the nearest ones this camera sees, at most kMaxPointLights
+};
+
+struct RenderFrame {
+    std::vector<CameraPass> passes;  // in draw order
+    std::vector<DirectionalLightData> directionalLights;  // brightest first, at most kMaxDirectionalLights
+    Vec3 ambient{0.f};
+    bool fog = false;
+    Vec3 fogColor{0.f};
+    float fogDensity = 0;
+    Vec3 skyTop{0.f}, skyHorizon{0.f}, skyGround{0.f};
+};
+
+// Flattens the world's render model for a viewport of that size (pixels; the aspect of the
+// projection). Uses the world's RenderSettings and QualitySettings when present, their defaults
+// otherwise. A world without an active camera gives no passes.
+RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize);
+
+}  // namespace fl

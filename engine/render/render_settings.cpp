@@ -1,0 +1,19 @@
+#include "engine/render/render_settings.h"
+
+#include "engine/core/log.h"
+
+namespace fl {
+
+QualitySettings::QualitySettings()
+    : levels_{QualityLevel{"Low", 0.6f, 0, 90.f}, QualityLevel{"Medium", 1.f, 0, 180.f}, QualityLevel{"High", 1.f, 4, 400.f}} {}
+
+bool QualitySettings::setQualityLevel(int index) {
+    if (index < 0 || index >= kLevelCount) {
+        logError("render", str("quality level ", index, " is out of range 0-", kLevelCount - 1, "; keeping ", current().name));
+        return false;
+    }
+    level_ = index;
+    return true;
+}
+
+}  // namespace fl

@@ -1,0 +1,57 @@
+#pragma once
+// Scene-wide look (RenderSettings) and the quality levels (QualitySettings): engine services the
+// scene builders and the settings menu change at run time; the client reads them every frame.
+
+#include <array>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace fl {
+
+class RenderSettings : public Service {
+public:
+    // Exponential squared fog over the distance from the camera: factor = exp(-(density × d)²).
+    bool fog = false;
+    Vec4 fogColor{0.62f, 0.70f, 0.78f, 1.f};
+    float fogDensity = 0.02f;  // negative acts as 0
+    // Light every surface gets from all around, whatever the lights.
+    Vec4 ambientLight{0.32f, 0.34f, 0.38f, 1.f};
+    // The sky gradient of cameras that clear to the sky: top overhead, horizon at eye level,
+    // ground below the horizon.
+    Vec4 skyTopColor{0.20f, 0.38f, 0.70f, 1.f};
+    Vec4 skyHorizonColor{0.68f, 0.76f, 0.84f, 1.f};
+    Vec4 skyGroundColor{0.34f, 0.32f, 0.30f, 1.f};
+
+    // Scenes set their own look; a load starts from the defaults.
+    void beforeSceneLoad(World&) override { *this = RenderSettings(); }
+};
+
+struct QualityLevel {
+    std::string name;
+    float renderScale = 1.f;   // the 3D scene is drawn at this fraction of the window size
+    int antiAliasing = 0;      // multisample count: 0 (off), 2, 4 or 8
+    float drawDistance = 300;  // metres: objects farther from the camera are not drawn
+};
+
+class QualitySettings : public Service {
+public:
+    static constexpr int kLevelCount = 3;
+
+    // Low, Medium (the default) and High.
+    QualitySettings();
+
+    int qualityLevel() const { return level_; }
+    // An index outside [0, kLevelCount) logs one line ("render") and keeps the current level.
+    // Returns whether the level was taken.
+    bool setQualityLevel(int index);
+    const QualityLevel& current() const { return levels_[static_cast<size_t>(level_)]; }
+    const std::array<QualityLevel, kLevelCount>& levels() const { return levels_; }
+
+private:
+    std::array<QualityLevel, kLevelCount> levels_;
+    int level_ = 1;
+};
+
+}  // namespace fl

@@ -1,0 +1,34 @@
+#include "game/actors/SoldierHealth.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/actors/Outline.h"
+#include "game/actors/SoldierHitBox.h"
+#include "game/weapons/weaponselector.h"
+
+void SoldierHealth::Damage(float amount) {
+    if (dead) return;
+    health -= amount;
+    if (health <= 0) die();
+}
+
+void SoldierHealth::recordPlayerHit(bool head) {
+    lastHitByPlayer = true;
+    lastHitHead = head;
+}
+
+void SoldierHealth::die() {
+    health = 0;
+    dead = true;
+    // A body takes no more shots and no longer lights up under the crosshair.
+    for (SoldierHitBox* box : gameObject().getComponentsInChildren<SoldierHitBox>())
+        if (auto* c = box->gameObject().getComponent<fl::Collider>()) c->setEnabled(false);
+    if (fl::GameObject* r = meshRenderer.get())
+        if (auto* outline = r->getComponent<Outline>()) outline->setEnabled(false);
+    if (weaponselector* selector = weaponselector::Instance(world())) {
+        if (dropWeapon) selector->DropWeapon(gameObject());
+        if (dropGrenades) selector->DropGrenades(gameObject());
+        if (dropHealth) selector->DropHealth(gameObject());
+    }
+    world().destroy(gameObject(), removeDelay);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The weapons' arithmetic as plain functions over plain data: clip refills, ray spread, how a hit is
+// resolved by tag and by what the hit object carries, starting weapons, drop points and the casing's
+// layer. The components (genericShooter, raycastfire, weaponselector, shell) call these, and tests
+// check them without a physics world.
+//
+// Sections: clip arithmetic · spread and view kick · hit resolution · selector helpers · casings.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace weaponcore {
+
+// ---- Clip arithmetic ----
+
+struct Rounds {
+    int currentammo = 0;  // in the clip
+    int ammo = 0;         // in reserve
+};
+
+// A magazine reload: the clip is filled from the reserve as far as it goes, and the rounds that were
+// still in the old clip are thrown away with it. Never leaves a negative count.
+Rounds refill(int clipSize, int ammo);
+
+// Whether the manual reload button may start a reload: the clip is not full and there is reserve.
+bool manualReloadWanted(bool reloadHeld, int currentammo, int clipSize, int ammo);
+
+// ---- Spread and view kick ----
+
+// A shot ray's direction: the forward axis bent by a along up and b along right (not normalised, so
+// a larger spread bends further).
+fl::Vec3 spreadDirection(fl::Vec3 forward, fl::Vec3 up, fl::Vec3 right, float a, float b);
+
+// The rotation that turns the up axis onto a surface normal (identity for a zero normal).
+fl::Quat upAlong(fl::Vec3 normal);
+
+// Degrees of pitch a shot adds to the look: recoil × frame time × 20.
+float viewKick(float recoil, float deltaTime);
+
+// One frame of a field-of-view zoom: the fraction clamp(2 × dt, 0, 1) of the remaining difference.
+float zoomStep(float current, float target, float deltaTime);
+
+// ---- Hit resolution ----
+
+// The surfaces a shot recognises by tag, in the order they are tested, and the impact each leaves.
+enum class Impact { normal, concrete, nodecal, metal, wood, water, glass, blood, melee };
+
+struct SurfaceEntry {
+    std::string_view tag;
+    Impact impact;
+};
+inline constexpr std::array<SurfaceEntry, 8> kSurfaces = {{
+    {"Untagged", Impact::normal},
+    {"concrete", Impact::concrete},
+    {"nodecal", Impact::nodecal},
+    {"metal", Impact::metal},
+    {"wood", Impact::wood},
+    {"water", Impact::water},
+    {"glass", Impact::glass},
+    {"flesh", Impact::blood},
+}};
+
+// The impact for a surface tag, or none when the tag is not a surface.
+std::optional<Impact> surfaceImpact(std::string_view tag);
+
+// What a shot ray found, as plain facts read off the hit object.
+struct ShotFacts {
+    std::string_view tag;           // the hit object's tag
+    std::string_view colliderName;  // the name of the collider's object
+    bool hasHitBox = false;         // an enemy soldier hit box is on it
+    bool hasExplosive = false;
+    bool hasZombie = false;
+};
+
+enum class ShotKind { Surface, SoldierHitBox, Explosive, Zombie, Nothing };
+
+struct ShotOutcome {
+    ShotKind kind = ShotKind::Nothing;
+    Impact impact = Impact::normal;  // for Surface
+    bool bodyShot = true;            // for SoldierHitBox: false for the head collider
+};
+
+// The head collider of a soldier's skeleton; every other hit box counts as a body shot.
+inline constexpr std::string_view kHeadCollider = "mixamorig:Head";
+
+// Surface tags are tested first, so a hit box tagged "flesh" only bleeds. Then the first of hit box,
+// explosive, zombie that the object carries.
+ShotOutcome resolveShot(const ShotFacts& facts);
+
+// Melee strikes use fixed values, whatever the weapon's own stats.
+inline constexpr float kMeleeSpread = 0.1f;
+inline constexpr float kMeleeRange = 3.f;
+inline constexpr float kMeleeForce = 500.f;
+inline constexpr float kMeleeDamage = 50.f;
+
+// A melee strike bleeds on flesh and leaves the melee mark elsewhere.
+Impact meleeImpact(std::string_view tag);
+
+// ---- Selector helpers ----
+
+inline constexpr int kZombieModeWeapon = 6;
+
+// The zombie mode always starts with its own weapon; every other mode with the equipped one.
+int startingWeapon(std::string_view mode, int storedWeapon);
+
+// Whether an index names one of `count` weapons.
+inline bool validIndex(int index, int count) { return index >= 0 && index < count; }
+
+// Where a killed soldier's drops appear: a weapon 0.8 above and 1 along +z, items 0.9 above.
+fl::Vec3 weaponDropPoint(fl::Vec3 location);
+fl::Vec3 itemDropPoint(fl::Vec3 location);
+
+// ---- Casings ----
+
+// The layer a casing moves to after a bounce: the lowest layer named by the mask, or none when the
+// mask names no layer or the casing is already there.
+std::optional<int> casingLayerAfterBounce(int currentLayer, uint32_t desiredmask);
+
+}  // namespace weaponcore
