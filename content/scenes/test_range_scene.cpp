@@ -9,6 +9,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -26,11 +28,32 @@ namespace {
 using namespace fl;
 using namespace testrange;
 
-GameObject& solid(World& w, const char* name, Vec3 centre, Vec3 size) {
+// The range's look: concrete greys, with colour only where the player should notice something.
+constexpr Vec4 kConcrete{0.55f, 0.56f, 0.58f, 1.f};
+constexpr Vec4 kFloorGrey{0.42f, 0.44f, 0.43f, 1.f};
+
+// A box the player collides with, drawn by a child scaled to its size (the collider keeps an
+// unscaled object, so its size is its size).
+GameObject& solid(World& w, const char* name, Vec3 centre, Vec3 size, Vec4 color = kConcrete) {
     GameObject& o = w.createObject(name);
     o.transform().setPosition(centre);
     o.addComponent<BoxCollider>().size = size;
+    GameObject& look = w.createObject("Look", &o.transform());
+    look.transform().setLocalScale(size);
+    look.addComponent<MeshRenderer>().color = color;
     return o;
+}
+
+void lightTheRange(World& w) {
+    GameObject& sun = w.createObject("Sun");
+    sun.transform().setEulerAngles(Vec3(50, -30, 0));
+    Light& light = sun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = 1.1f;
+    if (RenderSettings* look = w.service<RenderSettings>()) {
+        look->fog = true;
+        look->fogDensity = 0.012f;
+    }
 }
 
 // The head and weapon animators: idle, moving and in the air.
@@ -169,7 +192,8 @@ void buildPlayer(World& w, const Hud& hud) {
 }
 
 void buildLevel(World& w) {
-    solid(w, "Floor", Vec3(0, -0.5f, 0), Vec3(80, 1, 80));
+    lightTheRange(w);
+    solid(w, "Floor", Vec3(0, -0.5f, 0), Vec3(80, 1, 80), kFloorGrey);
     solid(w, "WallNorth", Vec3(0, 3, 40.5f), Vec3(82, 6, 1));
     solid(w, "WallSouth", Vec3(0, 3, -40.5f), Vec3(82, 6, 1));
     solid(w, "WallEast", Vec3(40.5f, 3, 0), Vec3(1, 6, 82));
@@ -192,9 +216,14 @@ void buildLevel(World& w) {
     trigger.center = Vec3(0, (kTowerHeight + 0.3f) * 0.5f, volume.standOff);
 
     // Pick-ups behind the start.
-    GameObject& health = solid(w, "HealthPack", Vec3(-4, 0.3f, -6), Vec3(0.6f));
+    GameObject& rails = w.createObject("Look", &ladder.transform());
+    rails.transform().setLocalPosition(Vec3(0, kTowerHeight * 0.5f, -0.05f));
+    rails.transform().setLocalScale(Vec3(1.2f, kTowerHeight, 0.1f));
+    rails.addComponent<MeshRenderer>().color = Vec4(0.75f, 0.55f, 0.2f, 1.f);
+
+    GameObject& health = solid(w, "HealthPack", Vec3(-4, 0.3f, -6), Vec3(0.6f), Vec4(0.85f, 0.15f, 0.15f, 1.f));
     health.tag = "Health";
-    GameObject& grenade = solid(w, "GrenadeCrate", Vec3(4, 0.3f, -6), Vec3(0.6f));
+    GameObject& grenade = solid(w, "GrenadeCrate", Vec3(4, 0.3f, -6), Vec3(0.6f), Vec4(0.3f, 0.45f, 0.2f, 1.f));
     grenade.tag = "Gernade";
 
     w.createObject("Cursor").addComponent<CursorChanger>().cursor = "crosshair_cursor";
