@@ -71,6 +71,29 @@ GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = V
 }
 
 // A hand-off object: shown for the length of its default clip while the weapon tucks away.
+// A drawn shape under `parent`, scaled to `size` on a child so colliders keep unscaled objects.
+MeshRenderer& look(World& w, GameObject& parent, PrimitiveMesh mesh, Vec3 size, Vec4 color, Vec3 local = Vec3(0.f)) {
+    GameObject& o = child(w, parent, "Look", local);
+    o.transform().setLocalScale(size);
+    o.setLayer(parent.layer());
+    MeshRenderer& m = o.addComponent<MeshRenderer>();
+    m.mesh = mesh;
+    m.color = color;
+    return m;
+}
+
+// Surface colours, so each tag reads at a glance.
+Vec4 surfaceColor(std::string_view tag) {
+    if (tag == "concrete") return {0.6f, 0.6f, 0.6f, 1.f};
+    if (tag == "metal") return {0.45f, 0.5f, 0.58f, 1.f};
+    if (tag == "wood") return {0.55f, 0.38f, 0.2f, 1.f};
+    if (tag == "water") return {0.2f, 0.4f, 0.75f, 0.7f};
+    if (tag == "glass") return {0.7f, 0.85f, 0.9f, 0.35f};
+    if (tag == "flesh") return {0.75f, 0.45f, 0.4f, 1.f};
+    if (tag == "nodecal") return {0.3f, 0.3f, 0.32f, 1.f};
+    return {0.8f, 0.8f, 0.75f, 1.f};
+}
+
 GameObject& handoff(World& w, GameObject& parent, const char* name, const char* clipName, float length) {
     GameObject& o = child(w, parent, name, Vec3(0.1f, -0.3f, 0.4f));
     AnimationPlayer& a = o.addComponent<AnimationPlayer>();
@@ -93,7 +116,14 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     anim.addClip("Reload", rec.reloadClip);
     anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
 
+    // The gun as the weapon camera sees it: a receiver and a barrel.
+    o.setLayer(kWeaponViewLayer);
+    look(w, o, PrimitiveMesh::Box, Vec3(0.035f, 0.05f, 0.16f), Vec4(0.16f, 0.17f, 0.19f, 1.f), Vec3(0, 0, 0.06f));
+    look(w, o, PrimitiveMesh::Box, Vec3(0.018f, 0.018f, 0.16f), Vec4(0.1f, 0.1f, 0.11f, 1.f), Vec3(0, 0.015f, 0.2f));
+    look(w, o, PrimitiveMesh::Box, Vec3(0.025f, 0.06f, 0.03f), Vec4(0.22f, 0.18f, 0.14f, 1.f), Vec3(0, -0.045f, 0.02f));
+
     GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
+    muzzle.setLayer(kWeaponViewLayer);
     Billboard& flash = muzzle.addComponent<Billboard>();
     flash.size = Vec2(0.18f);
     muzzle.setActive(false);
@@ -152,6 +182,7 @@ GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, const ch
     o.tag = tag;
     o.transform().setPosition(pos);
     o.addComponent<BoxCollider>().size = size;
+    look(w, o, PrimitiveMesh::Box, size, surfaceColor(tag));
     return o;
 }
 
@@ -166,12 +197,21 @@ GameObject& hitBox(World& w, GameObject& soldier, SoldierHealth& health, const c
 }
 
 void impactTemplate(World& w, const std::string& name) {
-    w.registerTemplate(name, [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 4; });
+    bool blood = name == "ImpactBlood";
+    w.registerTemplate(name, [blood](World&, GameObject& root) {
+        root.addComponent<PickupObject>().destroyTime = 4;
+        Billboard& spark = root.addComponent<Billboard>();
+        spark.size = Vec2(0.12f);
+        spark.color = blood ? Vec4(0.6f, 0.05f, 0.05f, 0.9f) : Vec4(1.f, 0.85f, 0.5f, 1.f);
+        spark.additive = !blood;
+    });
 }
 
 void shellTemplate(World& w, const std::string& name, Vec3 size) {
     w.registerTemplate(name, [size](World& world, GameObject& root) {
         root.addComponent<BoxCollider>().size = size;
+        look(world, root, PrimitiveMesh::Cylinder, Vec3(size.x, size.z, size.y), Vec4(0.8f, 0.62f, 0.25f, 1.f))
+            .gameObject().transform().setLocalEulerAngles(Vec3(90, 0, 0));
         Rigidbody& rb = root.addComponent<Rigidbody>();
         rb.mass = 1.f;
         rb.drag = 1.f;
@@ -192,12 +232,14 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     GameObject* recoil = mainCamera.transform().parent() ? &mainCamera.transform().parent()->gameObject() : &mainCamera;
 
     if (!mainCamera.getComponent<Camera>()) mainCamera.addComponent<Camera>().fieldOfView = 65;
+    mainCamera.getComponent<Camera>()->cullingMask &= ~static_cast<int>(layerBit(kWeaponViewLayer));
     GameObject& weaponCamera = child(w, mainCamera, "WeaponCamera");
     Camera& weaponView = weaponCamera.addComponent<Camera>();
     weaponView.fieldOfView = 32;
     weaponView.depth = 1;
     weaponView.clearFlags = CameraClear::DepthOnly;
     weaponView.nearClipPlane = 0.01f;
+    weaponView.cullingMask = static_cast<int>(layerBit(kWeaponViewLayer));
     GameObject& rayObject = child(w, weaponCamera, "RayFirer");
     raycastfire& rays = rayObject.addComponent<raycastfire>();
     rays.mask = weaponShotMask();
@@ -273,6 +315,7 @@ void buildWeaponTargets(World& w, Vec3 o) {
         CapsuleCollider& c = barrel.addComponent<CapsuleCollider>();
         c.radius = 0.35f;
         c.height = 1.2f;
+        look(w, barrel, PrimitiveMesh::Cylinder, Vec3(0.7f, 1.2f, 0.7f), Vec4(0.7f, 0.12f, 0.08f, 1.f));
         barrel.addComponent<explosive>();
     }
 
@@ -299,6 +342,7 @@ void buildWeaponTargets(World& w, Vec3 o) {
     ball.tag = "concrete";
     ball.transform().setPosition(o + Vec3(-1, 0.4f, 9));
     ball.addComponent<SphereCollider>().radius = 0.4f;
+    look(w, ball, PrimitiveMesh::Sphere, Vec3(0.8f), surfaceColor("concrete"));
     ball.addComponent<Rigidbody>();
 }
 
@@ -317,21 +361,29 @@ void registerWeaponTemplates(World& world) {
     shellTemplate(world, "RifleShell", Vec3(0.012f, 0.012f, 0.045f));
     shellTemplate(world, "ShotgunShell", Vec3(0.022f, 0.022f, 0.06f));
 
-    world.registerTemplate("Explosion", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 3; });
+    world.registerTemplate("Explosion", [](World&, GameObject& root) {
+        root.addComponent<PickupObject>().destroyTime = 3;
+        Billboard& fire = root.addComponent<Billboard>();
+        fire.size = Vec2(3.f);
+        fire.color = Vec4(1.f, 0.55f, 0.15f, 1.f);
+    });
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 
     // Items a killed soldier leaves; the player collects them by walking into them.
-    world.registerTemplate("PickupGrenade", [](World&, GameObject& root) {
+    world.registerTemplate("PickupGrenade", [](World& w, GameObject& root) {
         root.tag = "Gernade";
         root.addComponent<BoxCollider>().size = Vec3(0.4f);
+        look(w, root, PrimitiveMesh::Box, Vec3(0.4f), Vec4(0.3f, 0.45f, 0.2f, 1.f));
     });
-    world.registerTemplate("PickupHealth", [](World&, GameObject& root) {
+    world.registerTemplate("PickupHealth", [](World& w, GameObject& root) {
         root.tag = "Health";
         root.addComponent<BoxCollider>().size = Vec3(0.4f);
+        look(w, root, PrimitiveMesh::Box, Vec3(0.4f), Vec4(0.85f, 0.15f, 0.15f, 1.f));
     });
     for (const auto& rec : roster::kWeapons) {
         int index = rec.index;
-        world.registerTemplate(pickupName(index), [index](World&, GameObject& root) {
+        world.registerTemplate(pickupName(index), [index](World& w, GameObject& root) {
+            look(w, root, PrimitiveMesh::Box, Vec3(0.1f, 0.12f, 0.5f), Vec4(0.16f, 0.17f, 0.19f, 1.f));
             BoxCollider& trigger = root.addComponent<BoxCollider>();
             trigger.isTrigger = true;
             trigger.size = Vec3(0.8f);

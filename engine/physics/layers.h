@@ -25,7 +25,7 @@ struct LayerName {
 // Every named layer; the single table the rest of the engine and the game read.
 inline constexpr LayerName kLayerNames[] = {
     {0, "Default"},      {1, "TransparentFX"},  {2, "Ignore Raycast"}, {4, "Water"},
-    {5, "UI"},           {11, "Destination"},   {12, "Sensor"},        {14, "HitBox"},
+    {5, "UI"},           {8, "Player"},         {9, "WeaponView"},     {11, "Destination"},   {12, "Sensor"},        {14, "HitBox"},
     {15, "Food"},        {16, "AwarenessTrigger"},
 };
 
