@@ -48,6 +48,7 @@ public:
     float interval = 0.7f;     // seconds between shots
     float range = 40.f;
     std::string button;        // empty: fires on its own
+    float flashSize = 0.45f;   // metres across
     int shots = 0;
 
     void start() override {
@@ -60,7 +61,7 @@ public:
         flash.setLayer(gameObject().layer());
         flash.transform().setLocalPosition(Vec3(0, 0, 0.1f));
         flash_ = &flash.addComponent<Billboard>();
-        flash_->size = Vec2(0.45f);
+        flash_->size = Vec2(flashSize);
         flash_->color = Vec4(1.f, 0.75f, 0.35f, 1.f);
         flash_->setEnabled(false);
         GameObject& impact = world().createObject("Impact");
@@ -108,6 +109,7 @@ public:
         r.field("interval", &TracerGun::interval)
             .field("range", &TracerGun::range)
             .field("button", &TracerGun::button)
+            .field("flashSize", &TracerGun::flashSize)
             .field("shots", &TracerGun::shots)
             .op("Fire", &TracerGun::Fire);
     }
@@ -291,6 +293,7 @@ void buildPlayerView(World& w) {
     muzzle.transform().setLocalPosition(Vec3(0, 0.02f, 0.4f));
     muzzle.addComponent<TracerGun>().button = "Fire1";
     muzzle.getComponent<TracerGun>()->interval = 0.12f;
+    muzzle.getComponent<TracerGun>()->flashSize = 0.16f;
 }
 
 void buildHud(World& w, ShowcaseHud*& hudOut) {

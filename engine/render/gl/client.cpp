@@ -330,6 +330,13 @@ struct Client::Impl {
             out << "screenshot " << path << " (" << int(s.x) << "x" << int(s.y) << ")\n" << std::flush;
             return std::string();
         });
+        console.addCommand("overlay", "overlay [open|close]", [this](Console&, const CommandLine& line, std::ostream&) {
+            if (line.words.size() > 1 && line.words[1] != "open" && line.words[1] != "close")
+                return std::string("overlay: open or close");
+            if (line.words.size() > 1) overlay.setOpen(line.words[1] == "open");
+            else overlay.toggle();
+            return std::string();
+        });
         console.addCommand("fullscreen", "fullscreen", [this](Console&, const CommandLine&, std::ostream&) {
             toggleFullscreen();
             return std::string();

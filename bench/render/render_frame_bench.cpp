@@ -1,0 +1,37 @@
+// The headless half of drawing a frame: flattening the showcase's render model into camera passes
+// (what the client does every frame before any GL call), and the simulation frame beside it.
+// The drawn frame rate is measured by the client itself: `fireline --bench-frames N` under Xvfb.
+
+#include <benchmark/benchmark.h>
+
+#include "app/runtime/runtime.h"
+#include "engine/render/render_frame.h"
+
+namespace {
+
+void BM_BuildShowcaseFrame(benchmark::State& state) {
+    fl::RuntimeOptions o;
+    o.prefsPath = ":memory:";
+    fl::Runtime rt(o);
+    rt.loadScene("Showcase");
+    rt.runFrames(10);
+    size_t items = 0;
+    for (auto _ : state) {
+        fl::RenderFrame f = fl::buildRenderFrame(rt.world(), fl::Vec2(1280, 720));
+        items += f.passes.empty() ? 0 : f.passes[0].opaque.size();
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["opaque"] = benchmark::Counter(double(items) / double(state.iterations()));
+}
+BENCHMARK(BM_BuildShowcaseFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulateShowcaseFrame(benchmark::State& state) {
+    fl::RuntimeOptions o;
+    o.prefsPath = ":memory:";
+    fl::Runtime rt(o);
+    rt.loadScene("Showcase");
+    for (auto _ : state) rt.world().runFrame(1.0 / 60.0);
+}
+BENCHMARK(BM_SimulateShowcaseFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/core/console.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_commands.h"
+#include "engine/render/render_components.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/render_settings.h"
+
+namespace fl {
+namespace {
+
+constexpr Vec2 kScreen{1280.f, 720.f};
+
+struct RenderWorld : ::testing::Test {
+    World w;
+    RenderSettings& settings = w.addService<RenderSettings>();
+    QualitySettings& quality = w.addService<QualitySettings>();
+
+    Camera& camera(const char* name, Vec3 pos, Vec3 euler = Vec3(0.f)) {
+        GameObject& o = w.createObject(name);
+        o.transform().setPosition(pos);
+        o.transform().setEulerAngles(euler);
+        return o.addComponent<Camera>();
+    }
+    MeshRenderer& mesh(const char* name, Vec3 pos, float alpha = 1.f, int layer = 0) {
+        GameObject& o = w.createObject(name);
+        o.transform().setPosition(pos);
+        o.setLayer(layer);
+        MeshRenderer& m = o.addComponent<MeshRenderer>();
+        m.color.a = alpha;
+        return m;
+    }
+};
+
+// The view follows the engine's frame: +Z forward, +X right, +Y up, positive yaw turns toward +X,
+// positive pitch looks down. Screen y grows downward.
+TEST_F(RenderWorld, CameraProjectsInTheLeftHandedFrame) {
+    struct Case {
+        Vec3 euler, point;
+        bool visible;
+        Vec2 expect;  // screen point
+    };
+    Camera& cam = camera("Cam", Vec3(0.f));
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 5}, true, {640, 360}},
+        {{0, 90, 0}, {5, 0, 0}, true, {640, 360}},      // yaw 90 looks along +X
+        {{0, 0, 0}, {0, 0, -5}, false, {}},             // behind
+        {{30, 0, 0}, {0, -5 * 0.5773503f, 5}, true, {640, 360}},  // pitch 30 looks down 30 degrees
+    };
+    for (const Case& c : cases) {
+        cam.transform().setEulerAngles(c.euler);
+        auto p = cam.worldToScreenPoint(c.point, kScreen);
+        ASSERT_EQ(p.has_value(), c.visible) << c.euler.x << " " << c.euler.y;
+        if (!c.visible) continue;
+        EXPECT_NEAR(p->x, c.expect.x, 0.5f);
+        EXPECT_NEAR(p->y, c.expect.y, 0.5f);
+        EXPECT_GT(p->z, 0.f);
+    }
+    cam.transform().setEulerAngles(Vec3(0.f));
+    auto right = cam.worldToScreenPoint(Vec3(1, 1, 5), kScreen);
+    ASSERT_TRUE(right);
+    EXPECT_GT(right->x, 640.f);
+    EXPECT_LT(right->y, 360.f);  // above the centre
+    // A ray through a projected point comes back through the same point.
+    cam.transform().setEulerAngles(Vec3(10, 40, 0));
+    Vec3 target(3, 0.5f, 4);
+    auto s = cam.worldToScreenPoint(target, kScreen);
+    ASSERT_TRUE(s);
+    Ray ray = cam.screenPointToRay(Vec2(s->x, s->y), kScreen);
+    Vec3 toTarget = glm::normalize(target - ray.origin);
+    EXPECT_NEAR(glm::dot(ray.direction, toTarget), 1.f, 1e-4f);
+}
+
+TEST_F(RenderWorld, BadCameraValuesStillGiveAFiniteProjection) {
+    Camera& cam = camera("Cam", Vec3(0.f));
+    cam.nearClipPlane = -1.f;
+    cam.farClipPlane = -5.f;
+    cam.fieldOfView = 0.f;
+    Mat4 p = cam.projectionMatrix(0.f);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(p[i][j]));
+}
+
+TEST_F(RenderWorld, PassesFollowDepthAndEachSeesItsLayers) {
+    Camera& weapon = camera("Weapon", Vec3(0.f));
+    weapon.depth = 1;
+    weapon.clearFlags = CameraClear::DepthOnly;
+    weapon.cullingMask = 1 << 8;
+    Camera& main = camera("Main", Vec3(0.f));
+    main.cullingMask = ~(1 << 8);
+    mesh("World", Vec3(0, 0, 5));
+    mesh("Gun", Vec3(0, 0, 1), 1.f, 8);
+    MeshRenderer& off = mesh("Disabled", Vec3(0, 0, 6));
+    off.setEnabled(false);
+    mesh("Hidden", Vec3(0, 0, 7)).gameObject().setActive(false);
+    camera("Off", Vec3(0.f)).setEnabled(false);
+
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes.size(), 2u);
+    EXPECT_EQ(f.passes[0].clear, CameraClear::Sky);
+    ASSERT_EQ(f.passes[0].opaque.size(), 1u);
+    EXPECT_FLOAT_EQ(f.passes[0].opaque[0].model[3][2], 5.f);
+    EXPECT_EQ(f.passes[1].clear, CameraClear::DepthOnly);
+    ASSERT_EQ(f.passes[1].opaque.size(), 1u);
+    EXPECT_FLOAT_EQ(f.passes[1].opaque[0].model[3][2], 1.f);
+    EXPECT_EQ(Camera::main(w), &main);  // lowest depth without a MainCamera tag
+    weapon.gameObject().tag = "MainCamera";
+    EXPECT_EQ(Camera::main(w), &weapon);
+
+    World empty;
+    EXPECT_TRUE(buildRenderFrame(empty, kScreen).passes.empty());
+}
+
+TEST_F(RenderWorld, TransparentItemsOfEveryKindSortBackToFront) {
+    camera("Cam", Vec3(0.f));
+    mesh("Opaque", Vec3(0, 0, 20));
+    mesh("GlassNear", Vec3(0, 0, 3), 0.5f);
+    mesh("GlassFar", Vec3(0, 0, 12), 0.5f);
+    GameObject& flash = w.createObject("Flash");
+    flash.transform().setPosition(Vec3(0, 0, 8));
+    flash.addComponent<Billboard>();
+    GameObject& tracer = w.createObject("Tracer");
+    LineRenderer& line = tracer.addComponent<LineRenderer>();
+    line.setPositions({Vec3(0, 0, 4), Vec3(0, 0, 16)});  // centre at 10
+    GameObject& stub = w.createObject("Stub");
+    stub.addComponent<LineRenderer>().setPositions({Vec3(0, 0, 2)});  // one point draws nothing
+
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes.size(), 1u);
+    const CameraPass& p = f.passes[0];
+    EXPECT_EQ(p.opaque.size(), 1u);
+    ASSERT_EQ(p.transparent.size(), 4u);
+    const TransparentKind order[] = {TransparentKind::Mesh, TransparentKind::Line, TransparentKind::Billboard, TransparentKind::Mesh};
+    const float dist[] = {12, 10, 8, 3};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.transparent[i].kind, order[i]) << i;
+        EXPECT_NEAR(p.transparent[i].distance, dist[i], 1e-4f) << i;
+    }
+    EXPECT_FLOAT_EQ(p.transparentMeshes[p.transparent[0].index].model[3][2], 12.f);
+}
+
+TEST_F(RenderWorld, QualityLevelSetsTheDrawDistanceAndRefusesBadIndices) {
+    camera("Cam", Vec3(0.f));
+    mesh("Near", Vec3(0, 0, 50));
+    mesh("Mid", Vec3(0, 0, 150));
+    mesh("Far", Vec3(0, 0, 350));
+    const size_t expect[] = {1, 2, 3};  // Low 90 m, Medium 180 m, High 400 m
+    for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
+        ASSERT_TRUE(quality.setQualityLevel(level));
+        EXPECT_EQ(buildRenderFrame(w, kScreen).passes[0].opaque.size(), expect[level]) << level;
+    }
+    LogCapture log;
+    for (int bad : {-1, 3, 1000}) EXPECT_FALSE(quality.setQualityLevel(bad));
+    EXPECT_EQ(log.count(LogLevel::Error), 3);
+    EXPECT_EQ(quality.qualityLevel(), 2);
+
+    Console console(w);
+    registerRenderCommands(console);
+    std::ostringstream out;
+    EXPECT_EQ(console.execute("quality 0", out), "");
+    EXPECT_EQ(out.str(), "0 Low\n");
+    EXPECT_NE(console.execute("quality 7", out), "");
+    EXPECT_EQ(quality.qualityLevel(), 0);
+}
+
+TEST_F(RenderWorld, LightsAndSettingsReachTheFrame) {
+    Camera& cam = camera("Cam", Vec3(0.f));
+    (void)cam;
+    auto light = [&](LightType type, Vec3 pos, float intensity) -> Light& {
+        GameObject& o = w.createObject("Light");
+        o.transform().setPosition(pos);
+        Light& l = o.addComponent<Light>();
+        l.type = type;
+        l.intensity = intensity;
+        l.range = 5;
+        return l;
+    };
+    light(LightType::Directional, Vec3(0.f), 0.3f);
+    light(LightType::Directional, Vec3(0.f), 1.5f).gameObject().transform().setEulerAngles(Vec3(90, 0, 0));
+    light(LightType::Directional, Vec3(0.f), 0.1f);
+    light(LightType::Directional, Vec3(0.f), 0.f);
+    for (int i = 0; i < 12; ++i) light(LightType::Point, Vec3(0, 0, 10.f * float(12 - i)), 1.f);
+    light(LightType::Point, Vec3(0, 0, 1), -2.f);  // negative intensity gives no light
+    settings.fog = true;
+    settings.fogDensity = -1;
+
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.directionalLights.size(), 2u);
+    EXPECT_NEAR(f.directionalLights[0].color.r, 1.5f, 1e-5f);  // brightest first
+    EXPECT_NEAR(f.directionalLights[0].direction.y, -1.f, 1e-5f);  // pitched 90 shines straight down
+    ASSERT_EQ(f.passes[0].pointLights.size(), size_t(kMaxPointLights));
+    EXPECT_FLOAT_EQ(f.passes[0].pointLights[0].position.z, 10.f);  // nearest first
+    EXPECT_FLOAT_EQ(f.passes[0].pointLights[7].position.z, 80.f);
+    EXPECT_TRUE(f.fog);
+    EXPECT_EQ(f.fogDensity, 0.f);
+
+    settings.fog = true;
+    settings.beforeSceneLoad(w);  // a new scene starts from the default look
+    EXPECT_FALSE(settings.fog);
+}
+
+}  // namespace
+}  // namespace fl
