@@ -58,7 +58,7 @@ int runClient(const Options& o, std::string& why) {
     co.glCheck = o.glCheck;
     fl::Client client(rt.world(), rt.console());
     if (!client.open(co, why)) return -1;
-    const std::string scene = o.scene.empty() ? "Showcase" : o.scene;
+    const std::string scene = o.scene.empty() ? "TestRange" : o.scene;
     if (!rt.loadScene(scene)) {
         std::cerr << "error: no scene '" << scene << "'" << std::endl;
         return 2;

@@ -66,7 +66,7 @@ TEST(ClientRun, ScriptedShowcaseRunClicksTheHudAndWritesAScreenshot) {
              "screenshot "
           << shot << "\nquit\n";
     }
-    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--prefs", ":memory:", "--gl-check", "--width", "1280", "--height",
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--scene", "Showcase", "--prefs", ":memory:", "--gl-check", "--width", "1280", "--height",
                                        "720", "--script", dir + "/run.txt"},
                                       kEnv, 50);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -98,6 +98,47 @@ TEST(ClientRun, ScriptedShowcaseRunClicksTheHudAndWritesAScreenshot) {
     EXPECT_GT(button[2], 120);
     EXPECT_LT(button[0], 90);
     EXPECT_GT(lumaStats(*img, 1060, 24, 1240, 76).variance, 300.0);
+}
+
+TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = test::makeTempDir();
+    std::string shot = dir + "/range.png";
+    {
+        std::ofstream s(dir + "/run.txt");
+        s << "# walk forward for a second with the aim held, fire a burst, look at the result\n"
+             "step 30\n"
+             "get playerController/transform.position\n"
+             "axis Vertical 1\n"
+             "wait 1\n"
+             "axis Vertical 0\n"
+             "get playerController/transform.position\n"
+             "hold Aim\n"
+             "step 30\n"
+             "hold Fire1\n"
+             "step 20\n"
+             "release Fire1\n"
+             "release Aim\n"
+             "get playerController/recoilCamera/MainCamera/WeaponCamera/ServicePistol/genericShooter.currentammo\n"
+             "screenshot "
+          << shot << "\nquit\n";
+    }
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--prefs", ":memory:", "--gl-check", "--width", "1280",
+                                       "--height", "720", "--script", dir + "/run.txt"},
+                                      kEnv, 50);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::istringstream lines(r.out);
+    std::string before, after, ammo;
+    std::getline(lines, before), std::getline(lines, after), std::getline(lines, ammo);
+    auto z = [](const std::string& v) { return std::stof(v.substr(v.rfind(' ') + 1)); };
+    EXPECT_GT(z(after) - z(before), 2.f) << before << " -> " << after;  // a second of walking at speed 5
+    EXPECT_LT(std::stoi(ammo), 12) << "the burst fired";  // a fresh install starts with the service pistol
+
+    auto img = readPng(shot);
+    ASSERT_TRUE(img);
+    EXPECT_GT(lumaStats(*img, 0, 0, 1280, 720).variance, 200.0) << "the frame looks blank";
+    // The health readout at the bottom left is drawn over the floor.
+    EXPECT_GT(lumaStats(*img, 15, 625, 270, 695).variance, 300.0);
 }
 
 TEST(ClientRun, ABadScriptLineEndsTheRunWithAnError) {
