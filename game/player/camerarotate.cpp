@@ -16,11 +16,7 @@ camerarotate* camerarotate::Instance(World& world) {
     return found;
 }
 
-float camerarotate::ClampAngle(float angle, float min, float max) {
-    if (angle < -360.f) angle += 360.f;
-    if (angle > 360.f) angle -= 360.f;
-    return look::clampf(angle, min, max);
-}
+float camerarotate::ClampAngle(float angle, float min, float max) { return look::clampAngle(angle, min, max); }
 
 void camerarotate::dorecoil(float recoil) { rotationY += time().deltaTime() * recoil * 20.f; }
 

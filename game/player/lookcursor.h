@@ -1,5 +1,5 @@
 #pragma once
-// What both look components share: the engine-style clamp and the cursor step.
+// What both look components share: the engine-style clamps and the cursor step.
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -12,6 +12,13 @@ inline float clampf(float v, float min, float max) {
     if (v < min) return min;
     if (v > max) return max;
     return v;
+}
+
+// Both look components' ClampAngle: one wrap step into [-360, 360], then the clamp.
+inline float clampAngle(float angle, float min, float max) {
+    if (angle < -360.f) angle += 360.f;
+    if (angle > 360.f) angle -= 360.f;
+    return clampf(angle, min, max);
 }
 
 // Escape held this frame flips the flag; released, the cursor is confined and shown, else locked.

@@ -19,11 +19,7 @@ playerrotate* playerrotate::Instance(World& world) {
     return found;
 }
 
-float playerrotate::ClampAngle(float angle, float min, float max) {
-    if (angle < -360.f) angle += 360.f;
-    if (angle > 360.f) angle -= 360.f;
-    return look::clampf(angle, min, max);
-}
+float playerrotate::ClampAngle(float angle, float min, float max) { return look::clampAngle(angle, min, max); }
 
 void playerrotate::awake() {
     originalRotation = transform().localRotation();
