@@ -99,6 +99,14 @@ public:
     const TypeInfo& typeInfo() const override { return TypeInfo::of<T>(); }
 };
 
+// A concrete component whose shared behaviour lives in an engine base class B (a UI graphic, a
+// pointer handler): the same type table as Behaviour<T>.
+template <class T, class B>
+class BehaviourOf : public B {
+public:
+    const TypeInfo& typeInfo() const override { return TypeInfo::of<T>(); }
+};
+
 template <class T>
 concept HasReflect = requires(Reflector<T>& r) { T::reflect(r); };
 

@@ -22,26 +22,47 @@ std::optional<double> parseFloat(std::string_view s) {
     return v;
 }
 
-std::string TextCodec<Vec3>::toText(Vec3 v) {
-    return floatToText(v.x) + " " + floatToText(v.y) + " " + floatToText(v.z);
+namespace {
+// Splits on blanks (or commas) and parses exactly n numbers.
+bool parseNumbers(std::string_view s, float* out, size_t n) {
+    size_t count = 0, i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',')) ++i;
+        if (i >= s.size()) break;
+        size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != ',') ++j;
+        if (count == n) return false;
+        auto v = parseFloat(s.substr(i, j - i));
+        if (!v) return false;
+        out[count++] = static_cast<float>(*v);
+        i = j;
+    }
+    return count == n;
 }
 
-std::optional<Vec3> TextCodec<Vec3>::fromText(std::string_view s) {
-    Vec3 out{};
-    size_t pos = 0;
-    for (int i = 0; i < 3; ++i) {
-        while (pos < s.size() && (s[pos] == ' ' || s[pos] == ',' || s[pos] == '\t')) ++pos;
-        size_t end = pos;
-        while (end < s.size() && s[end] != ' ' && s[end] != ',' && s[end] != '\t') ++end;
-        auto f = parseFloat(s.substr(pos, end - pos));
-        if (!f) return std::nullopt;
-        out[i] = static_cast<float>(*f);
-        pos = end;
-    }
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-    if (pos != s.size()) return std::nullopt;
+template <int N, class V>
+std::string vectorText(const V& v) {
+    std::string out;
+    for (int i = 0; i < N; ++i) out += (i ? " " : "") + floatToText(v[i]);
     return out;
 }
+
+template <int N, class V>
+std::optional<V> vectorFromText(std::string_view s) {
+    float f[N];
+    if (!parseNumbers(s, f, N)) return std::nullopt;
+    V v;
+    for (int i = 0; i < N; ++i) v[i] = f[i];
+    return v;
+}
+}  // namespace
+
+std::string TextCodec<Vec2>::toText(Vec2 v) { return vectorText<2>(v); }
+std::optional<Vec2> TextCodec<Vec2>::fromText(std::string_view s) { return vectorFromText<2, Vec2>(s); }
+std::string TextCodec<Vec3>::toText(Vec3 v) { return vectorText<3>(v); }
+std::optional<Vec3> TextCodec<Vec3>::fromText(std::string_view s) { return vectorFromText<3, Vec3>(s); }
+std::string TextCodec<Vec4>::toText(Vec4 v) { return vectorText<4>(v); }
+std::optional<Vec4> TextCodec<Vec4>::fromText(std::string_view s) { return vectorFromText<4, Vec4>(s); }
 
 std::string valueToText(const Value& v) {
     struct Visitor {

@@ -75,11 +75,22 @@ struct TextCodec<std::string> {
     static std::optional<std::string> fromText(std::string_view s) { return std::string(s); }
 };
 
-// Vectors are written and read as "x y z".
+// Vectors are written and read as their numbers separated by blanks: "x y", "x y z", and colours
+// as "r g b a". Exactly that many numbers must be given.
+template <>
+struct TextCodec<Vec2> {
+    static std::string toText(Vec2 v);
+    static std::optional<Vec2> fromText(std::string_view s);
+};
 template <>
 struct TextCodec<Vec3> {
     static std::string toText(Vec3 v);
     static std::optional<Vec3> fromText(std::string_view s);
+};
+template <>
+struct TextCodec<Vec4> {
+    static std::string toText(Vec4 v);
+    static std::optional<Vec4> fromText(std::string_view s);
 };
 
 template <class T>

@@ -15,7 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 
 namespace fl {
 

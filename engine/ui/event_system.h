@@ -24,7 +24,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_source.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 
 namespace fl {
 

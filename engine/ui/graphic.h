@@ -9,7 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 
 namespace fl {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 
 namespace fl {
 

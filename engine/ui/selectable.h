@@ -7,7 +7,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_event.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 
 namespace fl {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 
 namespace fl {
 

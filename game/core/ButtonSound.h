@@ -2,7 +2,7 @@
 // Plays a pooled click effect when the UI control it sits on is tapped.
 
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_values.h"
+#include "engine/core/component.h"
 #include "game/core/AudioType.h"
 
 class ButtonSound : public fl::BehaviourOf<ButtonSound, fl::PointerHandler> {
