@@ -129,6 +129,15 @@ public:
     GameObject* instantiate(std::string_view name, Vec3 position = Vec3(0.f), Quat rotation = identityQuat(),
                             Transform* parent = nullptr);
 
+    // ---- Singleton caches ----
+    // Where the game's static instance accessors keep the instance they found: one slot per class,
+    // per world, so a cache never outlives its world or answers for another. The cached instance
+    // reads null once it is destroyed.
+    template <class T>
+    T* cachedInstance() const;
+    template <class T>
+    void cacheInstance(T* instance);
+
     // ---- Services ----
     template <class S, class... Args>
     S& addService(Args&&... args);
@@ -185,6 +194,7 @@ private:
     std::vector<Invocation> invocations_;
     std::vector<SceneDef> scenes_;
     std::vector<std::pair<std::string, TemplateBuilder>> templates_;
+    std::vector<std::pair<std::type_index, Handle<Entity>>> instanceCache_;
     SceneInfo activeScene_;
     Time time_;
     Random random_;
@@ -213,6 +223,24 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
         if (!o->destroyRequested_ && (includeInactive || o->activeInHierarchy_))
             for (T* c : o->getComponents<T>()) out.push_back(c);
     return out;
+}
+
+template <class T>
+T* World::cachedInstance() const {
+    for (const auto& [type, handle] : instanceCache_)
+        if (type == typeid(T)) return static_cast<T*>(handle.get());  // stored from a T
+    return nullptr;
+}
+
+template <class T>
+void World::cacheInstance(T* instance) {
+    Handle<Entity> h(static_cast<Entity*>(instance));
+    for (auto& [type, handle] : instanceCache_)
+        if (type == typeid(T)) {
+            handle = h;
+            return;
+        }
+    instanceCache_.emplace_back(typeid(T), h);
 }
 
 template <class S, class... Args>

@@ -6,17 +6,12 @@
 #include "engine/prefs/prefs_service.h"
 #include "game/core/PrefKeys.h"
 
-fl::Handle<SoundController> SoundController::_instance;
-fl::World* SoundController::_instanceWorld = nullptr;
-
 // ---- the accessor ----
 
 SoundController* SoundController::instance(fl::World& world) {
-    if (_instanceWorld == &world)
-        if (SoundController* cached = _instance.get()) return cached;
+    if (SoundController* cached = world.cachedInstance<SoundController>()) return cached;
     SoundController* found = world.findObjectOfType<SoundController>();
-    _instance = found;
-    _instanceWorld = found ? &world : nullptr;
+    world.cacheInstance(found);
     return found;
 }
 
@@ -127,13 +122,6 @@ void SoundController::start() {
     if (fl::Device* device = fl::deviceOf(w))
         if (device->reachability() != fl::NetworkReachability::NotReachable)
             if (fl::GameObject* banner = bannerAd.get()) banner->setActive(true);
-}
-
-void SoundController::onDestroy() {
-    if (_instanceWorld == &world() && _instance.get() == this) {
-        _instance.reset();
-        _instanceWorld = nullptr;
-    }
 }
 
 void SoundController::reflect(fl::Reflector<SoundController>& r) {

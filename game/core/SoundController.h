@@ -35,6 +35,8 @@ public:
     // ---- the accessor ----
     // The controller of the world's loaded scene: the cached one while it lives in this world,
     // else the first active one found (and cached), else null. Callers skip their call on null.
+    // The cached controller, else the first one in the loaded scene (cached in the world); none
+    // in a scene without one.
     static SoundController* instance(fl::World& world);
 
     // ---- effects ----
@@ -68,16 +70,10 @@ public:
     // Scene start: the "AudioPool" holder and one source per clip, audioList, the music, the
     // stored switches, then the banner.
     void start() override;
-    void onDestroy() override;
 
     static void reflect(fl::Reflector<SoundController>& r);
 
 private:
     // The music source, or null after one log line naming the operation that needed it.
     fl::AudioSource* music(const char* operation);
-
-    // The cache behind instance(). The world is kept beside the handle because a handle can only
-    // be resolved against the world it came from, and tests build several worlds in turn.
-    static fl::Handle<SoundController> _instance;
-    static fl::World* _instanceWorld;
 };

@@ -8,11 +8,9 @@
 
 using namespace fl;
 
-Handle<camerarotate> camerarotate::LocalInstance;
-
 camerarotate* camerarotate::Instance(World& world) {
     camerarotate* found = world.findObjectOfType<camerarotate>();
-    LocalInstance = found;
+    world.cacheInstance(found);
     return found;
 }
 
@@ -57,10 +55,6 @@ void camerarotate::update() {
     const Vec3 current = tr.localEulerAngles();
     // Only the pitch comes from the easing.
     tr.setLocalEulerAngles(Vec3(eased.x, current.y, current.z));
-}
-
-void camerarotate::onDestroy() {
-    if (LocalInstance == Handle<camerarotate>(this)) LocalInstance.reset();
 }
 
 void camerarotate::reflect(Reflector<camerarotate>& r) {

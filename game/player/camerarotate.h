@@ -3,12 +3,13 @@
 // pitch, and carries the kick-back that weapon recoil and damage add to.
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/core/math.h"
 
 class camerarotate : public fl::Behaviour<camerarotate> {
 public:
-    // Cache of Instance; cleared when its component goes, so it never outlives its world.
-    static fl::Handle<camerarotate> LocalInstance;
+    // The cache that Instance writes (it searches every time and never trusts it), kept per world.
+    static camerarotate* LocalInstance(fl::World& world) { return world.cachedInstance<camerarotate>(); }
 
     float sensitivityY = 0;
     float minimumY = -70, maximumY = 70;
@@ -34,7 +35,6 @@ public:
 
     void start() override;
     void update() override;
-    void onDestroy() override;
 
     static void reflect(fl::Reflector<camerarotate>& r);
 };

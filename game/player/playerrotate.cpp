@@ -11,11 +11,9 @@
 
 using namespace fl;
 
-Handle<playerrotate> playerrotate::LocalInstance;
-
 playerrotate* playerrotate::Instance(World& world) {
     playerrotate* found = world.findObjectOfType<playerrotate>();
-    LocalInstance = found;
+    world.cacheInstance(found);
     return found;
 }
 
@@ -81,10 +79,6 @@ void playerrotate::update() {
     }
     const float t = look::clampf(totalOffsetX * smoothFactor, 1.f, smoothFactor) * (dt * 30.f / smoothFactor);
     transform().setLocalRotation(slerp(transform().localRotation(), tRotation, t));
-}
-
-void playerrotate::onDestroy() {
-    if (LocalInstance == Handle<playerrotate>(this)) LocalInstance.reset();
 }
 
 void playerrotate::reflect(Reflector<playerrotate>& r) {

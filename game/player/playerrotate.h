@@ -3,14 +3,15 @@
 // target yaw, faces the ladder while climbing, and applies the look-sensitivity setting.
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/core/math.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
 class playerrotate : public fl::Behaviour<playerrotate> {
 public:
-    // Cache of Instance; cleared when its component goes, so it never outlives its world.
-    static fl::Handle<playerrotate> LocalInstance;
+    // The cache that Instance writes (it searches every time and never trusts it), kept per world.
+    static playerrotate* LocalInstance(fl::World& world) { return world.cachedInstance<playerrotate>(); }
 
     float sensitivityX = 5.5f;
     float minimumX = -360, maximumX = 360;
@@ -41,7 +42,6 @@ public:
 
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
     static void reflect(fl::Reflector<playerrotate>& r);
 };

@@ -7,8 +7,6 @@
 #include "game/core/PrefKeys.h"
 #include "game/weapons/WeaponCore.h"
 
-fl::Handle<weaponselector> weaponselector::_localInstance;
-
 void weaponselector::reflect(fl::Reflector<weaponselector>& r) {
     r.field("grenade", &weaponselector::grenade)
         .field("lastGrenade", &weaponselector::lastGrenade)
@@ -31,7 +29,7 @@ void weaponselector::reflect(fl::Reflector<weaponselector>& r) {
 
 weaponselector* weaponselector::Instance(fl::World& world) {
     weaponselector* found = world.findObjectOfType<weaponselector>();
-    _localInstance = fl::Handle<weaponselector>(found);
+    world.cacheInstance(found);
     return found;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace fl {
 class Text;
@@ -18,8 +19,8 @@ class Text;
 
 class weaponselector : public fl::Behaviour<weaponselector> {
 public:
-    // Written by each Instance call (the search runs every time, so the cache is never trusted).
-    static fl::Handle<weaponselector> _localInstance;
+    // The cache that Instance writes (it searches every time and never trusts it), kept per world.
+    static weaponselector* _localInstance(fl::World& world) { return world.cachedInstance<weaponselector>(); }
 
     std::vector<fl::Handle<fl::GameObject>> Weapons;
     std::vector<std::string> AI_WeaponDrop;  // pick-up templates, one dropped at random

@@ -155,6 +155,17 @@ TEST(Handles, DelayedDestroyWaitsForGameTime) {
     EXPECT_FALSE(h);
 }
 
+TEST(Handles, InstanceCacheIsPerWorldAndForgetsTheDestroyed) {
+    World a, b;
+    auto& ra = a.createObject("a").addComponent<Recorder>();
+    a.cacheInstance(&ra);
+    EXPECT_EQ(a.cachedInstance<Recorder>(), &ra);
+    EXPECT_EQ(b.cachedInstance<Recorder>(), nullptr) << "another world has its own slot";
+    a.destroy(ra.gameObject());
+    a.runFrame(0.0);
+    EXPECT_EQ(a.cachedInstance<Recorder>(), nullptr);
+}
+
 TEST(Find, ByNameTagTypeAndPath) {
     World w;
     auto& a = w.createObject("enemy");

@@ -123,12 +123,12 @@ TEST_F(RangeTest, EscapeFlipsBothStopFlagsEveryFrameItIsHeld) {
 TEST_F(RangeTest, InstanceAccessorsFindTheLookComponents) {
     EXPECT_EQ(playerrotate::Instance(range.world()), &range.yaw());
     EXPECT_EQ(camerarotate::Instance(range.world()), &range.pitch());
-    EXPECT_EQ(playerrotate::LocalInstance.get(), &range.yaw());
+    EXPECT_EQ(playerrotate::LocalInstance(range.world()), &range.yaw());
     range.pc().Damage(2000);
     range.frames(2);  // the player and its look components are gone
     EXPECT_EQ(playerrotate::Instance(range.world()), nullptr);
     EXPECT_EQ(camerarotate::Instance(range.world()), nullptr);
-    EXPECT_FALSE(playerrotate::LocalInstance);
+    EXPECT_EQ(playerrotate::LocalInstance(range.world()), nullptr);
 }
 
 }  // namespace
