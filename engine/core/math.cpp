@@ -122,7 +122,7 @@ float wrapDegrees(float degrees) {
     float w = std::fmod(degrees, 360.f);
     if (w < 0) w += 360.f;
     if (w >= 360.f) w -= 360.f;
-    return w;
+    return w + 0.f;  // -0 reads back as 0
 }
 
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {

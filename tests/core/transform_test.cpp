@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -34,6 +36,7 @@ TEST(Rotation, EulerReadsBackInZeroTo360) {
         EXPECT_LT(quatAngle(quatFromEuler(back), quatFromEuler(c)), 0.01f) << c.x << " " << c.y << " " << c.z;
     }
     expectVec(eulerFromQuat(quatFromEuler({-10, -20, -30})), {350, 340, 330}, 1e-3f);
+    EXPECT_FALSE(std::signbit(eulerFromQuat(identityQuat()).x)) << "no negative zero in readings";
 }
 
 TEST(Rotation, LookRotationAndAngles) {
