@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/looks.h"
 #include "content/sound_setup.h"
 
 #include "engine/anim/animator.h"
@@ -38,9 +39,7 @@ GameObject& solid(World& w, const char* name, Vec3 centre, Vec3 size, Vec4 color
     GameObject& o = w.createObject(name);
     o.transform().setPosition(centre);
     o.addComponent<BoxCollider>().size = size;
-    GameObject& look = w.createObject("Look", &o.transform());
-    look.transform().setLocalScale(size);
-    look.addComponent<MeshRenderer>().color = color;
+    addLook(w, o, PrimitiveMesh::Box, size, color);
     return o;
 }
 
@@ -216,10 +215,8 @@ void buildLevel(World& w) {
     trigger.center = Vec3(0, (kTowerHeight + 0.3f) * 0.5f, volume.standOff);
 
     // Pick-ups behind the start.
-    GameObject& rails = w.createObject("Look", &ladder.transform());
-    rails.transform().setLocalPosition(Vec3(0, kTowerHeight * 0.5f, -0.05f));
-    rails.transform().setLocalScale(Vec3(1.2f, kTowerHeight, 0.1f));
-    rails.addComponent<MeshRenderer>().color = Vec4(0.75f, 0.55f, 0.2f, 1.f);
+    addLook(w, ladder, PrimitiveMesh::Box, Vec3(1.2f, kTowerHeight, 0.1f), Vec4(0.75f, 0.55f, 0.2f, 1.f),
+            Vec3(0, kTowerHeight * 0.5f, -0.05f));
 
     GameObject& health = solid(w, "HealthPack", Vec3(-4, 0.3f, -6), Vec3(0.6f), Vec4(0.85f, 0.15f, 0.15f, 1.f));
     health.tag = "Health";

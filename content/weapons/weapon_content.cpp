@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/looks.h"
 #include "content/scenes/test_range_scene.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_clip.h"
@@ -71,17 +72,6 @@ GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = V
 }
 
 // A hand-off object: shown for the length of its default clip while the weapon tucks away.
-// A drawn shape under `parent`, scaled to `size` on a child so colliders keep unscaled objects.
-MeshRenderer& look(World& w, GameObject& parent, PrimitiveMesh mesh, Vec3 size, Vec4 color, Vec3 local = Vec3(0.f)) {
-    GameObject& o = child(w, parent, "Look", local);
-    o.transform().setLocalScale(size);
-    o.setLayer(parent.layer());
-    MeshRenderer& m = o.addComponent<MeshRenderer>();
-    m.mesh = mesh;
-    m.color = color;
-    return m;
-}
-
 // Surface colours, so each tag reads at a glance.
 Vec4 surfaceColor(std::string_view tag) {
     if (tag == "concrete") return {0.6f, 0.6f, 0.6f, 1.f};
@@ -118,9 +108,9 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
 
     // The gun as the weapon camera sees it: a receiver and a barrel.
     o.setLayer(kWeaponViewLayer);
-    look(w, o, PrimitiveMesh::Box, Vec3(0.035f, 0.05f, 0.16f), Vec4(0.16f, 0.17f, 0.19f, 1.f), Vec3(0, 0, 0.06f));
-    look(w, o, PrimitiveMesh::Box, Vec3(0.018f, 0.018f, 0.16f), Vec4(0.1f, 0.1f, 0.11f, 1.f), Vec3(0, 0.015f, 0.2f));
-    look(w, o, PrimitiveMesh::Box, Vec3(0.025f, 0.06f, 0.03f), Vec4(0.22f, 0.18f, 0.14f, 1.f), Vec3(0, -0.045f, 0.02f));
+    addLook(w, o, PrimitiveMesh::Box, Vec3(0.035f, 0.05f, 0.16f), Vec4(0.16f, 0.17f, 0.19f, 1.f), Vec3(0, 0, 0.06f));
+    addLook(w, o, PrimitiveMesh::Box, Vec3(0.018f, 0.018f, 0.16f), Vec4(0.1f, 0.1f, 0.11f, 1.f), Vec3(0, 0.015f, 0.2f));
+    addLook(w, o, PrimitiveMesh::Box, Vec3(0.025f, 0.06f, 0.03f), Vec4(0.22f, 0.18f, 0.14f, 1.f), Vec3(0, -0.045f, 0.02f));
 
     GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
     muzzle.setLayer(kWeaponViewLayer);
@@ -182,7 +172,7 @@ GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, const ch
     o.tag = tag;
     o.transform().setPosition(pos);
     o.addComponent<BoxCollider>().size = size;
-    look(w, o, PrimitiveMesh::Box, size, surfaceColor(tag));
+    addLook(w, o, PrimitiveMesh::Box, size, surfaceColor(tag));
     return o;
 }
 
@@ -210,7 +200,7 @@ void impactTemplate(World& w, const std::string& name) {
 void shellTemplate(World& w, const std::string& name, Vec3 size) {
     w.registerTemplate(name, [size](World& world, GameObject& root) {
         root.addComponent<BoxCollider>().size = size;
-        look(world, root, PrimitiveMesh::Cylinder, Vec3(size.x, size.z, size.y), Vec4(0.8f, 0.62f, 0.25f, 1.f))
+        addLook(world, root, PrimitiveMesh::Cylinder, Vec3(size.x, size.z, size.y), Vec4(0.8f, 0.62f, 0.25f, 1.f))
             .gameObject().transform().setLocalEulerAngles(Vec3(90, 0, 0));
         Rigidbody& rb = root.addComponent<Rigidbody>();
         rb.mass = 1.f;
@@ -315,7 +305,7 @@ void buildWeaponTargets(World& w, Vec3 o) {
         CapsuleCollider& c = barrel.addComponent<CapsuleCollider>();
         c.radius = 0.35f;
         c.height = 1.2f;
-        look(w, barrel, PrimitiveMesh::Cylinder, Vec3(0.7f, 1.2f, 0.7f), Vec4(0.7f, 0.12f, 0.08f, 1.f));
+        addLook(w, barrel, PrimitiveMesh::Cylinder, Vec3(0.7f, 1.2f, 0.7f), Vec4(0.7f, 0.12f, 0.08f, 1.f));
         barrel.addComponent<explosive>();
     }
 
@@ -342,7 +332,7 @@ void buildWeaponTargets(World& w, Vec3 o) {
     ball.tag = "concrete";
     ball.transform().setPosition(o + Vec3(-1, 0.4f, 9));
     ball.addComponent<SphereCollider>().radius = 0.4f;
-    look(w, ball, PrimitiveMesh::Sphere, Vec3(0.8f), surfaceColor("concrete"));
+    addLook(w, ball, PrimitiveMesh::Sphere, Vec3(0.8f), surfaceColor("concrete"));
     ball.addComponent<Rigidbody>();
 }
 
@@ -373,17 +363,17 @@ void registerWeaponTemplates(World& world) {
     world.registerTemplate("PickupGrenade", [](World& w, GameObject& root) {
         root.tag = "Gernade";
         root.addComponent<BoxCollider>().size = Vec3(0.4f);
-        look(w, root, PrimitiveMesh::Box, Vec3(0.4f), Vec4(0.3f, 0.45f, 0.2f, 1.f));
+        addLook(w, root, PrimitiveMesh::Box, Vec3(0.4f), Vec4(0.3f, 0.45f, 0.2f, 1.f));
     });
     world.registerTemplate("PickupHealth", [](World& w, GameObject& root) {
         root.tag = "Health";
         root.addComponent<BoxCollider>().size = Vec3(0.4f);
-        look(w, root, PrimitiveMesh::Box, Vec3(0.4f), Vec4(0.85f, 0.15f, 0.15f, 1.f));
+        addLook(w, root, PrimitiveMesh::Box, Vec3(0.4f), Vec4(0.85f, 0.15f, 0.15f, 1.f));
     });
     for (const auto& rec : roster::kWeapons) {
         int index = rec.index;
         world.registerTemplate(pickupName(index), [index](World& w, GameObject& root) {
-            look(w, root, PrimitiveMesh::Box, Vec3(0.1f, 0.12f, 0.5f), Vec4(0.16f, 0.17f, 0.19f, 1.f));
+            addLook(w, root, PrimitiveMesh::Box, Vec3(0.1f, 0.12f, 0.5f), Vec4(0.16f, 0.17f, 0.19f, 1.f));
             BoxCollider& trigger = root.addComponent<BoxCollider>();
             trigger.isTrigger = true;
             trigger.size = Vec3(0.8f);

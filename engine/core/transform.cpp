@@ -9,13 +9,9 @@
 
 namespace fl {
 
+// The whole subtree's world pose changes, so every version below moves too.
 void Transform::markDirty() {
     ++version_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but their versions must still move.
-        for (Transform* c : children_) c->markDirty();
-        return;
-    }
     dirty_ = true;
     for (Transform* c : children_) c->markDirty();
 }

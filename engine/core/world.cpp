@@ -71,7 +71,6 @@ void Task::promise_type::unhandled_exception() {
 World::World() = default;
 
 World::~World() {
-    shuttingDown_ = true;
     for (auto& s : services_) s->shutdown(*this);
     destroyAllObjects(false);
     sequences_.clear();
@@ -156,10 +155,8 @@ void World::objectDeactivated(GameObject& o) {
 }
 
 void World::componentEnabledChanged(Component& c) {
-    if (!c.object_->activeInHierarchy_ || constructionDepth_ > 0 || !c.awoken_) {
-        if (c.object_->activeInHierarchy_ && c.enabled_ && constructionDepth_ == 0) activateComponent(c);
-        return;
-    }
+    // On an inactive object, or while building, the activation that follows delivers the callbacks.
+    if (!c.object_->activeInHierarchy_ || constructionDepth_ > 0) return;
     if (c.enabled_) {
         activateComponent(c);
     } else if (c.enableDelivered_) {

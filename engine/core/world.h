@@ -205,7 +205,6 @@ private:
     bool objectsDied_ = false;
     bool componentsDied_ = false;
     bool inFrameWalk_ = false;
-    bool shuttingDown_ = false;
 };
 
 template <class T>
