@@ -10,5 +10,11 @@ case "$flavour" in
   asan) dir="$root/build-asan"; extra=(-DFIRELINE_SANITIZE=ON -DFIRELINE_BENCH=OFF) ;;
   *) echo "build.sh: unknown flavour '$flavour' (release or asan)" >&2; exit 2 ;;
 esac
+# ccache makes a rebuild of unchanged sources nearly free; paths are taken relative to the checkout so
+# that clones and worktrees share one cache.
+if command -v ccache >/dev/null 2>&1; then
+  extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 zlib1g-dev
+  xvfb xauth libgl1-mesa-dri libegl-mesa0 zlib1g-dev ccache
 )
 
 missing=()
