@@ -100,7 +100,7 @@ TEST(ClientRun, ScriptedShowcaseRunClicksTheHudAndWritesAScreenshot) {
     EXPECT_GT(lumaStats(*img, 1060, 24, 1240, 76).variance, 300.0);
 }
 
-TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
+TEST(ClientRun, TheTestRangeWalksAimsAndFires) {
     if (!haveDisplay()) GTEST_SKIP() << "no display";
     std::string dir = test::makeTempDir();
     std::string shot = dir + "/range.png";
@@ -123,7 +123,7 @@ TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
              "screenshot "
           << shot << "\nquit\n";
     }
-    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--prefs", ":memory:", "--gl-check", "--width", "1280",
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--scene", "TestRange", "--prefs", ":memory:", "--gl-check", "--width", "1280",
                                        "--height", "720", "--script", dir + "/run.txt"},
                                       kEnv, 50);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
