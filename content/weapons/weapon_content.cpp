@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/effects/effects.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/test_range_scene.h"
 #include "engine/anim/animation_player.h"
@@ -10,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -118,6 +120,8 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     flash.size = Vec2(0.18f);
     muzzle.setActive(false);
     GameObject& smoke = child(w, o, "MuzzleSmoke", Vec3(0, 0.05f, 0.38f));
+    smoke.setLayer(kWeaponViewLayer);
+    effects::muzzleSmoke(smoke.addComponent<ParticleSystem>());
     GameObject& mag = child(w, o, "ClipShell", Vec3(0, -0.08f, 0.1f));
     GameObject& ejectPort = child(w, o, "ShellPos", Vec3(0.04f, 0.04f, 0.12f));
 
@@ -186,14 +190,10 @@ GameObject& hitBox(World& w, GameObject& soldier, SoldierHealth& health, const c
     return o;
 }
 
-void impactTemplate(World& w, const std::string& name) {
-    bool blood = name == "ImpactBlood";
-    w.registerTemplate(name, [blood](World&, GameObject& root) {
+void impactTemplate(World& w, const std::string& name, std::string_view surface) {
+    w.registerTemplate(name, [surface](World& world, GameObject& root) {
         root.addComponent<PickupObject>().destroyTime = 4;
-        Billboard& spark = root.addComponent<Billboard>();
-        spark.size = Vec2(0.12f);
-        spark.color = blood ? Vec4(0.6f, 0.05f, 0.05f, 0.9f) : Vec4(1.f, 0.85f, 0.5f, 1.f);
-        spark.additive = !blood;
+        effects::addImpactBurst(world, root, surface);
     });
 }
 
@@ -343,20 +343,17 @@ void registerWeaponTemplates(World& world) {
         root.addComponent<LineRenderer>().width = 0.02f;
         root.addComponent<Tracer>();
     });
-    for (const char* name : {"ImpactNormal", "ImpactConcrete", "ImpactWood", "ImpactBlood", "ImpactWater", "ImpactMetal",
-                             "ImpactGlass", "ImpactMelee", "ImpactNodecal"})
-        impactTemplate(world, name);
+    const std::pair<const char*, std::string_view> impacts[] = {
+        {"ImpactNormal", "concrete"}, {"ImpactConcrete", "concrete"}, {"ImpactWood", "wood"},
+        {"ImpactBlood", "flesh"},     {"ImpactWater", "water"},       {"ImpactMetal", "metal"},
+        {"ImpactGlass", "glass"},     {"ImpactMelee", "concrete"},    {"ImpactNodecal", "concrete"}};
+    for (const auto& [name, surface] : impacts) impactTemplate(world, name, surface);
 
     shellTemplate(world, "PistolShell", Vec3(0.01f, 0.01f, 0.02f));
     shellTemplate(world, "RifleShell", Vec3(0.012f, 0.012f, 0.045f));
     shellTemplate(world, "ShotgunShell", Vec3(0.022f, 0.022f, 0.06f));
 
-    world.registerTemplate("Explosion", [](World&, GameObject& root) {
-        root.addComponent<PickupObject>().destroyTime = 3;
-        Billboard& fire = root.addComponent<Billboard>();
-        fire.size = Vec2(3.f);
-        fire.color = Vec4(1.f, 0.55f, 0.15f, 1.f);
-    });
+    world.registerTemplate("Explosion", effects::buildExplosion);
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 
     // Items a killed soldier leaves; the player collects them by walking into them.

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
@@ -415,7 +416,8 @@ Task genericShooter::ejectshell(float waitTime) {
 }
 
 Task genericShooter::flashthemuzzle() {
-    // (One smoke puff is emitted from muzzlesmoke here once the engine has particle systems.)
+    if (GameObject* smoke = muzzlesmoke.get())
+        if (auto* puff = smoke->getComponent<ParticleSystem>()) puff->Emit(1);
     Handle<GameObject> flash = muzzle;
     GameObject* m = flash.get();
     if (!m) co_return;
