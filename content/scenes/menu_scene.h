@@ -3,14 +3,12 @@
 // main menu with its panels, level grids, weapon shop, settings, profile, level ladder and daily
 // reward, over a small 3-D stage with the player's figure and the shop's weapon display).
 
-namespace fl {
-class World;
-}
+#include "content/content.h"
 
 namespace content {
 
 inline constexpr int kBootSceneIndex = 0;
-inline constexpr int kMenuSceneIndex = 1;
+// kMenuSceneIndex (1) is in content.h.
 
 void buildBootScene(fl::World& world);
 void buildMenuScene(fl::World& world);
