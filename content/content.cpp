@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/hud/game_hud.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
@@ -20,6 +21,7 @@ void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    registerHudTemplates(world);
 }
 
 }  // namespace content
