@@ -7,8 +7,6 @@
 #include "game/actors/explosive.h"
 #include "game/hud/InGameProperties.h"
 
-using weaponcore::Impact;
-
 void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
     r.field("force", &raycastfire::force)
         .field("damage", &raycastfire::damage)
@@ -31,7 +29,7 @@ void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
         .op("fireMelee", &raycastfire::fireMelee);
 }
 
-const std::string& raycastfire::impactTemplate(Impact impact) const {
+std::string& raycastfire::impactTemplate(Impact impact) {
     switch (impact) {
         case Impact::normal: return impactnormal;
         case Impact::concrete: return impactconcrete;
@@ -44,6 +42,10 @@ const std::string& raycastfire::impactTemplate(Impact impact) const {
         case Impact::melee: return impactmelee;
     }
     return impactnormal;
+}
+
+const std::string& raycastfire::impactTemplate(Impact impact) const {
+    return const_cast<raycastfire*>(this)->impactTemplate(impact);
 }
 
 void raycastfire::fire() {
