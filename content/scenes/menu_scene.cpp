@@ -701,6 +701,9 @@ void buildDailyReward(const Ui& ui, GameObject& canvas, MenuManager& menu) {
     daily.statusText = &ui.text(p, "Status", "", Vec2(0.5f, 0.f), Vec2(800, 40), Vec2(0, 460), 24, TextAnchor::MiddleCenter);
     Button& claim = ui.button(p, "Claim", "CLAIM", Vec2(0.5f, 0.f), Vec2(240, 64), Vec2(-140, 540), kAccent);
     claim.onClick.addOperation(dailyObject, "DailyReward", "Claim");
+    LockedLook& claimLook = claim.gameObject().addComponent<LockedLook>();  // greyed while nothing is ready
+    claimLook.openColor = kAccent;
+    claimLook.lockedColor = Vec4(0.22f, 0.23f, 0.25f, 1.f);
     Button& twice = ui.button(p, "ClaimDouble", "CLAIM x2 WITH AN AD", Vec2(0.5f, 0.f), Vec2(300, 64), Vec2(170, 540));
     twice.onClick.addOperation(dailyObject, "DailyReward", "RequestClaimByAd");
     daily.claimButton = &claim.gameObject();

@@ -13,7 +13,8 @@
 
 namespace content {
 
-// A level button drawn by its state: open in `openColor`, locked dark with its padlock child shown.
+// A button drawn by its state: open in `openColor`, locked in `lockedColor` with its padlock (if
+// any) shown.
 class LockedLook : public fl::Behaviour<LockedLook> {
 public:
     fl::Vec4 openColor{0.18f, 0.36f, 0.62f, 1.f};

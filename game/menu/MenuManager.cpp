@@ -364,6 +364,7 @@ void MenuManager::start() {
         in->setCursorLockState(CursorLockMode::None);
         in->setCursorVisible(true);
         in->setCursorLockKeyEnabled(false);  // the menu is driven by the pointer; Escape keeps it free
+        in->setTouchControlsAllowed(false);  // no fire buttons over the menu
     }
     CashShown();
     EnableDailyReward();
