@@ -11,6 +11,8 @@
 #include "engine/ui/panels.h"
 #include "engine/ui/selectable.h"
 #include "game/actors/DailyReward.h"
+#include "game/ads/AdsController.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/menu/Weapon_Manager.h"
 
@@ -68,12 +70,24 @@ void MenuManager::EnablePanel(int i) {
 void MenuManager::Play() {
     EnablePanel(1);
     isWeaponOpen = false;
+    if (AdsController* ads = AdsController::Instance(world())) ads->ShowBanner();
 }
 
 void MenuManager::ExitToBack() { EnablePanel(0); }
 
-// The exit interstitial comes with the ads controller.
-void MenuManager::Exit() { EnablePanel(6); }
+void MenuManager::showInterstitial(AdsLocation placement) {
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(placement);
+        ads->Show_InterstitialMain();
+    }
+}
+
+void MenuManager::ShowInterAd() { showInterstitial(AdsLocation::Interstitial_MainMenu); }
+
+void MenuManager::Exit() {
+    EnablePanel(6);
+    showInterstitial(AdsLocation::Interstitial_Exit);
+}
 
 void MenuManager::QuitGame() {
     if (Device* d = deviceOf(world())) d->quit();
@@ -289,22 +303,32 @@ void MenuManager::SelectedMode() {
     if (!prefs) return;
     const std::string mode = prefs->getString(PrefKeys::Mode);
     const std::string campaign = prefs->getString(PrefKeys::CampaignMode);
-    // The mode analytics report comes with the analytics facade.
+    // The loading starts first, then the mode is reported under its analytics name.
+    std::string reported;
     if (mode == "Campaign") {
         if (campaign == "Shipment") LoadingScene(kShipmentScene);
         else if (campaign == "Desert") LoadingScene(kDesertScene);
         else if (campaign == "Snow") LoadingScene(kSnowScene);
-        else logError(kLog, str("stored CampaignMode '", campaign, "' is no environment; nothing is launched"));
+        else {
+            logError(kLog, str("stored CampaignMode '", campaign, "' is no environment; nothing is launched"));
+            return;
+        }
+        reported = campaign;
     } else if (mode == "Zombie") {
         LoadingScene(kZombieScene);
+        reported = "Zombie";
     } else if (mode == "TeamDeath") {
         EnablePanel(9);
         invoke("GoToMatchMaking", 4.f);
+        reported = "MultiPlayer";
     } else if (mode == "BombDiffuse") {
         LoadingScene(kSnowScene);
+        reported = "BombDiffuse";
     } else {
         logError(kLog, str("stored Mode '", mode, "' is no mode; nothing is launched"));
+        return;
     }
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->ModeAnalytics(reported);
 }
 
 void MenuManager::LoadLevel(int sceneIndex) { LoadingScene(sceneIndex); }
@@ -341,7 +365,7 @@ Task MenuManager::loadingScreen() {
     setActive(Reference.size() > 12 ? Reference[12] : Handle<GameObject>(), true);
     co_await waitSeconds(1.5f);
     setActive(Reference.size() > 12 ? Reference[12] : Handle<GameObject>(), false);
-    // The loading-panel interstitial comes with the ads controller.
+    showInterstitial(AdsLocation::Interstitial_LoadingPanel);
 }
 
 Task MenuManager::loadingScreenBack() {
@@ -376,7 +400,10 @@ void MenuManager::start() {
     CampaignModeStatus();
     SelectedModeStatus();
     InitiTdm();
-    // The ads controller's gameplay flag and the banner come with the ads controller.
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->gameplay = false;
+        ads->ShowBanner();
+    }
 }
 
 void MenuManager::lateUpdate() {
@@ -401,6 +428,7 @@ void MenuManager::reflect(Reflector<MenuManager>& r) {
         .op("Play", &MenuManager::Play)
         .op("ExitToBack", &MenuManager::ExitToBack)
         .op("Exit", &MenuManager::Exit)
+        .op("ShowInterAd", &MenuManager::ShowInterAd)
         .op("QuitGame", &MenuManager::QuitGame)
         .op("WeaponIn", &MenuManager::WeaponIn)
         .op("WeaponOut", &MenuManager::WeaponOut)
