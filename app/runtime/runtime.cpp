@@ -54,6 +54,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     registerUiCommands(*console_, events);
     registerRenderCommands(*console_);
     sdk::registerSdkCommands(*console_);
+    registerDeviceCommands(*console_);
 }
 
 Runtime::~Runtime() {

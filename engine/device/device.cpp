@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/console.h"
 #include "engine/core/log.h"
 
 namespace fl {
@@ -74,5 +75,23 @@ int Device::systemMemorySize() const { return memoryOverride_ ? *memoryOverride_
 NetworkReachability Device::reachability() const { return override_ ? *override_ : detectReachability(); }
 
 Device* deviceOf(World& world) { return world.service<Device>(); }
+
+void registerDeviceCommands(Console& console) {
+    console.addCommand("network", "network [on|carrier|off|auto]", [](Console& c, const CommandLine& line, std::ostream& out) {
+        Device* d = deviceOf(c.world());
+        if (!d) return std::string("network: this world has no device");
+        if (line.words.size() == 1) {
+            out << reachabilityName(d->reachability()) << (d->reachabilityOverride() ? " (pinned)" : "") << "\n" << std::flush;
+            return std::string();
+        }
+        const std::string& v = line.words[1];
+        if (v == "on") d->setReachabilityOverride(NetworkReachability::ViaLocalArea);
+        else if (v == "carrier") d->setReachabilityOverride(NetworkReachability::ViaCarrier);
+        else if (v == "off") d->setReachabilityOverride(NetworkReachability::NotReachable);
+        else if (v == "auto") d->setReachabilityOverride(std::nullopt);
+        else return std::string("network: on, carrier, off or auto");
+        return std::string();
+    });
+}
 
 }  // namespace fl

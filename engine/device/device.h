@@ -62,4 +62,8 @@ private:
 // The device service of a world; null when the world has none (bare tests).
 Device* deviceOf(World& world);
 
+class Console;
+// `network [on|carrier|off|auto]`: prints or pins the reachability the game sees (auto: detect).
+void registerDeviceCommands(Console& console);
+
 }  // namespace fl

@@ -209,11 +209,7 @@ void AdsOverlay::syncBanners(SdkService& sdk) {
             o.addComponent<RectTransform>();
             const Sponsor& sp = kSponsors[v->id() % kSponsors.size()];
             o.addComponent<Image>().color = sp.color;
-            Button& b = o.addComponent<Button>();
-            std::weak_ptr<BannerView> weak = v;
-            b.onClick.addListener([weak] {
-                if (auto view = weak.lock()) view->click();
-            });
+            o.addComponent<BannerClick>().view = v;
             const Vec2 size = v->pixelSize();
             if (v->size() == AdFormat::MediumRectangle) {
                 label(world(), o, "Ad", "AD", Vec2(0.f), Vec2(40, 24), Vec2(24, 16), 14);
@@ -231,6 +227,10 @@ void AdsOverlay::syncBanners(SdkService& sdk) {
                 else r->place(Vec2(0.f), v->pixelSize(), v->customPosition(), Vec2(0.f));
             }
     }
+}
+
+void BannerClick::onPointerClick(const PointerEvent&) {
+    if (auto v = view.lock()) v->click();
 }
 
 void AdsOverlay::reflect(Reflector<AdsOverlay>& r) {

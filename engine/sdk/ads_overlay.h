@@ -8,16 +8,25 @@
 // The full-screen backdrop blocks the pointer: nothing under an ad can be pressed.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 namespace fl::sdk {
 
 class SdkService;
 class BannerView;
+
+// A banner takes clicks from the pointer but is no control the keyboard's focus stops at.
+class BannerClick : public BehaviourOf<BannerClick, PointerHandler> {
+public:
+    std::weak_ptr<BannerView> view;
+    void onPointerClick(const PointerEvent&) override;
+};
 
 class AdsOverlay : public Behaviour<AdsOverlay> {
 public:

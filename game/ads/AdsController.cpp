@@ -65,6 +65,7 @@ struct AdsController::AdState {
     std::atomic<bool> earned{false};
     std::atomic<bool> counted{false};
     std::atomic<bool> impressed{false};
+    std::string placement;  // adLocation when the ad was shown (frame loop only)
 };
 
 namespace {
@@ -134,6 +135,9 @@ void AdsController::AdLocation(std::string location) {
 bool AdsController::showIfPresent(const SlotInfo& slot, bool needReady) {
     const Ad& ad = this->*slot.field;
     if (!ad || (needReady && !ad->canShowAd())) return false;
+    // The impression is reported under the placement the ad was shown for, however late the
+    // network reports it.
+    if (states_[slot.index]) states_[slot.index]->placement = adLocation;
     if (slot.format == AdFormat::Rewarded) {
         // The reward is earned by running to the end; the closed handler pays it.
         std::shared_ptr<AdState> state = states_[slot.index];
@@ -428,6 +432,11 @@ void AdsController::registerHandlers(const SlotInfo& slot, const Ad& ad) {
     sdk::Dispatcher& d = s->dispatcher();
     const SlotInfo* info = &slot;
     std::weak_ptr<FullScreenAd> weak = ad;
+    auto onFrameLoop = [self, &d](std::function<void(AdsController&)> f) {
+        d.post([self, f] {
+            if (AdsController* c = self.get()) f(*c);
+        });
+    };
     // Work for the frame loop, for this ad only while it is still the one in its slot.
     auto whileInSlot = [self, &d, info, weak](const char* event, std::function<void(AdsController&, const Ad&)> f) {
         d.post([self, info, weak, event, f] {
@@ -447,9 +456,11 @@ void AdsController::registerHandlers(const SlotInfo& slot, const Ad& ad) {
     if (slot.format == AdFormat::AppOpen) {
         e.opened = [] {};
         e.clicked = [] {};
-        e.impression = [whileInSlot, info] {
-            whileInSlot("impression", [info](AdsController& c, const Ad& now) {
-                if (sdk::SdkService* s = c.sdk()) s->analytics().adImpression(c.adIds.*info->unit, *now);
+        e.impression = [onFrameLoop, info, state, weak] {
+            if (state->impressed.exchange(true)) return;
+            onFrameLoop([info, weak](AdsController& c) {
+                if (Ad now = weak.lock())
+                    if (sdk::SdkService* s = c.sdk()) s->analytics().adImpression(c.adIds.*info->unit, *now);
             });
         };
         e.closed = [whileInSlot, info] { whileInSlot("closed", [info](AdsController& c, const Ad&) { c.request(*info); }); };
@@ -458,11 +469,13 @@ void AdsController::registerHandlers(const SlotInfo& slot, const Ad& ad) {
         };
         return;
     }
-    e.impression = [whileInSlot, info, lines, state] {
-        if (state->impressed.exchange(true)) return;  // one design event per impression, however often the network reports it
-        whileInSlot("impression", [info, lines](AdsController& c, const Ad& now) {
-            if (AnalyticsManager* a = AnalyticsManager::Instance(c.world())) a->CustomEvent(c.adLocation + "_Impression");
-            if (sdk::SdkService* s = c.sdk()) s->analytics().adImpression(c.adIds.*info->unit, *now);
+    // An impression happened whatever became of its slot since: it is always reported, once.
+    e.impression = [onFrameLoop, info, lines, state, weak] {
+        if (state->impressed.exchange(true)) return;
+        onFrameLoop([info, lines, state, weak](AdsController& c) {
+            if (AnalyticsManager* a = AnalyticsManager::Instance(c.world())) a->CustomEvent(state->placement + "_Impression");
+            if (Ad now = weak.lock())
+                if (sdk::SdkService* s = c.sdk()) s->analytics().adImpression(c.adIds.*info->unit, *now);
             if (info->index != kInterHigh) logInfo(kLog, lines->impression);
         });
     };
