@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/effects/effects.h"
+#include "content/models/model_builder.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
@@ -19,6 +20,8 @@ void registerScenes(fl::World& world) {
 }
 
 void registerTemplates(fl::World& world) {
+    // Models are built once per world and shared by every prop that shows them.
+    if (!world.service<model::ModelLibrary>()) world.addService<model::ModelLibrary>();
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
