@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/effects/effects.h"
+#include "content/hud/game_hud.h"
 #include "content/models/model_builder.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
@@ -26,6 +27,7 @@ void registerTemplates(fl::World& world) {
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
     effects::registerEffectTemplates(world);
+    registerHudTemplates(world);
 }
 
 }  // namespace content

@@ -152,14 +152,6 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     return o;
 }
 
-Text& hudText(World& w, GameObject& canvas, const char* name, Vec2 anchor, Vec2 offset) {
-    GameObject& o = w.createObject(name, &canvas.transform());
-    o.addComponent<RectTransform>().place(anchor, Vec2(120, 40), offset);
-    Text& t = o.addComponent<Text>();
-    t.fontSize = 24;
-    return t;
-}
-
 GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::string_view tag = "Untagged") {
     GameObject& o = w.createObject(name);
     o.tag = std::string(tag);
@@ -239,15 +231,7 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     for (int i : kDroppable) arsenal.AI_WeaponDrop.push_back(pickupName(i));
     arsenal.pickupGrenade = "PickupGrenade";
     arsenal.pickupHealth = "PickupHealth";
-
-    // The aim marker and the grenade count on the HUD, when the scene has one.
-    if (GameObject* canvas = w.find("HUD")) {
-        GameObject& aim = w.createObject("AIM", &canvas->transform());
-        aim.addComponent<RectTransform>().place(Vec2(0.5f, 0.5f), Vec2(8, 8), Vec2(0, 0));
-        aim.addComponent<Image>().raycastTarget = false;
-        arsenal.AIM = &aim;
-        arsenal.grenadetext = &hudText(w, *canvas, "GrenadeText", Vec2(1, 1), Vec2(-80, -40));
-    }
+    // The aim marker and the grenade count come with the HUD (content/hud).
 }
 
 GameObject& buildSoldierBody(World& w, Vec3 position) {
