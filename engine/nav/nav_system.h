@@ -20,7 +20,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 
 class dtCrowd;
 struct dtCrowdAgent;
