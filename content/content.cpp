@@ -3,6 +3,7 @@
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
@@ -12,6 +13,8 @@
 namespace content {
 
 void registerScenes(fl::World& world) {
+    world.registerScene(kBootSceneIndex, "Boot", buildBootScene);
+    world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
