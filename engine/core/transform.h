@@ -27,6 +27,8 @@ public:
     void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    // Both at once: one change of the world pose below (animation poses bones this way).
+    void setLocalPositionAndRotation(Vec3 p, Quat q);
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
