@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/figure_gallery_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
@@ -14,6 +15,7 @@ void registerScenes(fl::World& world) {
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
+    world.registerScene(kFigureGallerySceneIndex, "FigureGallery", buildFigureGalleryScene);
 }
 
 void registerTemplates(fl::World& world) {

@@ -534,6 +534,7 @@ void Animator::captureRest(size_t role) {
     r.bone = humanBones_[role];
     r.rotation = o->transform().localRotation();
     r.position = o->transform().localPosition();
+    topBonesStale_ = true;
 }
 
 void Animator::setBone(std::string name, Transform& bone) {
@@ -652,12 +653,34 @@ void Animator::writePose(float fadeWeight) {
         samplePose(next_, next);
         Pose::blend(pose, next, fadeWeight, pose);
     }
+    if (topBonesStale_) {
+        // A bone is on top when no other bound bone is above it.
+        topBones_.clear();
+        for (size_t i = 0; i < rest_.size(); ++i) {
+            GameObject* o = rest_[i].bone.get();
+            if (!o) continue;
+            bool below = false;
+            for (Transform* t = o->transform().parent(); t && !below; t = t->parent())
+                for (size_t k = 0; k < rest_.size() && !below; ++k) below = k != i && rest_[k].bone.get() == &t->gameObject();
+            if (!below) topBones_.push_back(rest_[i].bone);
+        }
+        topBonesStale_ = false;
+    }
+    bool changed = false;
     for (size_t i = 0; i < rest_.size(); ++i) {
         GameObject* o = humanBones_[i].get();
         if (!o || rest_[i].bone != humanBones_[i]) continue;
         const BonePose& b = pose.bones[i];
-        o->transform().setLocalPositionAndRotation(rest_[i].position + b.position, rest_[i].rotation * b.rotation);
+        Transform& t = o->transform();
+        Vec3 p = rest_[i].position + b.position;
+        Quat q = rest_[i].rotation * b.rotation;
+        if (p == t.localPosition() && q == t.localRotation()) continue;
+        t.setLocalPoseDeferred(p, q);
+        changed = true;
     }
+    if (!changed) return;
+    for (const auto& h : topBones_)
+        if (GameObject* o = h.get()) o->transform().markChanged();
 }
 
 }  // namespace fl

@@ -226,6 +226,9 @@ private:
     std::vector<Handle<GameObject>> humanBones_ = std::vector<Handle<GameObject>>(static_cast<size_t>(HumanBone::Count));
     std::vector<std::pair<std::string, Handle<GameObject>>> namedBones_;
     std::array<Rest, static_cast<size_t>(HumanBone::Count)> rest_{};
+    // The bound bones no other bound bone is above: marked once after a pose is written.
+    std::vector<Handle<GameObject>> topBones_;
+    bool topBonesStale_ = true;
 };
 
 }  // namespace fl

@@ -66,6 +66,12 @@ AnimState& AnimatorController::addState(std::string name, float length) {
     return s;
 }
 
+AnimState& AnimatorController::addState(std::string name, AnimationClipPtr clip) {
+    if (!clip) logError("anim", str("controller '", name_, "': state '", name, "' has no clip; it stands still"));
+    AnimState& s = addState(std::move(name), clip ? clip->length : 1.f);
+    return s.setClip(std::move(clip));
+}
+
 AnimState* AnimatorController::state(std::string_view name) {
     int i = stateIndex(name);
     return i < 0 ? nullptr : &states_[i];

@@ -208,6 +208,9 @@ public:
     // A length that is not positive logs one line and falls back to 1 s. A duplicate name logs one
     // line and returns the existing state.
     AnimState& addState(std::string name, float length = 1);
+    // A state that plays a clip (its length, looping and root motion); a null clip logs one line
+    // and leaves a still state of 1 s.
+    AnimState& addState(std::string name, AnimationClipPtr clip);
     AnimState* state(std::string_view name);
     const AnimState* state(std::string_view name) const;
     void setDefaultState(std::string_view name);
