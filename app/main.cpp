@@ -11,6 +11,8 @@
 #include "content/content.h"
 #include "engine/render/render_settings.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_service.h"
+#include "game/core/PrefKeys.h"
 #if FIRELINE_HAVE_CLIENT
 #include "engine/render/gl/client.h"
 #endif
@@ -45,6 +47,8 @@ int runClient(const Options& o, std::string& why) {
     fl::Runtime rt(ro);
     if (o.quality >= 0) {
         if (auto* q = rt.world().service<fl::QualitySettings>()) q->setQualityLevel(o.quality);
+        // Stored as the settings would store it, since every level's HUD applies the stored quality.
+        if (fl::PrefsStore* prefs = fl::prefsOf(rt.world())) prefs->setInt(PrefKeys::Quality, o.quality);
     }
     fl::ClientOptions co;
     co.width = o.width;

@@ -1,5 +1,7 @@
 #include "content/content.h"
 
+#include "content/effects/effects.h"
+#include "content/hud/game_hud.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/figure_gallery_scene.h"
 #include "content/scenes/test_range_scene.h"
@@ -16,12 +18,15 @@ void registerScenes(fl::World& world) {
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
     world.registerScene(kFigureGallerySceneIndex, "FigureGallery", buildFigureGalleryScene);
+    world.setDropScene(kMenuSceneIndex);
 }
 
 void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    effects::registerEffectTemplates(world);
+    registerHudTemplates(world);
 }
 
 }  // namespace content

@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
+#include "game/core/Layers.h"
 
 namespace content {
 namespace {
@@ -25,7 +26,6 @@ using fl::Vec4;
 using fl::World;
 using H = HumanBone;
 
-constexpr int kHitBoxLayer = 14;
 constexpr size_t kRoles = static_cast<size_t>(H::Count);
 
 Vec4 shade(Vec4 c, float k) { return Vec4(glm::clamp(Vec3(c) * k, Vec3(0.f), Vec3(1.f)), c.a); }
@@ -304,7 +304,7 @@ Humanoid buildHumanoid(World& w, GameObject& root, const HumanoidLook& look) {
         for (size_t k = 0; k < i; ++k)
             if (rig::kBones[k].role == b.parent && b.parent != rig::kNoRole) parent = made[k];
         GameObject& o = w.createObject(std::string(b.name), &parent->transform());
-        o.setLayer(kHitBoxLayer);
+        o.setLayer(Layers::HitBox);
         o.transform().setLocalPosition(b.offset * s);
         made[i] = &o;
         if (b.role != rig::kNoRole) h.bones[static_cast<size_t>(b.role)] = &o;
@@ -337,7 +337,7 @@ GameObject& giveRifle(World& w, Humanoid& figure, Vec4 color) {
     // The rifle's origin is its pistol grip, held at the right wrist; the rifle clips turn the right
     // hand as the gun should point, so it needs no turn of its own.
     GameObject& gun = w.createObject("Rifle", &figure.rightHand->transform());
-    gun.setLayer(0);
+    gun.setLayer(Layers::Default);
     auto part = [&](PrimitiveMesh m, Vec3 size, Vec3 at, Vec4 c, Vec3 euler = Vec3(0.f)) {
         fl::MeshRenderer& r = addLook(w, gun, m, size, c, at);
         r.gameObject().transform().setLocalEulerAngles(euler);
@@ -352,7 +352,7 @@ GameObject& giveRifle(World& w, Humanoid& figure, Vec4 color) {
     part(PrimitiveMesh::Cylinder, {0.022f, 0.14f, 0.022f}, {0, 0.07f, 0.48f}, dark, {90, 0, 0});
     part(PrimitiveMesh::Box, {0.02f, 0.04f, 0.08f}, {0, 0.115f, 0.05f}, dark);
     GameObject& muzzle = w.createObject("Muzzle", &gun.transform());
-    muzzle.setLayer(0);
+    muzzle.setLayer(Layers::Default);
     muzzle.transform().setLocalPosition(Vec3(0, 0.07f, 0.63f));
     return muzzle;
 }

@@ -26,7 +26,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 #include "engine/physics/rigidbody.h"
 
 class btDiscreteDynamicsWorld;

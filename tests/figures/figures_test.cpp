@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/actors/SoldierHealth.h"
+#include "game/core/Layers.h"
 #include "game/actors/SoldierHitBox.h"
 
 namespace content {
@@ -56,7 +57,7 @@ TEST_F(FigureFixture, BonesAreNamedLikeTheRigAndCarryHitBoxes) {
     ASSERT_EQ(h.hitBoxes.size(), 11u);
     for (GameObject* box : h.hitBoxes) {
         EXPECT_EQ(box->tag, "HitBox") << box->name;
-        EXPECT_EQ(box->layer(), 14) << box->name;
+        EXPECT_EQ(box->layer(), Layers::HitBox) << box->name;
         EXPECT_NE(box->getComponent<Collider>(), nullptr) << box->name;
     }
     // Standing, the head's hit box is a head's height up and the feet are on the ground.
@@ -66,7 +67,7 @@ TEST_F(FigureFixture, BonesAreNamedLikeTheRigAndCarryHitBoxes) {
     // A shot at head height finds the head first.
     physics.syncTransforms();
     RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(Vec3(0, 1.75f, -3), Vec3(0, 0, 1), hit, 10, layerMask("HitBox")));
+    ASSERT_TRUE(physics.raycast(Vec3(0, 1.75f, -3), Vec3(0, 0, 1), hit, 10, Layers::bit(Layers::HitBox)));
     EXPECT_EQ(hit.gameObject->name, "mixamorig:Head");
 }
 
