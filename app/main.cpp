@@ -38,7 +38,7 @@ struct Options {
 };
 
 #if FIRELINE_HAVE_CLIENT
-// The desktop client in the named scene (the showcase when none is named). Returns -1 when no
+// The desktop client in the named scene (the boot scene, and so the menu, when none is named). Returns -1 when no
 // window can be opened, with the reason in `why`, so the caller can fall back to the headless demo.
 int runClient(const Options& o, std::string& why) {
     fl::RuntimeOptions ro;
@@ -62,7 +62,7 @@ int runClient(const Options& o, std::string& why) {
     co.glCheck = o.glCheck;
     fl::Client client(rt.world(), rt.console());
     if (!client.open(co, why)) return -1;
-    const std::string scene = o.scene.empty() ? "TestRange" : o.scene;
+    const std::string scene = o.scene.empty() ? "Boot" : o.scene;
     if (!rt.loadScene(scene)) {
         std::cerr << "error: no scene '" << scene << "'" << std::endl;
         return 2;

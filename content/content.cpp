@@ -4,6 +4,7 @@
 #include "content/hud/game_hud.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/figure_gallery_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
@@ -13,6 +14,8 @@
 namespace content {
 
 void registerScenes(fl::World& world) {
+    world.registerScene(kBootSceneIndex, "Boot", buildBootScene);
+    world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
