@@ -2,6 +2,7 @@
 
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
+#include "content/models/model_builder.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/figure_gallery_scene.h"
 #include "content/scenes/menu_scene.h"
@@ -25,6 +26,8 @@ void registerScenes(fl::World& world) {
 }
 
 void registerTemplates(fl::World& world) {
+    // Models are built once per world and shared by every prop that shows them.
+    if (!world.service<model::ModelLibrary>()) world.addService<model::ModelLibrary>();
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
