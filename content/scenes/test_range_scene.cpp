@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/looks.h"
+#include "content/scenes/player_rig.h"
 #include "content/sound_setup.h"
 
 #include "engine/anim/animator.h"
@@ -55,139 +56,14 @@ void lightTheRange(World& w) {
     }
 }
 
-// The head and weapon animators: idle, moving and in the air.
-AnimatorControllerPtr bodyController() {
-    auto c = std::make_shared<AnimatorController>("PlayerBody");
-    c->addBool("jump").addBool("grounded", true).addFloat("speed");
-    c->addState("Idle", 1.f).setLoop(true)
-        .addTransition(AnimTransition::toState("Move").when("speed", AnimConditionMode::Greater, 0.5f))
-        .addTransition(AnimTransition::toState("Air").when("jump"))
-        .addTransition(AnimTransition::toState("Air").when("grounded", AnimConditionMode::IfNot));
-    c->addState("Move", 0.6f).setLoop(true)
-        .addTransition(AnimTransition::toState("Idle").when("speed", AnimConditionMode::Less, 0.5f))
-        .addTransition(AnimTransition::toState("Air").when("jump"))
-        .addTransition(AnimTransition::toState("Air").when("grounded", AnimConditionMode::IfNot));
-    c->addState("Air", 0.5f).setLoop(true)
-        .addTransition(AnimTransition::toState("Idle").when("grounded").when("jump", AnimConditionMode::IfNot));
-    c->setDefaultState("Idle");
-    c->finalize();
-    return c;
-}
-
-template <class T>
-T& uiElement(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {
-    GameObject& o = w.createObject(name, &parent.transform());
-    o.addComponent<RectTransform>().place(anchor, size, offset);
-    return o.addComponent<T>();
-}
-
-struct Hud {
-    Text* health;
-    Image* bar;
-    RawImage* pain;
-    Slider* speedBar;
-    Text* speedLabel;
-    Slider* sensBar;
-    Text* sensLabel;
-};
-
-Hud buildHud(World& w) {
+// The range's HUD: the health pieces and the settings sliders on one canvas.
+PlayerHud buildHud(World& w) {
     GameObject& canvas = w.createObject("HUD");
     canvas.addComponent<Canvas>();
-    Hud hud{};
-    // The pain overlay first, so the rest of the HUD draws over it; shown by the pain flash.
-    GameObject& pain = w.createObject("PainFlash", &canvas.transform());
-    pain.addComponent<RectTransform>().stretchToParent();
-    hud.pain = &pain.addComponent<RawImage>();
-    hud.pain->color = Vec4(0.8f, 0.f, 0.f, 0.6f);
-    hud.pain->raycastTarget = false;
-    pain.setActive(false);
-
-    hud.health = &uiElement<Text>(w, canvas, "HealthText", Vec2(0, 1), Vec2(160, 40), Vec2(100, -70));
-    hud.health->fontSize = 28;
-    hud.bar = &uiElement<Image>(w, canvas, "HealthBar", Vec2(0, 1), Vec2(240, 18), Vec2(140, -40));
-    hud.bar->type = ImageType::Filled;
-    hud.bar->fillMethod = FillMethod::Horizontal;
-    hud.bar->color = Vec4(0.2f, 0.85f, 0.3f, 1.f);
-
-    GameObject& settings = w.createObject("Settings", &canvas.transform());
-    settings.addComponent<RectTransform>().place(Vec2(1, 0), Vec2(320, 160), Vec2(-180, 100));
-    uiElement<Text>(w, settings, "SpeedTitle", Vec2(0, 0), Vec2(120, 30), Vec2(60, 20)).text = "Speed";
-    hud.speedBar = &uiElement<Slider>(w, settings, "MovementSpeedBar", Vec2(0, 0), Vec2(200, 24), Vec2(160, 55));
-    hud.speedLabel = &uiElement<Text>(w, settings, "MoveSpeedValue", Vec2(1, 0), Vec2(60, 30), Vec2(-30, 55));
-    uiElement<Text>(w, settings, "SensTitle", Vec2(0, 0), Vec2(120, 30), Vec2(60, 90)).text = "Sensitivity";
-    hud.sensBar = &uiElement<Slider>(w, settings, "SensitivityBar", Vec2(0, 0), Vec2(200, 24), Vec2(160, 125));
-    hud.sensLabel = &uiElement<Text>(w, settings, "SensPercenetage", Vec2(1, 0), Vec2(60, 30), Vec2(-30, 125));
-    for (Slider* s : {hud.speedBar, hud.sensBar}) s->setRange(0.1f, 10.f);
+    PlayerHud hud;
+    buildHealthHud(w, canvas, hud);
+    buildSettingsSliders(w, canvas, hud, Vec2(1, 0), Vec2(-180, 100));
     return hud;
-}
-
-AudioSource& playerSource(World& w, GameObject& player, const char* name) {
-    GameObject& o = w.createObject(name, &player.transform());
-    AudioSource& s = o.addComponent<AudioSource>();
-    s.playOnAwake = false;
-    return s;
-}
-
-void buildPlayer(World& w, const Hud& hud) {
-    GameObject& player = w.createObject("playerController");
-    player.tag = "Player";
-    player.setLayer(kPlayerLayer);
-    CharacterController& cc = player.addComponent<CharacterController>();
-    cc.height = 2;
-    cc.center = Vec3(0, 1, 0);
-
-    GameObject& recoil = w.createObject("recoilCamera", &player.transform());
-    camerarotate& pitch = recoil.addComponent<camerarotate>();
-    pitch.normalSens = 2;
-    GameObject& cam = w.createObject("MainCamera", &recoil.transform());
-    cam.tag = "MainCamera";
-    cam.transform().setLocalPosition(Vec3(0, 1.75f, 0));
-    cam.addComponent<AudioListener>();
-    GameObject& weaponroot = w.createObject("weaponroot", &cam.transform());
-    weaponroot.transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.5f));
-    AnimatorControllerPtr body = bodyController();
-    weaponroot.addComponent<Animator>(body);
-    GameObject& headObject = w.createObject("head", &recoil.transform());
-    headObject.transform().setLocalPosition(Vec3(0, 1.6f, 0));
-    headObject.addComponent<Animator>(body);
-
-    AudioSource& steps = playerSource(w, player, "footsteps");
-    AudioSource& effects = playerSource(w, player, "effects");
-    ClipLibrary* clips = w.service<AudioSystem>() ? &w.service<AudioSystem>()->clips() : nullptr;
-
-    playerrotate& yaw = player.addComponent<playerrotate>();
-    yaw.SensitivityBar = hud.sensBar;
-    yaw.SensPercenetage = hud.sensLabel;
-
-    playercontroller& pc = player.addComponent<playercontroller>();
-    pc.mycamera = &cam;
-    pc.recoilCamera = &recoil;
-    pc.weaponroot = &weaponroot;
-    pc.head = &headObject;
-    pc.healthtext = hud.health;
-    pc.HealthBar = hud.bar;
-    pc.painflashtexture = hud.pain;
-    pc.MovementSpeedBar = hud.speedBar;
-    pc.MoveSpeedValue = hud.speedLabel;
-    pc.myAudioSource = &steps;
-    pc.myAudioSource2 = &effects;
-    pc.falldamage = 10;
-    pc.mask = layerBit(0);
-    pc.Deadplayer = "Deadplayer";
-    if (clips) {
-        if (!clips->has(GameSounds::walkloop)) GameSounds::registerGameSounds(*clips);
-        pc.walkloop = clips->get(GameSounds::walkloop);
-        pc.runloop = clips->get(GameSounds::runloop);
-        pc.crouchloop = clips->get(GameSounds::crouchloop);
-        pc.climbloop = clips->get(GameSounds::climbloop);
-        pc.jumpclip = clips->get(GameSounds::jumpclip);
-        pc.landclip = clips->get(GameSounds::landclip);
-        steps.clip = pc.walkloop;
-    }
-    // The sliders apply as they move.
-    hud.speedBar->onValueChanged.addOperation(player, "playercontroller", "MovementSpeedApply");
-    hud.sensBar->onValueChanged.addOperation(player, "playerrotate", "SensApply");
 }
 
 void buildLevel(World& w) {
@@ -230,10 +106,7 @@ void buildLevel(World& w) {
 
 void buildTestRangeScene(World& w) {
     buildLevel(w);
-    Hud hud = buildHud(w);
-    buildPlayer(w, hud);
-    if (GameObject* player = w.find("playerController"))
-        if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) buildWeaponRig(w, *player, *cam);
+    buildPlayer(w, buildHud(w));
     buildWeaponTargets(w, Vec3(0.f));
     addSoundController(w);
 }

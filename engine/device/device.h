@@ -1,10 +1,12 @@
 #pragma once
-// Device services the game asks the platform about. For now: network reachability.
+// Device services the game asks the platform about: network reachability and opening web addresses.
 //
 // Reachability is read from the machine's network interfaces each time it is asked (cheap, and a
 // cable pulled mid-run is noticed). Tests and the console pin it with setReachabilityOverride.
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/world.h"
@@ -24,6 +26,10 @@ std::string_view reachabilityName(NetworkReachability r);
 // logs one line and answers NotReachable.
 NetworkReachability detectReachability();
 
+// Whether an address may be opened: http or https, at most 2048 characters, no blanks or control
+// characters (an address is never a command, a file or an option of the opener).
+bool isOpenableAddress(std::string_view address);
+
 class Device : public Service {
 public:
     // The override when one is set, else detectReachability().
@@ -32,8 +38,18 @@ public:
     void setReachabilityOverride(std::optional<NetworkReachability> r) { override_ = r; }
     std::optional<NetworkReachability> reachabilityOverride() const { return override_; }
 
+    // Opens a web address in the desktop's browser: xdg-open gets the address as its one argument
+    // (no shell) and runs on its own. Any address isOpenableAddress refuses, or an opener that
+    // cannot start, logs one line and returns false.
+    bool openAddress(std::string_view address);
+    // Replaces what opening does once the address is checked (tests, headless tools); an empty
+    // function restores xdg-open.
+    using AddressOpener = std::function<bool(const std::string&)>;
+    void setAddressOpener(AddressOpener opener) { opener_ = std::move(opener); }
+
 private:
     std::optional<NetworkReachability> override_;
+    AddressOpener opener_;
 };
 
 // The device service of a world; null when the world has none (bare tests).

@@ -4,6 +4,9 @@
 #include "engine/physics/collider.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHitBox.h"
+#include "game/core/PrefKeys.h"
+#include "game/match/LevelsController.h"
+#include "engine/prefs/prefs_service.h"
 #include "game/weapons/weaponselector.h"
 
 void SoldierHealth::Damage(float amount) {
@@ -30,5 +33,12 @@ void SoldierHealth::die() {
         if (dropGrenades) selector->DropGrenades(gameObject());
         if (dropHealth) selector->DropHealth(gameObject());
     }
+    // Outside team deathmatch the soldier leaves its level, which wakes the next one (or wins the
+    // level after the last). A soldier that was never one of the level's releases nobody.
+    fl::PrefsStore* prefs = fl::prefsOf(world());
+    const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
+    if (!teamDeath)
+        if (LevelsController* levels = LevelsController::Instance(world()))
+            if (levels->removeEnemy(gameObject())) levels->NextEnemy();
     world().destroy(gameObject(), removeDelay);
 }
