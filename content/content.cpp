@@ -1,5 +1,7 @@
 #include "content/content.h"
 
+#include "content/match/enemy_templates.h"
+#include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
@@ -10,16 +12,28 @@
 namespace content {
 
 void registerScenes(fl::World& world) {
+    world.registerScene(kShipmentSceneIndex, "Shipment", buildShipmentScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
 }
 
+bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse"; }
+
+std::string_view modeDisplayName(std::string_view mode) {
+    if (mode == "Campaign") return "the campaign";
+    if (mode == "BombDiffuse") return "bomb defusal";
+    if (mode == "Zombie") return "zombie mode";
+    if (mode == "TeamDeath") return "team deathmatch";
+    return mode;
+}
+
 void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    registerEnemyTemplates(world);
 }
 
 }  // namespace content

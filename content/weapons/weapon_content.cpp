@@ -268,6 +268,11 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
 GameObject& buildSoldierBody(World& w, Vec3 position) {
     GameObject& soldier = w.createObject("EnemySoldier");
     soldier.transform().setPosition(position);
+    buildSoldierBodyOn(w, soldier);
+    return soldier;
+}
+
+SoldierHealth& buildSoldierBodyOn(World& w, GameObject& soldier) {
     SoldierHealth& health = soldier.addComponent<SoldierHealth>();
     GameObject& body = child(w, soldier, "Body");
     body.transform().setLocalPosition(Vec3(0, 0.9f, 0));
@@ -291,7 +296,7 @@ GameObject& buildSoldierBody(World& w, Vec3 position) {
         c.radius = 0.1f;
         c.height = 0.8f;
     }
-    return soldier;
+    return health;
 }
 
 void buildWeaponTargets(World& w, Vec3 o) {

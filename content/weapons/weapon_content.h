@@ -11,6 +11,7 @@ namespace fl {
 class World;
 class GameObject;
 }  // namespace fl
+class SoldierHealth;
 
 namespace content {
 
@@ -27,6 +28,8 @@ void buildWeaponTargets(fl::World& world, fl::Vec3 origin);
 
 // One enemy soldier body standing at position (it does not move): hit boxes, health, outline.
 fl::GameObject& buildSoldierBody(fl::World& world, fl::Vec3 position);
+// The same body on an existing object (a template's root); returns its health record.
+SoldierHealth& buildSoldierBodyOn(fl::World& world, fl::GameObject& soldier);
 
 // Casings, tracers, impacts, explosions, debris, drops and pick-ups, and the weapons' sounds.
 void registerWeaponTemplates(fl::World& world);
