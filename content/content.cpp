@@ -1,5 +1,7 @@
 #include "content/content.h"
 
+#include "content/effects/effects.h"
+#include "content/hud/game_hud.h"
 #include "content/match/enemy_templates.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
@@ -17,6 +19,7 @@ void registerScenes(fl::World& world) {
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
+    world.setDropScene(kMenuSceneIndex);
 }
 
 bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse"; }
@@ -33,6 +36,8 @@ void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    effects::registerEffectTemplates(world);
+    registerHudTemplates(world);
     registerEnemyTemplates(world);
 }
 

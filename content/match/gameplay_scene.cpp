@@ -1,5 +1,6 @@
 #include "content/match/gameplay_scene.h"
 
+#include "content/hud/game_hud.h"
 #include "content/levels/level_table.h"
 #include "content/match/enemy_templates.h"
 #include "content/match/match_ui.h"
@@ -96,14 +97,14 @@ void buildGameplayScene(World& w, const Environment& env) {
     bool bombDefusal = false;
     levels.levelData = levelsFor(w, env, bombDefusal);
 
-    MatchUi ui = buildMatchUi(w, manager, levels);
+    GameObject& player = buildPlayer(w, env.fallbackSpawn.position);
+    manager.playerController = player.getComponent<playercontroller>();
+    const GameHud hud = buildGameHud(w, player);
+    MatchUi ui = buildMatchUi(w, manager, levels, hud);
     if (bombDefusal)
         for (size_t i = 0; i < levels.levelData.size(); ++i)
             if (const auto& bomb = levels.levelData[i].bomb)
                 levels.bombModel.emplace_back(&buildBomb(w, *bomb, static_cast<int>(i) + 1, ui.bombSlider));
-
-    GameObject& player = buildPlayer(w, ui.player, env.fallbackSpawn.position);
-    manager.playerController = player.getComponent<playercontroller>();
     w.createObject("Cursor").addComponent<CursorChanger>().cursor = "crosshair_cursor";
 }
 

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "content/hud/game_hud.h"
 #include "content/match/ui_motion.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/core/ButtonSound.h"
+#include "game/hud/InGameProperties.h"
 #include "game/match/BombDiffuse.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelsController.h"
@@ -98,29 +100,17 @@ GameObject& effect(World& w, GameObject& canvas, const char* name, const char* t
 
 }  // namespace
 
-MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels) {
+MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, const GameHud& hud) {
     MatchUi ui;
     GameObject& m = manager.gameObject();
     GameObject& canvas = w.createObject("GameUI");
-    canvas.addComponent<Canvas>().sortOrder = 10;
+    canvas.addComponent<Canvas>().sortOrder = 20;  // over the HUD
     ui.canvas = &canvas;
 
-    // ---- 0: the gameplay HUD ----
-    GameObject& hud = fullScreen(w, canvas, "HUD");
-    buildHealthHud(w, hud, ui.player);
-    GameObject& info = uiObject(w, hud, "LevelInfo", Vec2(0.5f, 0.f), Vec2(360, 64), Vec2(0, 44));
-    plate(w, info, Vec4(0.05f, 0.06f, 0.08f, 0.55f), false);
-    label(w, info, "LevelCaption", "LEVEL", Vec2(0.f, 0.5f), Vec2(90, 40), Vec2(55, 0), 20, kMuted);
-    Text& number = label(w, info, "LevelNumber", "", Vec2(0.f, 0.5f), Vec2(60, 40), Vec2(125, 0), 32, kAccent);
-    label(w, info, "EnemiesCaption", "ENEMIES", Vec2(0.f, 0.5f), Vec2(110, 40), Vec2(225, 0), 20, kMuted);
-    Text& kills = label(w, info, "TotalKill", "", Vec2(0.f, 0.5f), Vec2(60, 40), Vec2(315, 0), 32, kText);
-    GameObject& pause = uiObject(w, hud, "PauseButton", Vec2(1.f, 0.f), Vec2(64, 64), Vec2(-50, 50));
-    plate(w, pause, Vec4(0.05f, 0.06f, 0.08f, 0.6f));
-    label(w, pause, "Text", "II", Vec2(0.5f, 0.5f), Vec2(64, 64), Vec2(0.f), 30);
-    pause.addComponent<Button>().onClick.addOperation(m, "GameManager", "Pause");
-    pause.addComponent<ButtonSound>().Type = AudioType::UI_Click;
+    // ---- 0: the gameplay HUD is the HUD's own; its pause button pauses the match ----
+    if (hud.pause) hud.pause->onClick.addOperation(m, "GameManager", "Pause");
     // The bomb's defusing progress, shown by the bomb while the player stands in its zone.
-    GameObject& bomb = uiObject(w, hud, "BombSlider", Vec2(0.5f, 1.f), Vec2(420, 26), Vec2(0, -150));
+    GameObject& bomb = uiObject(w, canvas, "BombSlider", Vec2(0.5f, 1.f), Vec2(420, 26), Vec2(0, -150));
     Slider& bombBar = bomb.addComponent<Slider>();
     bombBar.interactable = false;
     bombBar.setRange(0.f, static_cast<float>(BombDiffuse::kStepsToDefuse));
@@ -129,34 +119,32 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels) {
     bomb.setActive(false);
     ui.bombSlider = &bombBar;
 
-    // ---- 1: pause, with the movement and look settings ----
+    // ---- 1: pause ----
     GameObject* card = nullptr;
-    GameObject& paused = modal(w, canvas, "PausePanel", "PAUSED", Vec2(620, 560), kText, card);
-    button(w, *card, "Resume", "RESUME", Vec2(0, -110), m, "Resume", kAccent);
-    button(w, *card, "Restart", "RESTART", Vec2(0, -30), m, "Restart");
-    button(w, *card, "Home", "HOME", Vec2(0, 50), m, "Home");
-    buildSettingsSliders(w, *card, ui.player, Vec2(0.5f, 1.f), Vec2(0, -95));
+    GameObject& paused = modal(w, canvas, "PausePanel", "PAUSED", Vec2(560, 380), kText, card);
+    button(w, *card, "Resume", "RESUME", Vec2(0, -40), m, "Resume", kAccent);
+    button(w, *card, "Restart", "RESTART", Vec2(0, 40), m, "Restart");
+    button(w, *card, "Home", "HOME", Vec2(0, 120), m, "Home");
 
     // ---- 2: level complete ----
     GameObject& complete = modal(w, canvas, "CompletePanel", "MISSION COMPLETE", Vec2(660, 520), kAccent, card);
     label(w, *card, "RewardCaption", "REWARD", Vec2(0.5f, 0.f), Vec2(300, 30), Vec2(0, 120), 22, kMuted);
-    label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
+    Text& completeReward = label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
     GameObject& next = button(w, *card, "Next", "NEXT LEVEL", Vec2(0, 10), m, "Next", kAccent);
     button(w, *card, "Restart", "RESTART", Vec2(-140, 100), m, "Restart", kButton, Vec2(250, 64));
     button(w, *card, "Home", "HOME", Vec2(140, 100), m, "Home", kButton, Vec2(250, 64));
-    // The double reward needs a rewarded advert; it stays hidden until the game can show one.
+    // Doubling the reward takes a rewarded advert; the button stays hidden until the game has them.
     GameObject& doubled = uiObject(w, *card, "DoubleReward", Vec2(0.5f, 1.f), Vec2(400, 56), Vec2(0, -50));
     plate(w, doubled, Vec4(0.18f, 0.55f, 0.25f, 1.f));
     label(w, doubled, "Caption", "DOUBLE REWARD", Vec2(0.f, 0.5f), Vec2(240, 40), Vec2(130, 0), 22);
-    ui.doubleCash = &label(w, doubled, "DoubleCash", "", Vec2(1.f, 0.5f), Vec2(140, 40), Vec2(-80, 0), 26, kText);
-    doubled.addComponent<Button>();
+    Text& doubleCash = label(w, doubled, "DoubleCash", "", Vec2(1.f, 0.5f), Vec2(140, 40), Vec2(-80, 0), 26, kText);
+    doubled.addComponent<Button>().onClick.addOperation(hud.root ? *hud.root : m, "InGameProperties", "GetDoubleCash");
     doubled.setActive(false);
-    ui.doubleRewarded = &doubled;
 
     // ---- 3: level failed ----
     GameObject& failed = modal(w, canvas, "FailPanel", "MISSION FAILED", Vec2(620, 420), Vec4(0.92f, 0.3f, 0.25f, 1.f), card);
     label(w, *card, "RewardCaption", "REWARD", Vec2(0.5f, 0.f), Vec2(300, 30), Vec2(0, 120), 22, kMuted);
-    label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
+    Text& failReward = label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
     button(w, *card, "Restart", "TRY AGAIN", Vec2(0, 40), m, "Restart", kAccent);
     button(w, *card, "Home", "HOME", Vec2(0, 120), m, "Home");
 
@@ -177,14 +165,17 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels) {
     GameObject& win = effect(w, canvas, "WinEffect", "VICTORY", Vec4(0.95f, 0.7f, 0.2f, 0.28f), Vec4(1.f, 0.86f, 0.4f, 1.f));
     GameObject& defeat = effect(w, canvas, "DefeatEffect", "DEFEATED", Vec4(0.6f, 0.f, 0.f, 0.45f), Vec4(1.f, 0.35f, 0.3f, 1.f));
 
-    manager.Reference = {&hud, &paused, &complete, &failed, &loading};
+    manager.Reference = {hud.gameplay, &paused, &complete, &failed, &loading};
     manager.nextState = &next;
-    manager.levelNumber = &number;
-    manager.totalKill = &kills;
+    manager.levelNumber = hud.levelNumber;
+    manager.totalKill = hud.totalKill;
+    manager.gameProperties = hud.root;
     manager.winEffect = &win;
     manager.defeatEffect = &defeat;
     levels.doubleRewarded = &doubled;
-    levels.doubleCash = ui.doubleCash;
+    levels.doubleCash = &doubleCash;
+    // The level's reward is shown on both result panels.
+    if (hud.properties) hud.properties->killReward = {&completeReward, &failReward};
     return ui;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
-// The screens of a match, on one canvas "GameUI": the gameplay HUD (panel 0, named "HUD": health,
-// level number, enemy count, pause button, the bomb's defusing bar), the pause panel with the
-// settings sliders, the complete and fail panels, the loading panel, and the full-screen victory
-// and defeat effects. Every button is wired to the GameManager on `manager`.
-
-#include "content/scenes/player_rig.h"
+// The screens of a match beside the in-game HUD (content/hud, which is panel 0): on one canvas
+// "GameUI" over it, the pause panel, the complete and fail panels with the level's reward, the
+// loading panel, the full-screen victory and defeat effects and the bomb's defusing bar. Every
+// button is wired to the GameManager; the HUD's pause button too.
 
 namespace fl {
 class World;
@@ -18,16 +16,15 @@ class LevelsController;
 
 namespace content {
 
+struct GameHud;
+
 struct MatchUi {
     fl::GameObject* canvas = nullptr;
-    PlayerHud player;
     fl::Slider* bombSlider = nullptr;
-    fl::GameObject* doubleRewarded = nullptr;
-    fl::Text* doubleCash = nullptr;
 };
 
-// Builds the screens and fills the manager's panel fields (Reference, nextState, texts, effects)
-// and the controller's double-reward button and text.
-MatchUi buildMatchUi(fl::World& world, GameManager& manager, LevelsController& levels);
+// Builds the screens and fills the manager's panels (Reference), nextState, texts and effects,
+// the controller's double-reward button and text, and the HUD's two reward texts.
+MatchUi buildMatchUi(fl::World& world, GameManager& manager, LevelsController& levels, const GameHud& hud);
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/looks.h"
+#include "content/hud/game_hud.h"
 #include "content/scenes/player_rig.h"
 #include "content/sound_setup.h"
 
@@ -13,11 +14,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/selectable.h"
 #include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Layers.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
@@ -54,16 +53,6 @@ void lightTheRange(World& w) {
         look->fog = true;
         look->fogDensity = 0.012f;
     }
-}
-
-// The range's HUD: the health pieces and the settings sliders on one canvas.
-PlayerHud buildHud(World& w) {
-    GameObject& canvas = w.createObject("HUD");
-    canvas.addComponent<Canvas>();
-    PlayerHud hud;
-    buildHealthHud(w, canvas, hud);
-    buildSettingsSliders(w, canvas, hud, Vec2(1, 0), Vec2(-180, 100));
-    return hud;
 }
 
 void buildLevel(World& w) {
@@ -106,8 +95,13 @@ void buildLevel(World& w) {
 
 void buildTestRangeScene(World& w) {
     buildLevel(w);
-    buildPlayer(w, buildHud(w));
+    GameObject& player = buildPlayer(w);
     buildWeaponTargets(w, Vec3(0.f));
+    HudOptions hudOptions;
+    hudOptions.mission = "TEST RANGE: three soldiers downrange, a ladder up the tower";
+    hudOptions.pauseButton = false;  // no match here to pause
+    GameHud hud = buildGameHud(w, player, hudOptions);
+    hud.totalKill->text = "3";
     addSoundController(w);
 }
 

@@ -2,11 +2,12 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/prefs/prefs_service.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHitBox.h"
 #include "game/core/PrefKeys.h"
+#include "game/hud/InGameProperties.h"
 #include "game/match/LevelsController.h"
-#include "engine/prefs/prefs_service.h"
 #include "game/weapons/weaponselector.h"
 
 void SoldierHealth::Damage(float amount) {
@@ -20,9 +21,17 @@ void SoldierHealth::recordPlayerHit(bool head) {
     lastHitHead = head;
 }
 
+bool SoldierHealth::deadBeforeThisFrame() const { return dead && deathFrame != time().frameCount(); }
+
 void SoldierHealth::die() {
     health = 0;
     dead = true;
+    deathFrame = time().frameCount();
+    // The kill goes on the HUD's count (team deathmatch keeps its own score).
+    fl::PrefsStore* prefs = fl::prefsOf(world());
+    const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
+    if (!teamDeath)
+        if (InGameProperties* hud = InGameProperties::Instance(world())) hud->BodyShotEvent();
     // A body takes no more shots and no longer lights up under the crosshair.
     for (SoldierHitBox* box : gameObject().getComponentsInChildren<SoldierHitBox>())
         if (auto* c = box->gameObject().getComponent<fl::Collider>()) c->setEnabled(false);
@@ -35,8 +44,6 @@ void SoldierHealth::die() {
     }
     // Outside team deathmatch the soldier leaves its level, which wakes the next one (or wins the
     // level after the last). A soldier that was never one of the level's releases nobody.
-    fl::PrefsStore* prefs = fl::prefsOf(world());
-    const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
     if (!teamDeath)
         if (LevelsController* levels = LevelsController::Instance(world()))
             if (levels->removeEnemy(gameObject())) levels->NextEnemy();

@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/panels.h"
 #include "game/core/SoundController.h"
+#include "game/hud/InGameProperties.h"
 #include "game/match/LevelsController.h"
 #include "game/match/MatchModes.h"
 #include "game/player/playercontroller.h"
@@ -95,7 +96,8 @@ void GameManager::GameComplete() {
     resultDecided_ = true;
     if (const match::ModeInfo* m = mode()) {
         if (PrefsStore* prefs = prefsOf(world())) match::recordProgress(*prefs, *m, currentLevel);
-        // The HUD's reward (Stats) and the analytics report come with their own parts of the game.
+        // The HUD pays the level's reward; zombie mode pays its own.
+        if (!zombieMode_) payReward();
     }
     startCoroutine(victorySequence());
 }
@@ -132,6 +134,7 @@ Task GameManager::defeatSequence() {
     co_await waitSeconds(2.f);
     EnableReference(kFailPanel);
     setShown(defeatEffect, false);
+    payReward();  // a lost level still pays for its kills
     time().setTimeScale(0);
 }
 
@@ -183,6 +186,10 @@ Task GameManager::loadingSequence(int buildIndex, std::string sceneName) {
 
 void GameManager::setShown(const Handle<GameObject>& object, bool shown) {
     if (GameObject* o = object.get()) o->setActive(shown);
+}
+
+void GameManager::payReward() {
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->Stats();
 }
 
 void GameManager::pauseMusic() {

@@ -76,6 +76,7 @@ private:
     void beginLoading(int buildIndex, std::string sceneName = "");
     const match::ModeInfo* mode() const;
     void setShown(const fl::Handle<fl::GameObject>& object, bool shown);
+    void payReward();
     void pauseMusic();
     void playSound(AudioType type);
 

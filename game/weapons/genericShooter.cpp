@@ -6,12 +6,15 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
+#include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
+#include "game/hud/InGameProperties.h"
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/WeaponCore.h"
@@ -22,10 +25,8 @@ using namespace fl;
 
 namespace {
 
-constexpr int kHitBoxLayer = 14;
-
 bool isEnemyHitBox(const Collider* c) {
-    return c && c->gameObject().compareTag("HitBox") && c->gameObject().layer() == kHitBoxLayer;
+    return c && c->gameObject().compareTag("HitBox") && c->gameObject().layer() == Layers::HitBox;
 }
 
 // The outline of the soldier a hit box belongs to: hit box → health record → renderer → outline.
@@ -82,13 +83,13 @@ void genericShooter::reflect(Reflector<genericShooter>& r) {
         .op("doRetract", &G::doRetract)
         .op("pickAmmo", &G::pickAmmo);
     // The sequences by name, for animation events and the console.
-    r.op("setThrowGrenade", &G::beginThrowGrenade)
-        .op("SetPunchHitter", &G::beginPunchHitter)
-        .op("setMelee", &G::beginMelee)
-        .op("ejectshell", &G::beginEjectShell)
-        .op("deactivateShell", &G::beginDeactivateShell)
-        .op("setreload", &G::beginSetReload)
-        .op("flashthemuzzle", &G::beginFlash);
+    r.op("setThrowGrenade", &G::setThrowGrenade)
+        .op("SetPunchHitter", &G::SetPunchHitter)
+        .op("setMelee", &G::setMelee)
+        .op("ejectshell", &G::ejectshell)
+        .op("deactivateShell", &G::deactivateShell)
+        .op("setreload", &G::setreload)
+        .op("flashthemuzzle", &G::flashthemuzzle);
 }
 
 // ---- Helpers ----
@@ -136,9 +137,12 @@ void genericShooter::onDisable() {
     }
 }
 
+// The end of a reload, finished or cut short: climbing, switching and the HUD's reload indicator
+// (which weapon pick-ups read) are released.
 void genericShooter::releaseSharedFlags() {
     if (playercontroller* pc = playercontrol.get()) pc->canclimb = true;
     if (weaponselector* inv = inventory.get()) inv->canswitch = true;
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->ReloadEnd();
 }
 
 void genericShooter::onstart() {
@@ -189,10 +193,18 @@ void genericShooter::aimRay() {
 
     const bool onHitBox = isEnemyHitBox(hit.collider);
     PrefsStore* prefs = prefsOf(world());
-    if (prefs && prefs->getInt(PrefKeys::AutoShoot) == 1 && onHitBox) {
-        // (The HUD's assist colour is set here once the HUD is in the scene.)
-        if (currentammo != 0) fire();
-        else reload();
+    if (prefs && prefs->getInt(PrefKeys::AutoShoot) == 1) {
+        InGameProperties* hud = InGameProperties::Instance(world());
+        if (onHitBox) {
+            if (currentammo != 0) {
+                fire();
+                if (hud) hud->CrossAssistColor();
+            } else {
+                reload();
+            }
+        } else if (hud) {
+            hud->CrossAimColor();
+        }
     }
 
     if (onHitBox) {
@@ -359,7 +371,7 @@ void genericShooter::reload() {
         s->play();
     }
     if (a && a->hasClip(reloadAnim)) a->play(reloadAnim);
-    // (The HUD's reload indicator starts here once the HUD is in the scene.)
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->ReloadStart();
 }
 
 void genericShooter::doRetract() {
@@ -389,7 +401,6 @@ Task genericShooter::setreload(float waitTime) {
     isreloading = false;
     canaim = true;
     releaseSharedFlags();
-    // (The HUD's reload indicator ends here once the HUD is in the scene.)
 }
 
 Task genericShooter::deactivateShell(float waitTime) {
@@ -415,7 +426,8 @@ Task genericShooter::ejectshell(float waitTime) {
 }
 
 Task genericShooter::flashthemuzzle() {
-    // (One smoke puff is emitted from muzzlesmoke here once the engine has particle systems.)
+    if (GameObject* smoke = muzzlesmoke.get())
+        if (auto* puff = smoke->getComponent<ParticleSystem>()) puff->Emit(1);
     Handle<GameObject> flash = muzzle;
     GameObject* m = flash.get();
     if (!m) co_return;

@@ -5,8 +5,7 @@
 #include "game/actors/SoldierHitBox.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
-
-using weaponcore::Impact;
+#include "game/hud/InGameProperties.h"
 
 void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
     r.field("force", &raycastfire::force)
@@ -30,7 +29,7 @@ void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
         .op("fireMelee", &raycastfire::fireMelee);
 }
 
-const std::string& raycastfire::impactTemplate(Impact impact) const {
+std::string& raycastfire::impactTemplate(Impact impact) {
     switch (impact) {
         case Impact::normal: return impactnormal;
         case Impact::concrete: return impactconcrete;
@@ -43,6 +42,10 @@ const std::string& raycastfire::impactTemplate(Impact impact) const {
         case Impact::melee: return impactmelee;
     }
     return impactnormal;
+}
+
+const std::string& raycastfire::impactTemplate(Impact impact) const {
+    return const_cast<raycastfire*>(this)->impactTemplate(impact);
 }
 
 void raycastfire::fire() {
@@ -93,6 +96,9 @@ void raycastfire::firebullet() {
     switch (outcome.kind) {
         case weaponcore::ShotKind::Surface: placeImpact(outcome.impact, hit); break;
         case weaponcore::ShotKind::SoldierHitBox:
+            // The HUD counts the kill this hit may make as a body shot unless it struck the head.
+            if (InGameProperties* hud = InGameProperties::Instance(world()))
+                hud->isBodyShot = target.name != weaponcore::kHeadCollider;
             target.sendMessageUpwards("Damage", damage);
             if (box) box->playerDamage(damage);
             break;

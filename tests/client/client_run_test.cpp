@@ -137,8 +137,8 @@ TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
     auto img = readPng(shot);
     ASSERT_TRUE(img);
     EXPECT_GT(lumaStats(*img, 0, 0, 1280, 720).variance, 200.0) << "the frame looks blank";
-    // The health readout at the bottom left is drawn over the floor.
-    EXPECT_GT(lumaStats(*img, 15, 625, 270, 695).variance, 300.0);
+    // The health readout at the top left (number, cross and bar) is drawn over the sky.
+    EXPECT_GT(lumaStats(*img, 16, 16, 316, 78).variance, 300.0);
 }
 
 TEST(ClientRun, ABadScriptLineEndsTheRunWithAnError) {

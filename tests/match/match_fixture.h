@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/runtime/runtime.h"
+#include "content/hud/game_hud.h"
 #include "content/match/enemy_templates.h"
 #include "content/match/match_ui.h"
 #include "content/scenes/player_rig.h"
@@ -117,7 +118,10 @@ private:
         LevelsController& lc = w.createObject("LevelsController").addComponent<LevelsController>();
         lc.enemyPrefab = content::enemyTemplateNames();
         lc.levelData = table;
-        content::MatchUi ui = content::buildMatchUi(w, gm, lc);
+        GameObject& player = content::buildPlayer(w, Vec3(0, 0, -20));
+        gm.playerController = player.getComponent<playercontroller>();
+        const content::GameHud hud = content::buildGameHud(w, player);
+        content::MatchUi ui = content::buildMatchUi(w, gm, lc, hud);
         for (size_t i = 0; i < table.size(); ++i) {
             GameObject& bomb = w.createObject("Bomb " + std::to_string(i + 1));
             bomb.transform().setPosition(table[i].bomb ? table[i].bomb->position : Vec3(0.f));
@@ -129,8 +133,6 @@ private:
             bomb.setActive(false);
             lc.bombModel.emplace_back(&bomb);
         }
-        GameObject& player = content::buildPlayer(w, ui.player, Vec3(0, 0, -20));
-        gm.playerController = player.getComponent<playercontroller>();
     }
 
     Runtime rt_;

@@ -32,8 +32,8 @@ TEST_F(MatchTest, TheOpeningPlacesAndTurnsThePlayerAsEachModeSays) {
         EXPECT_NEAR(glm::distance(m.player().transform().position(), Vec3(6, 0, -4)), 0.f, 0.05f) << c.mode << c.campaign;
         EXPECT_FLOAT_EQ(playerrotate::Instance(m.world())->rotationX, c.yaw) << c.mode << c.campaign;
         EXPECT_EQ(weaponselector::Instance(m.world())->grenade, 10);
-        EXPECT_EQ(m.world().findByPath("GameUI/HUD/LevelInfo/TotalKill")->getComponent<Text>()->text, "5");
-        EXPECT_EQ(m.world().findByPath("GameUI/HUD/LevelInfo/LevelNumber")->getComponent<Text>()->text, "2");
+        EXPECT_EQ(m.manager().totalKill->text, "5");
+        EXPECT_EQ(m.manager().levelNumber->text, "2");
         EXPECT_EQ(m.panel(), GameManager::kGameplayPanel);
         EXPECT_EQ(m.levels().currentLevel, 1);
     }
@@ -121,6 +121,7 @@ TEST_F(MatchTest, AWinRecordsProgressThenOpensTheCompletePanelAndStopsTime) {
     match.frames(1);
     EXPECT_EQ(match.prefs().getInt(PrefKeys::Unlock), 1);
     EXPECT_EQ(match.prefs().getInt(PrefKeys::SelectedLevel), 1);
+    EXPECT_EQ(match.prefs().getInt(PrefKeys::Cash), 550);  // the reward and the body shot's 50
 
     match.seconds(1.9f);
     EXPECT_FALSE(match.shown("GameUI/WinEffect"));
@@ -140,10 +141,15 @@ TEST_F(MatchTest, ALossShowsTheDefeatThenTheFailPanelAndAWinAfterItIsIgnored) {
     match.playShipment(1);
     match.manager().GameFail();
     EXPECT_TRUE(match.shown("GameUI/DefeatEffect"));
-    match.seconds(2.1f);
+    match.seconds(1.9f);
+    EXPECT_EQ(match.prefs().getInt(PrefKeys::Cash), 0);
+    match.seconds(0.2f);
     EXPECT_EQ(match.panel(), GameManager::kFailPanel);
     EXPECT_FALSE(match.shown("GameUI/DefeatEffect"));
     EXPECT_EQ(match.timeScale(), 0.f);
+    // A lost level still runs the reward computation, shown on the panel.
+    EXPECT_EQ(match.prefs().getInt(PrefKeys::Cash), 500);
+    EXPECT_EQ(match.world().findByPath("GameUI/FailPanel/Card/RewardText")->getComponent<Text>()->text, "500");
 
     LogCapture quiet;
     match.manager().GameComplete();
@@ -227,11 +233,11 @@ TEST_F(MatchTest, BombDefusalIsWonByHoldingTheBombNotByKills) {
     match.player().transform().setPosition(Vec3(0, 0, 12));
     match.seconds(3);
     EXPECT_GT(bomb.stayValue, 100);
-    EXPECT_TRUE(match.shown("GameUI/HUD/BombSlider"));
+    EXPECT_TRUE(match.shown("GameUI/BombSlider"));
     match.player().transform().setPosition(Vec3(0, 0, 0));  // stepping out starts over
     match.frames(3);
     EXPECT_EQ(bomb.stayValue, 0);
-    EXPECT_FALSE(match.shown("GameUI/HUD/BombSlider"));
+    EXPECT_FALSE(match.shown("GameUI/BombSlider"));
     match.player().transform().setPosition(Vec3(0, 0, 12));
     const uint64_t from = match.world().time().fixedStepCount();
     ASSERT_TRUE([&] {
