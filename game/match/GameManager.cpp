@@ -11,6 +11,7 @@
 #include "game/hud/InGameProperties.h"
 #include "game/match/LevelsController.h"
 #include "game/match/MatchModes.h"
+#include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
 #include "game/weapons/weaponselector.h"
@@ -168,7 +169,14 @@ void GameManager::CustomLink(std::string link) {
     if (Device* device = deviceOf(world())) device->openAddress(link);
 }
 
-void GameManager::EnableReference(int index) { showOnlyPanel(Reference, index, "match"); }
+void GameManager::EnableReference(int index) {
+    showOnlyPanel(Reference, index, "match");
+    // Over a panel the pointer is for its buttons: the look lets the cursor go, and takes it back
+    // with the gameplay HUD.
+    const bool release = index != kGameplayPanel;
+    if (playerrotate* yaw = playerrotate::Instance(world())) yaw->stop = release;
+    if (camerarotate* pitch = camerarotate::Instance(world())) pitch->stop = release;
+}
 
 void GameManager::beginLoading(int buildIndex, std::string sceneName) {
     startCoroutine(loadingSequence(buildIndex, std::move(sceneName)));

@@ -164,9 +164,11 @@ TEST_F(MatchTest, PauseStopsTimeAndResumeBringsTheHudBack) {
     match.manager().Pause();
     EXPECT_EQ(match.panel(), GameManager::kPausePanel);
     EXPECT_EQ(match.timeScale(), 0.f);
+    EXPECT_TRUE(playerrotate::Instance(match.world())->stop);  // the cursor is free for the buttons
     match.manager().Resume();
     EXPECT_EQ(match.panel(), GameManager::kGameplayPanel);
     EXPECT_EQ(match.timeScale(), 1.f);
+    EXPECT_FALSE(playerrotate::Instance(match.world())->stop);
     match.manager().Pause();
     match.manager().StartMission();
     EXPECT_EQ(match.timeScale(), 1.f);
