@@ -5,6 +5,7 @@
 #include "content/match/enemy_templates.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
@@ -14,6 +15,8 @@
 namespace content {
 
 void registerScenes(fl::World& world) {
+    world.registerScene(kBootSceneIndex, "Boot", buildBootScene);
+    world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
     world.registerScene(kShipmentSceneIndex, "Shipment", buildShipmentScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);

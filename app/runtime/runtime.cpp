@@ -65,6 +65,11 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
     console_->frameTime = options.frameTime;
+    // The game's own quit (the menu's quit button) ends a scripted or console run like `quit`.
+    console_->frameRunner = [this](double dt) {
+        world_->runFrame(dt);
+        if (Device* d = deviceOf(*world_); d && d->quitRequested()) console_->requestQuit();
+    };
     registerPrefsCommands(*console_);
     registerInputCommands(*console_, input);
     registerUiCommands(*console_, events);

@@ -22,6 +22,8 @@
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
+#include "game/weapons/Lightflicker.h"
+#include "game/weapons/Respawn.h"
 
 namespace content {
 namespace {
@@ -89,6 +91,27 @@ void buildLevel(World& w) {
     grenade.tag = "Gernade";
 
     w.createObject("Cursor").addComponent<CursorChanger>().cursor = "crosshair_cursor";
+
+    // A worn lamp over the pick-ups that flickers.
+    solid(w, "LampPost", Vec3(0, 1.6f, -8), Vec3(0.15f, 3.2f, 0.15f), Vec4(0.2f, 0.2f, 0.22f, 1.f));
+    GameObject& lamp = w.createObject("FlickeringLamp");
+    lamp.transform().setPosition(Vec3(0, 3.3f, -7.6f));
+    addLook(w, lamp, PrimitiveMesh::Sphere, Vec3(0.3f), Vec4(1.f, 0.85f, 0.55f, 1.f)).emission = Vec3(2.f, 1.6f, 0.9f);
+    Light& bulb = lamp.addComponent<Light>();
+    bulb.type = LightType::Point;
+    bulb.color = Vec4(1.f, 0.82f, 0.55f, 1.f);
+    bulb.range = 9;
+    lamp.addComponent<Lightflicker>();
+
+    // Whatever falls out of the range (over a wall, through a gap) comes back to the start.
+    GameObject& start = w.createObject("RespawnNode");
+    start.transform().setPosition(Vec3(0, 0.2f, -2));
+    GameObject& fallOut = w.createObject("FallOutVolume");
+    fallOut.transform().setPosition(Vec3(0, -30, 0));
+    BoxCollider& below = fallOut.addComponent<BoxCollider>();
+    below.isTrigger = true;
+    below.size = Vec3(400, 20, 400);
+    fallOut.addComponent<Respawn>().RespawnNode = &start;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "content/weapons/weapon_content.h"
+#include "content/weapons/weapon_models.h"
 
 #include <string>
 
@@ -97,11 +98,9 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     anim.addClip("Reload", rec.reloadClip);
     anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
 
-    // The gun as the weapon camera sees it: a receiver and a barrel.
+    // The gun as the weapon camera sees it.
     o.setLayer(Layers::WeaponView);
-    addLook(w, o, PrimitiveMesh::Box, Vec3(0.035f, 0.05f, 0.16f), Vec4(0.16f, 0.17f, 0.19f, 1.f), Vec3(0, 0, 0.06f));
-    addLook(w, o, PrimitiveMesh::Box, Vec3(0.018f, 0.018f, 0.16f), Vec4(0.1f, 0.1f, 0.11f, 1.f), Vec3(0, 0.015f, 0.2f));
-    addLook(w, o, PrimitiveMesh::Box, Vec3(0.025f, 0.06f, 0.03f), Vec4(0.22f, 0.18f, 0.14f, 1.f), Vec3(0, -0.045f, 0.02f));
+    buildWeaponModel(w, o, rec, Layers::WeaponView);
 
     GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
     muzzle.setLayer(Layers::WeaponView);

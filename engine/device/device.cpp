@@ -4,11 +4,14 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -103,6 +106,17 @@ bool Device::openAddress(std::string_view address) {
     const std::string a(address);
     return opener_ ? opener_(a) : spawnXdgOpen(a);
 }
+int detectSystemMemoryMB() {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) {
+        logError("device", str("cannot read the system memory size: ", std::strerror(errno)));
+        return 0;
+    }
+    const unsigned long long bytes = static_cast<unsigned long long>(info.totalram) * info.mem_unit;
+    return static_cast<int>(std::min<unsigned long long>(bytes >> 20, INT32_MAX));
+}
+
+int Device::systemMemorySize() const { return memoryOverride_ ? *memoryOverride_ : detectSystemMemoryMB(); }
 
 NetworkReachability Device::reachability() const { return override_ ? *override_ : detectReachability(); }
 

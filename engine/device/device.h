@@ -1,8 +1,10 @@
 #pragma once
-// Device services the game asks the platform about: network reachability and opening web addresses.
+// Device services the game asks the platform about: network reachability, the system memory
+// size, the target frame rate, the request to quit and opening web addresses.
 //
 // Reachability is read from the machine's network interfaces each time it is asked (cheap, and a
-// cable pulled mid-run is noticed). Tests and the console pin it with setReachabilityOverride.
+// cable pulled mid-run is noticed). Tests and the console pin it with setReachabilityOverride, and
+// the memory size with setSystemMemoryOverride.
 
 #include <functional>
 #include <optional>
@@ -30,6 +32,10 @@ NetworkReachability detectReachability();
 // characters (an address is never a command, a file or an option of the opener).
 bool isOpenableAddress(std::string_view address);
 
+// The machine's physical memory in megabytes (MiB), from sysinfo; 0 when it cannot be read (one
+// log line).
+int detectSystemMemoryMB();
+
 class Device : public Service {
 public:
     // The override when one is set, else detectReachability().
@@ -47,8 +53,25 @@ public:
     using AddressOpener = std::function<bool(const std::string&)>;
     void setAddressOpener(AddressOpener opener) { opener_ = std::move(opener); }
 
+    // The override when one is set, else detectSystemMemoryMB().
+    int systemMemorySize() const;
+    void setSystemMemoryOverride(std::optional<int> megabytes) { memoryOverride_ = megabytes; }
+
+    // Frames a second the application asks for: the desktop client waits between frames so as
+    // not to run faster (vsync may hold it lower). 0 or less: as fast as the display allows.
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Asks the application to close at the end of the frame (the client's loop and the console
+    // runner stop when they see it).
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
 private:
     std::optional<NetworkReachability> override_;
+    std::optional<int> memoryOverride_;
+    int targetFrameRate_ = -1;
+    bool quitRequested_ = false;
     AddressOpener opener_;
 };
 

@@ -322,7 +322,12 @@ void InGameProperties::ReloadEnd() {
 }
 
 void InGameProperties::CollectItem() {
-    if (AudioSource* s = pickupSound_.get()) s->play();
+    AudioSource* s = pickupSound_.get();
+    if (!s) return;
+    // Switched-off effects silence the pick-up too.
+    PrefsStore* prefs = prefsOf(world());
+    s->volume = prefs && prefs->getInt(PrefKeys::SfxVolume) == 1 ? 1.f : 0.f;
+    s->play();
 }
 
 // ---- Settings panel ----

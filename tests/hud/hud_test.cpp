@@ -8,6 +8,7 @@
 #include "app/runtime/runtime.h"
 #include "content/weapons/weapon_content.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -348,6 +349,29 @@ TEST_F(HudRange, AReloadShowsItsIndicatorAndHoldsWeaponPickupsBack) {
     ASSERT_TRUE(h.isReloadTime);
     weaponselector::Instance(w)->SwitchWeapon(1);
     EXPECT_FALSE(h.isReloadTime);
+}
+
+TEST_F(HudRange, PickingSomethingUpPlaysThePickupSoundUnlessEffectsAreOff) {
+    for (int effects : {1, 0}) {
+        prefs.setInt(PrefKeys::SfxVolume, effects);
+        load();
+        AudioSource& sound = *hud().gameObject().getComponent<AudioSource>();
+        ASSERT_TRUE(sound.clip);
+        // Back into the health pack behind the start.
+        player().transform().setPosition(Vec3(-4, 0.05f, -4.6f));
+        ScriptedInput& in = w.service<Input>()->scripted();
+        in.setAxis("Vertical", -1);
+        ASSERT_TRUE([&] {
+            for (int i = 0; i < 120; ++i) {
+                rt.runFrames(1);
+                if (!w.find("HealthPack")) return true;
+            }
+            return false;
+        }());
+        in.setAxis("Vertical", 0);
+        EXPECT_TRUE(sound.isPlaying());
+        EXPECT_EQ(sound.volume, float(effects));
+    }
 }
 
 // ---- Zombie feedback ----
