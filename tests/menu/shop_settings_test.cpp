@@ -6,7 +6,12 @@
 #include "game/actors/DailyReward.h"
 #include "game/core/Cash.h"
 #include "game/match/InfiniteLevelManager.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "game/menu/CharacterRotate.h"
+#include "game/menu/PointHandler.h"
 #include "game/menu/SettingManage.h"
+#include "game/menu/WeaponPointHandler.h"
 #include "game/weapons/WeaponRoster.h"
 
 namespace fl::test {
@@ -347,6 +352,78 @@ TEST_F(Calendar, AHugeWalletSaturates) {
     openOn(kDay);
     daily().Claim();
     EXPECT_EQ(cash(), INT32_MAX);
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// ---- the model handlers ----
+
+TEST_F(MenuTest, HoldingAWeaponHidesTheCanvasEnlargesItAndTheDragTurnsIt) {
+    m.open();
+    m.menu()->WeaponIn();
+    m.frames(1);
+    GameObject& weapon = *m.shop().Weapons[0];
+    auto& turn = *weapon.getComponent<WeaponPointHandler>();
+    const Vec3 scale = weapon.transform().localScale();
+    turn.OnMouseDown();
+    EXPECT_FALSE(m.at("MenuCanvas")->activeSelf());
+    EXPECT_FLOAT_EQ(weapon.transform().localScale().x, scale.x + turn.Scale);
+    turn.OnMouseUp();
+    EXPECT_TRUE(m.at("MenuCanvas")->activeSelf());
+    EXPECT_FLOAT_EQ(weapon.transform().localScale().x, scale.x);
+
+    // Dragging right by 30 pixels turns the model 30 degrees the other way about its own up axis.
+    const float before = weapon.transform().localEulerAngles().y;
+    modelTurn::drag(weapon.transform(), Vec2(30.f, 0.f), 1.f);
+    EXPECT_NEAR(deltaAngle(before, weapon.transform().localEulerAngles().y), -30.f, 1e-3f);
+    modelTurn::drag(weapon.transform(), Vec2(0.f, -30.f), 1.f);  // an upward drag (screen y grows down) turns it the same way
+    EXPECT_NEAR(deltaAngle(before, weapon.transform().localEulerAngles().y), -60.f, 1e-3f);
+}
+
+TEST_F(MenuTest, AUiPressOnTheFigureAreaTurnsTheFigureWhileHeld) {
+    m.prefs().setString(PrefKeys::Tutorial, "Done");  // no welcome over the home panel
+    m.open();
+    m.menu()->ExitToBack();
+    m.frames(1);
+    GameObject& area = *m.at("MenuCanvas/Home/FigureArea");
+    auto& rotate = *area.getComponent<CharacterRotate>();
+    rotate.ObjectRotation = Vec3(0.f);
+    const float before = m.menu()->playerCharacter->transform().eulerAngles().y;
+    Input& in = *m.world().service<Input>();
+    in.scripted().setPointer(Vec2(900, 400), true);
+    m.frames(1);
+    EXPECT_TRUE(rotate.isRotating);
+    in.scripted().setPointer(Vec2(960, 400), true);
+    m.frames(2);
+    in.scripted().setPointer(Vec2(960, 400), false);
+    m.frames(1);
+    EXPECT_FALSE(rotate.isRotating);
+    EXPECT_NEAR(std::fabs(deltaAngle(before, m.menu()->playerCharacter->transform().eulerAngles().y)), 60.f, 1.f);
+}
+
+TEST(PointHandler, PressingHidesThePanelsAndEnlargesTheModelUntilRelease) {
+    World w;
+    GameObject& panel = w.createObject("MainPanel");
+    GameObject& bottom = w.createObject("Bottom");
+    GameObject& model = w.createObject("Model");
+    PointHandler& h = model.addComponent<PointHandler>();
+    h.MainPanel = &panel;
+    h.bottom = &bottom;
+    h.OnMouseDown();
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FLOAT_EQ(model.transform().localScale().x, 4.f);
+    h.OnMouseUp();
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_FLOAT_EQ(model.transform().localScale().x, 1.f);
+    h.onPointerDown(PointerEvent{});
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(bottom.activeSelf());
+    h.onPointerUp(PointerEvent{});
+    EXPECT_TRUE(bottom.activeSelf());
 }
 
 }  // namespace
