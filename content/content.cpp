@@ -3,6 +3,7 @@
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
 #include "content/match/enemy_templates.h"
+#include "content/models/model_builder.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/menu_scene.h"
@@ -36,6 +37,8 @@ std::string_view modeDisplayName(std::string_view mode) {
 }
 
 void registerTemplates(fl::World& world) {
+    // Models are built once per world and shared by every prop that shows them.
+    if (!world.service<model::ModelLibrary>()) world.addService<model::ModelLibrary>();
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
