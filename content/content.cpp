@@ -6,6 +6,7 @@
 #include "content/models/model_builder.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/figure_gallery_scene.h"
 #include "content/scenes/menu_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
@@ -23,6 +24,7 @@ void registerScenes(fl::World& world) {
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
+    world.registerScene(kFigureGallerySceneIndex, "FigureGallery", buildFigureGalleryScene);
     world.setDropScene(kMenuSceneIndex);
 }
 

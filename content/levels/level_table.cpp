@@ -56,7 +56,7 @@ public:
     }
 
     // {"position": [x, y, z], "yaw": degrees}; the yaw may be left out (0).
-    std::optional<Pose> pose(const json& j, const std::string& where, const char* field) {
+    std::optional<Placement> pose(const json& j, const std::string& where, const char* field) {
         const std::string f = std::string("\"") + field + "\"";
         if (!j.is_object()) {
             problem(where, f + " is not an object with a position");
@@ -67,7 +67,7 @@ public:
             problem(where, f + " needs \"position\": [x, y, z]");
             return std::nullopt;
         }
-        Pose out;
+        Placement out;
         for (size_t i = 0; i < 3; ++i) {
             auto v = number((*p)[i], where, (std::string(field) + ".position").c_str());
             if (!v) return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<Enemy> checkRecord(Checker& c, const json& r, size_t index, int le
 
     Enemy e;
     auto spawn = r.find("playerSpwanPosition");
-    std::optional<Pose> spawnPose = spawn == r.end() ? std::nullopt : c.pose(*spawn, where, "playerSpwanPosition");
+    std::optional<Placement> spawnPose = spawn == r.end() ? std::nullopt : c.pose(*spawn, where, "playerSpwanPosition");
     if (spawn == r.end()) c.problem(where, "has no \"playerSpwanPosition\"");
     if (!spawnPose) {
         c.problem(where, "no player spawn; the level is not playable from this record");
@@ -157,7 +157,7 @@ std::optional<Enemy> checkRecord(Checker& c, const json& r, size_t index, int le
                 continue;
             }
             auto p = entry.find("post");
-            std::optional<Pose> post = p == entry.end() ? std::nullopt : c.pose(*p, at, "post");
+            std::optional<Placement> post = p == entry.end() ? std::nullopt : c.pose(*p, at, "post");
             if (!post) {
                 if (p == entry.end()) c.problem(at, "has no \"post\"; skipped");
                 else c.problem(at, "skipped");
@@ -181,7 +181,7 @@ std::optional<Enemy> checkRecord(Checker& c, const json& r, size_t index, int le
 
     if (bombDefusal) {
         auto b = r.find("bomb");
-        std::optional<Pose> bomb = b == r.end() ? std::nullopt : c.pose(*b, where, "bomb");
+        std::optional<Placement> bomb = b == r.end() ? std::nullopt : c.pose(*b, where, "bomb");
         if (!bomb) {
             c.problem(where, b == r.end() ? "has no \"bomb\"; the level could never be won from this record"
                                           : "the bomb is unusable; the level could never be won from this record");

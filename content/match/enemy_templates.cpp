@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "content/weapons/weapon_content.h"
+#include "content/figures/humanoid_clips.h"
+#include "content/figures/soldier_figure.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/core/world.h"
-#include "engine/render/render_components.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/match/Enemy.h"
 
@@ -17,17 +18,16 @@ struct EnemyKind {
     EnemyType type;
     const char* templateName;
     float health;
-    Vec4 uniform;  // body colour, so the kinds read apart at a glance
 };
 
-// One row per EnemyType, in its order.
+// One row per EnemyType, in its order. The figure dresses each type in its own kit.
 constexpr std::array<EnemyKind, kEnemyTypeCount> kKinds = {{
-    {EnemyType::A, "EnemyA", 100.f, {0.35f, 0.40f, 0.30f, 1.f}},
-    {EnemyType::AHealth, "EnemyAHealth", 180.f, {0.25f, 0.32f, 0.22f, 1.f}},
-    {EnemyType::B, "EnemyB", 120.f, {0.55f, 0.48f, 0.33f, 1.f}},
-    {EnemyType::BHealth, "EnemyBHealth", 220.f, {0.45f, 0.38f, 0.25f, 1.f}},
-    {EnemyType::ACovers, "EnemyACovers", 100.f, {0.38f, 0.42f, 0.44f, 1.f}},
-    {EnemyType::BossA, "EnemyBossA", 600.f, {0.12f, 0.12f, 0.14f, 1.f}},
+    {EnemyType::A, "EnemyA", 100.f},
+    {EnemyType::AHealth, "EnemyAHealth", 180.f},
+    {EnemyType::B, "EnemyB", 120.f},
+    {EnemyType::BHealth, "EnemyBHealth", 220.f},
+    {EnemyType::ACovers, "EnemyACovers", 100.f},
+    {EnemyType::BossA, "EnemyBossA", 600.f},
 }};
 
 static_assert([] {
@@ -35,6 +35,13 @@ static_assert([] {
         if (static_cast<int>(kKinds[static_cast<size_t>(i)].type) != i) return false;
     return true;
 }(), "kKinds must list the enemy types in their order");
+
+// A soldier holding its post: it stands aiming.
+AnimatorControllerPtr holdingPostController() {
+    auto c = std::make_shared<AnimatorController>("HoldingPost");
+    c->addState("Aim", humanoidClip("Aim"));
+    return c;
+}
 
 }  // namespace
 
@@ -47,11 +54,9 @@ std::vector<std::string> enemyTemplateNames() {
 void registerEnemyTemplates(World& world) {
     for (const EnemyKind& kind : kKinds)
         world.registerTemplate(kind.templateName, [kind](World& w, GameObject& root) {
-            root.tag = "Enemy";
-            SoldierHealth& health = buildSoldierBodyOn(w, root);
-            health.health = health.maxHealth = kind.health;
-            if (GameObject* body = health.meshRenderer.get())
-                if (auto* look = body->getComponent<MeshRenderer>()) look->color = kind.uniform;
+            SoldierFigure s = buildSoldierFigure(w, root, Team::Enemy, static_cast<int>(kind.type));
+            if (s.health) s.health->health = s.health->maxHealth = kind.health;
+            animateHumanoid(s.figure, holdingPostController());
             root.setActive(false);  // stored inactive: a wave wakes each copy
         });
 }

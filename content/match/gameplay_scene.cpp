@@ -48,7 +48,7 @@ std::vector<Enemy> levelsFor(World& w, const Environment& env, bool& bombDefusal
 }
 
 // A bomb of bomb defusal: a charge on the ground inside a marked zone the player has to hold.
-GameObject& buildBomb(World& w, const Pose& at, int level, Slider* progress) {
+GameObject& buildBomb(World& w, const Placement& at, int level, Slider* progress) {
     GameObject& bomb = w.createObject("Bomb " + std::to_string(level));
     bomb.transform().setPosition(at.position);
     bomb.transform().setRotation(angleAxis(at.yaw, kUp));

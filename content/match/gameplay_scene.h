@@ -31,8 +31,8 @@ struct Environment {
     std::string_view bombFile;      // bomb defusal's table when the scene hosts it, else empty
     EnvironmentLook look;
     // Played when the level file has no usable record: one soldier at a post the map guarantees.
-    Pose fallbackSpawn;
-    Pose fallbackPost;
+    Placement fallbackSpawn;
+    Placement fallbackPost;
     void (*buildMap)(fl::World&);
 };
 

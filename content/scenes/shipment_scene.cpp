@@ -150,8 +150,8 @@ const Environment kShipment{
         Vec4(0.10f, 0.12f, 0.28f, 1.f), Vec4(0.96f, 0.52f, 0.28f, 1.f), Vec4(0.18f, 0.15f, 0.15f, 1.f),
         Vec4(0.26f, 0.23f, 0.30f, 1.f), true, Vec4(0.52f, 0.38f, 0.34f, 1.f), 0.009f,
         Vec3(9, 75, 0), Vec4(1.f, 0.62f, 0.38f, 1.f), 0.95f},
-    Pose{Vec3(-2, 0, -34), 0},
-    Pose{Vec3(0, 0, 26), 180},
+    Placement{Vec3(-2, 0, -34), 0},
+    Placement{Vec3(0, 0, 26), 180},
     buildMap,
 };
 

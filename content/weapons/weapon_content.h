@@ -11,7 +11,6 @@ namespace fl {
 class World;
 class GameObject;
 }  // namespace fl
-class SoldierHealth;
 
 namespace content {
 
@@ -26,10 +25,9 @@ void buildWeaponRig(fl::World& world, fl::GameObject& player, fl::GameObject& ma
 // from origin along +z.
 void buildWeaponTargets(fl::World& world, fl::Vec3 origin);
 
-// One enemy soldier body standing at position (it does not move): hit boxes, health, outline.
+// One enemy soldier standing at position facing -z, aiming but never moving or shooting: the soldier's
+// figure with its hit boxes, health, outline and ragdoll.
 fl::GameObject& buildSoldierBody(fl::World& world, fl::Vec3 position);
-// The same body on an existing object (a template's root); returns its health record.
-SoldierHealth& buildSoldierBodyOn(fl::World& world, fl::GameObject& soldier);
 
 // Casings, tracers, impacts, explosions, debris, drops and pick-ups, and the weapons' sounds.
 void registerWeaponTemplates(fl::World& world);

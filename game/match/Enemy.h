@@ -39,20 +39,20 @@ inline std::string enemyTypeName(EnemyType t) {
 }
 
 // A place in a level: where the feet stand and which way the body faces (degrees about +Y).
-struct Pose {
+struct Placement {
     fl::Vec3 position{0.f};
     float yaw = 0.f;
 };
 
 struct Enemy {
-    Pose playerSpwanPosition;               // player start; its yaw is the facing outside Shipment
+    Placement playerSpwanPosition;               // player start; its yaw is the facing outside Shipment
     float playerRotationAngle = 0.f;        // player yaw at start in Shipment levels
     int enemiesWave = 1;                    // enemies active when the level starts
     int grenades = 0;                       // carried in the table; the match flow does not use it
     std::vector<EnemyType> enemiesType;     // one per enemy, in spawn order
-    std::vector<Pose> enemiesPosition;      // each enemy's post, same order
+    std::vector<Placement> enemiesPosition;      // each enemy's post, same order
     std::vector<fl::Handle<fl::GameObject>> totalEnemies;  // the level's living enemies, filled at set-up
-    std::optional<Pose> bomb;               // bomb defusal: where the bomb lies
+    std::optional<Placement> bomb;               // bomb defusal: where the bomb lies
 };
 
 // Enemy types read and write by name ("BossA") or number ("5").

@@ -106,7 +106,7 @@ void LevelsController::setUpEnemies(Enemy& level, bool bombDefusal) {
             logError("match", str("LevelsController: level ", currentLevel + 1, " has no post for enemy ", i, "; skipped"));
             continue;
         }
-        const Pose& post = level.enemiesPosition[static_cast<size_t>(i)];
+        const Placement& post = level.enemiesPosition[static_cast<size_t>(i)];
         GameObject* enemy = world().instantiate(enemyPrefab[static_cast<size_t>(type)], post.position,
                                                 angleAxis(post.yaw, kUp));
         if (!enemy) continue;  // the world named the missing template

@@ -33,16 +33,16 @@ inline constexpr int kFixtureScene = 40;
 inline constexpr int kFixtureMenu = 1;
 
 // A level of n soldiers standing in a row 30 m north of the spawn, the first `wave` awake.
-inline Enemy makeLevel(int n, int wave, Pose spawn = Pose{Vec3(0, 0, 0), 0.f}) {
+inline Enemy makeLevel(int n, int wave, Placement spawn = Placement{Vec3(0, 0, 0), 0.f}) {
     Enemy e;
     e.playerSpwanPosition = spawn;
     e.playerRotationAngle = spawn.yaw;
     e.enemiesWave = wave;
     for (int i = 0; i < n; ++i) {
         e.enemiesType.push_back(EnemyType::A);
-        e.enemiesPosition.push_back(Pose{Vec3(-10.f + 4.f * i, 0, 30), 180});
+        e.enemiesPosition.push_back(Placement{Vec3(-10.f + 4.f * i, 0, 30), 180});
     }
-    e.bomb = Pose{Vec3(0, 0, 12), 0};
+    e.bomb = Placement{Vec3(0, 0, 12), 0};
     return e;
 }
 

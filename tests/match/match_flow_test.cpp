@@ -25,7 +25,7 @@ TEST_F(MatchTest, TheOpeningPlacesAndTurnsThePlayerAsEachModeSays) {
                           {"BombDiffuse", "", PrefKeys::LevelBDiffuse, 120.f}};
     for (const Case& c : cases) {
         MatchWorld m;
-        m.table = {makeLevel(2, 1), makeLevel(5, 2, Pose{Vec3(6, 0, -4), 120.f})};
+        m.table = {makeLevel(2, 1), makeLevel(5, 2, Placement{Vec3(6, 0, -4), 120.f})};
         m.table[1].playerRotationAngle = 40.f;
         m.play(c.mode, c.campaign, c.key, 2);
         EXPECT_EQ(m.manager().currentLevel, 2) << c.mode << c.campaign;
