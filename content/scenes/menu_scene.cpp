@@ -721,9 +721,18 @@ void buildDailyReward(const Ui& ui, GameObject& canvas, MenuManager& menu) {
     claimLook.lockedColor = Vec4(0.22f, 0.23f, 0.25f, 1.f);
     Button& twice = ui.button(p, "ClaimDouble", "CLAIM x2 WITH AN AD", Vec2(0.5f, 0.f), Vec2(300, 64), Vec2(170, 540));
     twice.onClick.addOperation(dailyObject, "DailyReward", "RequestClaimByAd");
+    LockedLook& twiceLook = twice.gameObject().addComponent<LockedLook>();
+    twiceLook.openColor = kButton;
+    twiceLook.lockedColor = claimLook.lockedColor;
     daily.claimButton = &claim.gameObject();
     daily.claimByAdButton = &twice.gameObject();
     ui.back(p);
+    // Opened from home, the calendar offers both claims (opened at the menu's start, only the plain one).
+    Handle<GameObject> twiceHandle(&twice.gameObject());
+    if (GameObject* open = ui.w.findByPath("MenuCanvas/Home/Buttons/DailyRewardButton"))
+        if (Button* b = open->getComponent<Button>()) b->onClick.addListener([twiceHandle] {
+            if (GameObject* o = twiceHandle.get()) o->setActive(true);
+        });
 }
 
 // The free-cash screen: a ladder of four rewarded-ad prizes, slot after slot, and 500 per ad on

@@ -143,8 +143,9 @@ void DailyReward::showDays() {
         if (kids.size() > 0) kids[0]->gameObject().setActive(claimed);
         if (kids.size() > 1) kids[1]->gameObject().setActive(isToday);
     }
-    if (GameObject* b = claimButton.get())
-        if (auto* button = b->getComponent<fl::Button>()) button->interactable = rewardReady;
+    for (const Handle<GameObject>& h : {claimButton, claimByAdButton})
+        if (GameObject* b = h.get())
+            if (auto* button = b->getComponent<fl::Button>()) button->interactable = rewardReady;
     if (Text* t = statusText.get()) {
         if (week.Rewarditems.empty()) t->text = "";
         else if (rewardReady)

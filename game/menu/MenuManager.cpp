@@ -219,16 +219,22 @@ bool MenuManager::storeLevel(const PrefKeys::EnvironmentKeys& e, int level) {
 }
 
 void MenuManager::LevelIndex(int i) {
-    if (storeLevel(env("Shipment"), i)) EnablePanel(2);
+    if (storeLevel(env("Shipment"), i)) openShopForLevel();
 }
 void MenuManager::LevelIndexDesert(int i) {
-    if (storeLevel(env("Desert"), i)) EnablePanel(2);
+    if (storeLevel(env("Desert"), i)) openShopForLevel();
 }
 void MenuManager::LevelIndexSnow(int i) {
-    if (storeLevel(env("Snow"), i)) EnablePanel(2);
+    if (storeLevel(env("Snow"), i)) openShopForLevel();
 }
 void MenuManager::LevelIndexBDiffuse(int i) {
-    if (storeLevel(env("BombDiffuse"), i)) EnablePanel(2);
+    if (storeLevel(env("BombDiffuse"), i)) openShopForLevel();
+}
+
+void MenuManager::openShopForLevel() {
+    EnablePanel(2);
+    // The shop's display is shown while the shop is open, also after an earlier visit closed it.
+    if (Weapon_Manager* shop = Weapon_Manager::Instance(world())) shop->OpenParent();
 }
 void MenuManager::LevelIndexZombie(int i) {
     if (storeLevel(env("Zombie"), i)) LoadingScene(kZombieScene);

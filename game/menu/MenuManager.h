@@ -113,6 +113,8 @@ public:
     static void reflect(fl::Reflector<MenuManager>& r);
 
 private:
+    // Panel 2 with the shop's display, on the way into a level.
+    void openShopForLevel();
     // Names the placement and shows the main interstitial (nothing without an ads controller).
     void showInterstitial(AdsLocation placement);
     fl::Task loadingScene(int sceneIndex);
