@@ -61,10 +61,9 @@ void BannerAdView::initializeBanner() {
         });
     };
     e.loadFailed = [onFrameLoop](const AdError& error) { onFrameLoop([error](BannerAdView& b) { b.loadFailed(error); }); };
-    AnalyticsSdk* analytics = &sdk_.analytics();
-    const std::string unit = unitInUse_;
-    e.impression = [analytics, unit, view] {
-        if (auto v = view.lock()) analytics->adImpression(unit, *v);
+    // Analytics hears of the impression from the frame loop, in order with the game's own events.
+    e.impression = [onFrameLoop] {
+        onFrameLoop([](BannerAdView& b) { b.sdk_.analytics().adImpression(b.unitInUse_, *b.view_); });
     };
     e.opened = [onFrameLoop] { onFrameLoop([](BannerAdView& b) { b.callBack(AdsResult::Finished); }); };
     e.closed = [onFrameLoop] { onFrameLoop([](BannerAdView& b) { b.callBack(AdsResult::Skipped); }); };
