@@ -119,6 +119,16 @@ GameServicesConfig parseAdsConfig(std::string_view text, std::string_view fileNa
         r.flag(*a, "analytics.", "isTestBuild", config.isTestBuild);
     }
     if (const json* s = r.field(root, "", "services", json::value_t::object, false)) r.flag(*s, "services.", "ShowDebugs", config.servicesShowDebugs);
+    if (const json* l = r.field(root, "", "links", json::value_t::object, false)) {
+        const std::pair<const char*, std::string*> links[] = {{"storeHost", &config.storeHost},
+                                                               {"promoGameA", &config.links.promoGameA},
+                                                               {"promoGameB", &config.links.promoGameB},
+                                                               {"rateUs", &config.links.rateUs},
+                                                               {"more", &config.links.more},
+                                                               {"privacyPolicy", &config.privacyPolicy}};
+        for (const auto& [name, into] : links)
+            if (const json* j = r.field(*l, "links.", name, json::value_t::string, true)) *into = j->get<std::string>();
+    }
     return config;
 }
 

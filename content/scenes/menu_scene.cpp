@@ -28,6 +28,7 @@
 #include "game/ads/Banner.h"
 #include "game/ads/RectBannerHost.h"
 #include "game/ads/RewardedMenu.h"
+#include "game/analytics/UTM_Manager.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/InfiniteLevelManager.h"
@@ -320,6 +321,29 @@ GameObject& buildHome(const Ui& ui, GameObject& canvas, GameObject& figure) {
     drag.gameObject().addComponent<CharacterRotate>().Character = &figure;
     ui.text(home, "FigureHint", "drag to turn", Vec2(0.71f, 1.f), Vec2(300, 30), Vec2(0, -30), 16, TextAnchor::MiddleCenter, kTextDim);
     return home;
+}
+
+// Sharing, rating, the maker's other games, the privacy policy and two cross-promoted games, on
+// the home screen.
+void buildLinks(const Ui& ui, GameObject& home, const GameServicesConfig& services) {
+    GameObject& links = ui.w.createObject("UTM_Manager");
+    UTM_Manager& utm = links.addComponent<UTM_Manager>();
+    utm.container = services.links;
+    utm.storeHost = services.storeHost;
+    struct Link { const char* name; const char* label; const char* op; };
+    const Link row[] = {{"Share", "SHARE", "Share"}, {"RateUs", "RATE US", "RateUs"}, {"More", "MORE GAMES", "More"}, {"Privacy", "PRIVACY", ""}};
+    for (int i = 0; i < 4; ++i) {
+        Button& b = ui.button(home, row[i].name, row[i].label, Vec2(1.f, 1.f), Vec2(150, 40), Vec2(-610 + 160.f * float(i), -80), kButton, 16);
+        if (*row[i].op) b.onClick.addOperation(links, "UTM_Manager", row[i].op);
+        else b.onClick.addOperation(links, "UTM_Manager", "PrivacyPolicy", services.privacyPolicy);
+    }
+    const Link promos[] = {{"PromoA", "STREET RACER", "Utm_PromoA"}, {"PromoB", "TOWER SIEGE", "Utm_PromoB"}};
+    for (int i = 0; i < 2; ++i) {
+        Button& b = ui.button(home, promos[i].name, "", Vec2(1.f, 0.f), Vec2(200, 64), Vec2(-120, 130 + 76.f * float(i)), Vec4(0.2f, 0.16f, 0.3f, 1.f));
+        b.onClick.addOperation(links, "UTM_Manager", promos[i].op);
+        ui.text(b.gameObject(), "Title", promos[i].label, Vec2(0.5f), Vec2(190, 30), Vec2(0, -10), 18, TextAnchor::MiddleCenter);
+        ui.text(b.gameObject(), "Free", "OUR OTHER GAME - FREE", Vec2(0.5f), Vec2(190, 20), Vec2(0, 16), 12, TextAnchor::MiddleCenter, kTextDim);
+    }
 }
 
 struct PlayPanel {
@@ -757,16 +781,17 @@ void buildFreeCash(const Ui& ui, GameObject& canvas, MenuManager& menu, fl::sdk:
         look.lockedColor = Vec4(0.22f, 0.23f, 0.25f, 1.f);
         screen.bg.push_back(&slot);
     }
-    ui.button(p, "FreeCash", str("WATCH AN AD FOR ", RewardedMenu::kFreeCash), Vec2(0.f, 0.f), Vec2(420, 64), Vec2(380, 500), kGood)
+    // Clear of the medium rectangles the screen shows at the bottom left and the top right.
+    ui.button(p, "FreeCash", str("WATCH AN AD FOR ", RewardedMenu::kFreeCash), Vec2(0.f, 0.f), Vec2(420, 64), Vec2(580, 500), kGood)
         .onClick.addOperation(p, "RewardedMenu", "GetFreeCash");
-    GameObject& notice = ui.object(p, "NoInternet", Vec2(0.f, 0.f), Vec2(520, 50), Vec2(380, 580));
+    GameObject& notice = ui.object(p, "NoInternet", Vec2(0.f, 0.f), Vec2(520, 50), Vec2(580, 580));
     notice.addComponent<Image>().color = Vec4(0.55f, 0.15f, 0.12f, 0.95f);
     ui.text(notice, "Text", "No internet connection: ads need one", Vec2(0.5f), Vec2(500, 40), Vec2(0.f), 20, TextAnchor::MiddleCenter);
     notice.setActive(false);
     screen.noInternet = &notice;
     GameObject& host = ui.fill(p, "RectBannerHost");
     host.addComponent<RectBannerHost>().bannerPosition = bannerAt;
-    ui.back(p);
+    ui.menuButton(p, "Back", "BACK", Vec2(1, 1), Vec2(200, 58), Vec2(-140, -50), "ExitToBack");
 }
 
 // The first start's welcome, over whatever panel is open.
@@ -869,6 +894,7 @@ void buildMenuScene(World& w) {
     menu.weaponParent = stage.weaponParent;
 
     menu.Reference[0] = &buildHome(ui, canvas, *stage.figure);
+    buildLinks(ui, *menu.Reference[0], services);
     buildPlay(ui, canvas, menu);
     buildShop(ui, canvas, menu, stage);
     buildSettings(ui, canvas, menu, settings);

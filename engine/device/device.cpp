@@ -99,13 +99,42 @@ bool spawnXdgOpen(const std::string& address) {
 
 }  // namespace
 
+namespace {
+// An address as one printable line: control characters as \xNN, cut at 200 characters.
+std::string printable(std::string_view address) {
+    std::string out;
+    for (unsigned char c : address.substr(0, 200)) {
+        if (c < ' ' || c == 0x7f) {
+            const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+}  // namespace
+
 bool Device::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
-        logError("device", str("not opening '", address.substr(0, 200), "': only http and https addresses open"));
+        logError("device", str("not opening '", printable(address), "': only http and https addresses open"));
         return false;
     }
     const std::string a(address);
     return opener_ ? opener_(a) : spawnXdgOpen(a);
+}
+
+bool Device::share(std::string_view subject, std::string_view title, std::string_view text) {
+    // The desktop's share path is the clipboard: the message is put there for the player to paste.
+    const std::string message(text);
+    if (!clipboard_ || !clipboard_(message)) {
+        logInfo("device", str("share \"", printable(subject), "\": no clipboard in this run; nothing shared"));
+        return false;
+    }
+    logInfo("device", str("shared \"", printable(title), "\": the message is on the clipboard"));
+    return true;
 }
 int detectSystemMemoryMB() {
     struct sysinfo info {};

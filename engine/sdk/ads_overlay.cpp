@@ -101,7 +101,7 @@ GameObject& buildAdsOverlay(World& w, SdkService&) {
 
     GameObject& full = filled(w, root, "FullScreen", kBackdrop, true);
     overlay.fullScreen = &full;
-    overlay.heading = &label(w, full, "Heading", "Advertisement", Vec2(0.f, 0.f), Vec2(600, 40), Vec2(40, 36), 20, TextAnchor::MiddleLeft,
+    overlay.heading = &label(w, full, "Heading", "Advertisement", Vec2(0.f, 0.f), Vec2(600, 40), Vec2(340, 36), 20, TextAnchor::MiddleLeft,
                              Vec4(0.7f, 0.72f, 0.76f, 1.f));
     GameObject& creative = node(w, full, "Creative", Vec2(0.5f), Vec2(760, 380), Vec2(0, -20));
     overlay.creative = &creative.addComponent<Image>();
