@@ -106,8 +106,12 @@ GameServicesConfig parseAdsConfig(std::string_view text, std::string_view fileNa
         return config;
     }
     if (const json* ids = r.field(root, "", "Ad_Ids", json::value_t::object, true)) {
-        for (const IdField& f : kIdFields)
-            if (const json* j = r.field(*ids, "Ad_Ids.", f.name, json::value_t::string, true)) config.ads.adIds.*f.member = j->get<std::string>();
+        std::string missing;
+        for (const IdField& f : kIdFields) {
+            if (!ids->contains(f.name)) missing += missing.empty() ? f.name : std::string(", ") + f.name;
+            else if (const json* j = r.field(*ids, "Ad_Ids.", f.name, json::value_t::string, false)) config.ads.adIds.*f.member = j->get<std::string>();
+        }
+        if (!missing.empty()) r.problem("\"Ad_Ids\" has no " + missing + "; those ad units never load");
     }
     r.flag(root, "", "showDebugs", config.ads.showDebugs);
     if (const json* positions = r.field(root, "", "bannerPositions", json::value_t::object, false)) {
