@@ -5,6 +5,7 @@
 
 #include "content/scenes/looks.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_components.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "game/actors/LadderVolume.h"
@@ -45,6 +46,12 @@ GameObject& barrier(World& w, const char* name, Vec3 base, Vec3 size) {
 
 GameObject& ground(World& w, const char* name, Vec3 top, Vec2 size, Vec4 color, const char* surface) {
     return block(w, name, top - Vec3(0, 1, 0), Vec3(size.x, 1, size.y), color, surface);
+}
+
+GameObject& water(World& w, const char* name, Vec3 top, Vec2 size) {
+    GameObject& o = ground(w, name, top, size, Vec4(0.06f, 0.14f, 0.22f, 1.f), "water");
+    o.addComponent<NavMeshModifier>().ignoreFromBuild = true;
+    return o;
 }
 
 GameObject& wall(World& w, const char* name, Vec3 a, Vec3 b, float height, float thickness, Vec4 color,

@@ -20,6 +20,8 @@ fl::GameObject& block(fl::World& w, const char* name, fl::Vec3 base, fl::Vec3 si
                       const char* surface = "concrete", float yaw = 0.f);
 // A collider nobody sees: where the playable area ends without a wall (a quay, a cliff).
 fl::GameObject& barrier(fl::World& w, const char* name, fl::Vec3 base, fl::Vec3 size);
+// Water below the playable ground: drawn and shot at, never walked (kept out of the navmesh).
+fl::GameObject& water(fl::World& w, const char* name, fl::Vec3 topCentre, fl::Vec2 size);
 // The ground: a slab whose top is at height y, centred on (x, z).
 fl::GameObject& ground(fl::World& w, const char* name, fl::Vec3 topCentre, fl::Vec2 size, fl::Vec4 color,
                        const char* surface = "concrete");

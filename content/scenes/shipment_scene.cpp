@@ -18,7 +18,6 @@ namespace p = props;
 constexpr Vec4 kAsphalt{0.30f, 0.31f, 0.33f, 1.f};
 constexpr Vec4 kQuayConcrete{0.52f, 0.50f, 0.47f, 1.f};
 constexpr Vec4 kWallConcrete{0.46f, 0.45f, 0.43f, 1.f};
-constexpr Vec4 kWater{0.06f, 0.14f, 0.22f, 1.f};
 constexpr Vec4 kCraneOrange{0.82f, 0.36f, 0.10f, 1.f};
 constexpr Vec4 kWarehouse{0.40f, 0.44f, 0.47f, 1.f};
 constexpr Vec4 kSodium{1.f, 0.66f, 0.32f, 1.f};
@@ -65,7 +64,7 @@ void containerYard(World& w) {
 void quay(World& w) {
     p::ground(w, "Yard", Vec3(0, 0, 0), Vec2(104, 84), kAsphalt);
     p::block(w, "QuayEdge", Vec3(0, -0.01f, -41), Vec3(104, 0.02f, 2), kQuayConcrete);
-    p::block(w, "Water", Vec3(0, -3.5f, -62), Vec3(160, 1.f, 40), kWater, "water");
+    p::water(w, "Water", Vec3(0, -2.5f, -62), Vec2(160, 40));
     // The rail along the quay, and above it a barrier nobody sees: the yard ends at the water.
     p::block(w, "QuayRail", Vec3(0, 0, -39.8f), Vec3(100, 1.1f, 0.12f), Vec4(0.85f, 0.75f, 0.2f, 1.f), "metal");
     p::barrier(w, "QuayBarrier", Vec3(0, 0, -39.8f), Vec3(100, 6, 0.3f));
@@ -96,9 +95,10 @@ void warehouse(World& w) {
     p::wall(w, "WarehouseEast", Vec3(24, 0, 30), Vec3(24, 0, 40), h, 0.5f, kWarehouse, "metal");
     p::block(w, "WarehouseRoof", Vec3(0, h, 35), Vec3(48.5f, 0.4f, 10.5f), kWarehouse * 0.8f + Vec4(0, 0, 0, 0.2f), "metal");
     // The mezzanine along the back wall and its stairs.
-    p::block(w, "Mezzanine", Vec3(0, 3.7f, 38), Vec3(46, 0.3f, 3.5f), Vec4(0.36f, 0.34f, 0.30f, 1.f), "metal");
-    p::block(w, "MezzanineRail", Vec3(0, 4, 36.3f), Vec3(40, 1.0f, 0.08f), Vec4(0.85f, 0.75f, 0.2f, 1.f), "metal");
-    p::stairs(w, "MezzanineStairs", Vec3(21.5f, 0, 30.8f), 0, 4, 5.4f, 2, Vec4(0.36f, 0.34f, 0.30f, 1.f), "metal");
+    p::block(w, "Mezzanine", Vec3(0, 3.2f, 38), Vec3(46, 0.3f, 3.5f), Vec4(0.36f, 0.34f, 0.30f, 1.f), "metal");
+    p::block(w, "MezzanineRail", Vec3(0, 3.5f, 36.3f), Vec3(40, 1.0f, 0.08f), Vec4(0.85f, 0.75f, 0.2f, 1.f), "metal");
+    // Up from inside the east door, clear of the front wall so the foot can be walked onto.
+    p::stairs(w, "MezzanineStairs", Vec3(21.5f, 0, 31.4f), 0, 3.5f, 4.8f, 2, Vec4(0.36f, 0.34f, 0.30f, 1.f), "metal");
     for (float x : {-16.f, -12.f, 10.f, 14.f}) p::crate(w, Vec3(x, 0, 33), 1.4f, x * 7);
     p::crate(w, Vec3(-12, 1.4f, 33), 1.0f, 20);
     for (float x : {-20.f, -4.f, 4.f}) p::drum(w, Vec3(x, 0, 35), 0.35f, 0.9f, Vec4(0.15f, 0.3f, 0.55f, 1.f));
@@ -124,7 +124,7 @@ void cover(World& w) {
     for (Vec3 at : {Vec3(-22, 0, -12), Vec3(24, 0, -13), Vec3(-44, 0, 14), Vec3(46, 0, 12)})
         p::drum(w, at, 0.35f, 0.9f, Vec4(0.55f, 0.12f, 0.1f, 1.f));
     p::truck(w, Vec3(-12, 0, 2), 80, Vec4(0.2f, 0.3f, 0.45f, 1.f));
-    p::truck(w, Vec3(14, 0, 28), 95, Vec4(0.7f, 0.55f, 0.15f, 1.f));
+    p::truck(w, Vec3(-34, 0, 14), 100, Vec4(0.7f, 0.55f, 0.15f, 1.f));
 }
 
 void lamps(World& w) {
