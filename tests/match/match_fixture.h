@@ -13,7 +13,7 @@
 #include "content/match/enemy_templates.h"
 #include "content/match/match_ui.h"
 #include "content/scenes/player_rig.h"
-#include "content/scenes/props.h"
+#include "content/scenes/map_kit.h"
 #include "content/sound_setup.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_components.h"
@@ -116,7 +116,7 @@ public:
 private:
     void build(World& w) {
         content::addSoundController(w);
-        content::props::ground(w, "Floor", Vec3(0.f), Vec2(80, 80), Vec4(0.4f, 0.4f, 0.4f, 1.f));
+        content::kit::ground(w, "Floor", Vec3(0.f), Vec2(80, 80), Vec4(0.4f, 0.4f, 0.4f, 1.f));
         if (navMesh) w.createObject("NavMesh").addComponent<NavMeshSurface>().layers = static_cast<int>(Layers::bit(Layers::Default));
         LevelsController& lc = w.createObject("LevelsController").addComponent<LevelsController>();
         GameManager& gm = w.createObject("GameManager").addComponent<GameManager>();
