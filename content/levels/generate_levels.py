@@ -36,6 +36,20 @@ SHIPMENT = {
     ],
 }
 
+DESERT = {
+    "spawns": [(0, 0, -40), (-40, 0, 0), (40, 0, 0)],
+    "posts": [
+        # roofs, each up its outside stair
+        (-33, 4, -30), (-30, 4, 9), (-29, 5, 29), (12, 5, -30), (33, 6, -8), (30, 4, 11), (11, 4, 31),
+        # the market's stalls and crates
+        (-10, 0, -4.9), (-10, 0, 7.1), (10, 0, -4.9), (10, 0, 7.1), (0, 0, -12.9),
+        (20, 0, -12.8), (-20, 0, 15.2), (3, 0, 19.2), (-3, 0, -18.8),
+        # courtyard, alleys and corners
+        (-18, 0, 25), (0, 0, 23), (-21, 0, -26), (-26.5, 0, -12), (22.5, 0, 12), (-7, 0, -31),
+        (-40, 0, 40), (40, 0, 21.5), (22, 0, 39.5), (36, 0, -41),
+    ],
+}
+
 # ---- difficulty ----
 
 TYPES = ["A", "AHealth", "B", "BHealth", "ACovers", "BossA"]
@@ -128,6 +142,8 @@ def write_table(file_name, environment, count_of, game_map, shape, seed, bomb_si
 def main():
     write_table("shipment.json", "Shipment", 36, SHIPMENT,
                 {"min": 3, "max": 14, "wave": 4, "boss_from": 0.72}, seed=2)
+    write_table("desert.json", "Desert", 30, DESERT,
+                {"min": 3, "max": 13, "wave": 4, "boss_from": 0.75}, seed=3)
 
 
 if __name__ == "__main__":

@@ -88,7 +88,7 @@ TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire)
     for (size_t i = 0; i < faults.size() && i < 200; ++i) ADD_FAILURE() << faults[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, CampaignMap, ::testing::Values(MapCase{"Campaign/Shipment/1", 36}),
+INSTANTIATE_TEST_SUITE_P(Maps, CampaignMap, ::testing::Values(MapCase{"Campaign/Shipment/1", 36}, MapCase{"Campaign/Desert/1", 30}),
                          [](const auto& info) {
                              std::string n = info.param.request;
                              return n.substr(n.find('/') + 1, n.rfind('/') - n.find('/') - 1);
