@@ -50,6 +50,25 @@ DESERT = {
     ],
 }
 
+SNOW = {
+    "spawns": [(0, 0, -40), (-40, 0, -25), (40, 0, -25)],
+    "posts": [
+        # the command post's roof and the two watchtowers with stairs
+        (28, 7.25, 20), (24, 7.25, 23), (32, 7.25, 23), (-38, 4, 38), (38, 4, 38),
+        # the barracks lanes
+        (-30, 0, -15.8), (-30, 0, -0.8), (-30, 0, 14.5), (-21, 0, -5), (-21, 0, -10.8),
+        # the fuel depot
+        (29, 0, -29), (29, 0, -18.2), (22, 0, -22),
+        # radar, helipad, containers, trucks and snowbanks
+        (-6, 0, 33.5), (2, 0, 32.5), (4, 0, 5.8), (-4, 0, -2.2), (13, 0, -11.5), (-12, 0, 20.6),
+        (14, 0, 10.2), (-14, 0, -12.8), (38, 0, 4.2), (-40, 0, 24.2), (20, 0, 41.2), (-24, 0, 37.2), (10, 0, 38.8),
+        (41, 0, 10),
+    ],
+}
+
+# Where bomb defusal plants its bombs in the snow base.
+BOMB_SITES = [(0, 0, 0), (-30, 0, -12.5), (29, 0, -29), (28, 0, 28), (4, 0, 36)]
+
 # ---- difficulty ----
 
 TYPES = ["A", "AHealth", "B", "BHealth", "ACovers", "BossA"]
@@ -144,6 +163,10 @@ def main():
                 {"min": 3, "max": 14, "wave": 4, "boss_from": 0.72}, seed=2)
     write_table("desert.json", "Desert", 30, DESERT,
                 {"min": 3, "max": 13, "wave": 4, "boss_from": 0.75}, seed=3)
+    write_table("snow.json", "Snow", 15, SNOW,
+                {"min": 3, "max": 12, "wave": 4, "boss_from": 0.7}, seed=5)
+    write_table("bomb_defuse.json", "BombDiffuse", 15, SNOW,
+                {"min": 3, "max": 10, "wave": 3, "boss_from": 0.8}, seed=7, bomb_sites=BOMB_SITES)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,8 @@ namespace {
 using namespace fl;
 
 constexpr Vec4 kSteel{0.32f, 0.33f, 0.35f, 1.f};
+// The height of a drawn step.
+constexpr float kMaxRiser = 0.22f;
 
 Vec4 shade(Vec4 c, float f) { return Vec4(Vec3(c) * f, c.a); }
 
@@ -63,25 +65,37 @@ GameObject& wall(World& w, Vec3 a, Vec3 b, float height, float thickness, const 
 
 GameObject& stairs(World& w, const char* name, Vec3 base, float yaw, float rise, float run, float width, Vec4 color,
                    const char* surface) {
+    // Feet and the soldiers' mesh follow a smooth ramp; the steps drawn round it are solid below
+    // it, so nothing under the flight is walkable ground.
     const float length = std::sqrt(rise * rise + run * run);
     const float slope = glm::degrees(std::atan2(rise, run));
-    const float thickness = 0.3f;
-    const Quat turn = angleAxis(yaw, kUp);
-    const Vec3 forward = turn * Vec3(0, 0, 1);
-    // Tilted so its top face runs from base up to the landing.
-    const Quat tilt = turn * angleAxis(-slope, Vec3(1, 0, 0));
-    const Vec3 normal = tilt * Vec3(0, 1, 0);
+    const float thickness = 0.2f;
     GameObject& o = w.createObject(name);
     o.tag = surface;
-    o.transform().setPosition(base + forward * (run * 0.5f) + Vec3(0, rise * 0.5f, 0) - normal * (thickness * 0.5f));
-    o.transform().setRotation(tilt);
-    o.addComponent<BoxCollider>().size = Vec3(width, thickness, length);
-    addLook(w, o, PrimitiveMesh::Box, Vec3(width, thickness, length), color);
-    // Treads drawn across the ramp.
-    const int steps = std::max(2, static_cast<int>(rise / 0.2f));
-    for (int i = 0; i < steps; ++i)
-        addLook(w, o, PrimitiveMesh::Box, Vec3(width * 0.98f, 0.04f, 0.06f), shade(color, 0.7f),
-                Vec3(0, thickness * 0.5f + 0.02f, -length * 0.5f + length * (i + 0.5f) / steps));
+    o.transform().setPosition(base);
+    o.transform().setRotation(angleAxis(yaw, kUp));
+    GameObject& ramp = w.createObject("Ramp", &o.transform());
+    ramp.tag = surface;
+    const Quat tilt = angleAxis(-slope, Vec3(1, 0, 0));
+    ramp.transform().setLocalRotation(tilt);
+    ramp.transform().setLocalPosition(Vec3(0, rise * 0.5f, run * 0.5f) - tilt * Vec3(0, thickness * 0.5f, 0));
+    ramp.addComponent<BoxCollider>().size = Vec3(width, thickness, length);
+    const int steps = std::max(2, static_cast<int>(std::ceil(rise / kMaxRiser)));
+    const float riser = rise / static_cast<float>(steps), tread = run / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) {
+        GameObject& step = w.createObject("Step", &o.transform());
+        step.tag = surface;
+        const float z = tread * (static_cast<float>(i) + 0.5f);
+        step.transform().setLocalPosition(Vec3(0, 0, z));
+        if (i > 0) {  // the solid part stays under the ramp
+            BoxCollider& fill = step.addComponent<BoxCollider>();
+            fill.size = Vec3(width, riser * static_cast<float>(i), tread);
+            fill.center = Vec3(0, fill.size.y * 0.5f, 0);
+        }
+        const float drawn = riser * (static_cast<float>(i) + 0.5f);  // the ramp runs through each tread's middle
+        addLook(w, step, PrimitiveMesh::Box, Vec3(width, drawn, tread), i % 2 ? color : shade(color, 0.9f),
+                Vec3(0, drawn * 0.5f, 0));
+    }
     return o;
 }
 

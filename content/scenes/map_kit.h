@@ -27,7 +27,8 @@ fl::GameObject& barrier(fl::World& w, const char* name, fl::Vec3 base, fl::Vec3 
 // the wall's middle).
 fl::GameObject& wall(fl::World& w, fl::Vec3 a, fl::Vec3 b, float height, float thickness,
                      const std::vector<props::Opening>& openings = {}, const char* surface = "concrete");
-// A flight of stairs as a walkable ramp rising `rise` over `run` along its forward, `width` wide.
+// A flight of stairs rising `rise` over `run` along its forward from base, `width` wide: drawn
+// steps round a walkable ramp.
 fl::GameObject& stairs(fl::World& w, const char* name, fl::Vec3 base, float yaw, float rise, float run, float width,
                        fl::Vec4 color, const char* surface = "concrete");
 // A ladder against a wall: foot on the ground, `away` points from the wall toward the climber.

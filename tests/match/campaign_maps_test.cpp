@@ -1,6 +1,6 @@
 // The campaign's maps against their level tables: every start and post of every level stands on
-// walkable ground inside the map, the soldiers' mesh reaches every post from the level's start,
-// and nobody stands in the start's immediate line of fire.
+// walkable ground inside the map, the soldiers' mesh reaches every post (and bomb) from the
+// level's start, and nobody stands in the start's immediate line of fire.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ namespace {
 constexpr float kImmediateRange = 25.f;
 
 struct MapCase {
+    const char* name;
     const char* request;  // a level of the map, as --level takes it
     int levels;
 };
@@ -67,6 +68,12 @@ TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire)
         const std::string name = "level " + std::to_string(i + 1);
         const Vec3 start = level.playerSpwanPosition.position;
         standsOnGround(start, name + " start");
+        if (level.bomb) {
+            standsOnGround(level.bomb->position, name + " bomb");
+            NavPath path;
+            if (nav.calculatePath(start, level.bomb->position, path) != NavStatus::Ok)
+                faults.push_back(name + " bomb " + at(level.bomb->position) + " cannot be reached from the start");
+        }
         for (size_t k = 0; k < level.enemiesPosition.size(); ++k) {
             const Vec3 post = level.enemiesPosition[k].position;
             const std::string what = name + " post " + std::to_string(k + 1);
@@ -88,11 +95,9 @@ TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire)
     for (size_t i = 0; i < faults.size() && i < 200; ++i) ADD_FAILURE() << faults[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, CampaignMap, ::testing::Values(MapCase{"Campaign/Shipment/1", 36}, MapCase{"Campaign/Desert/1", 30}),
-                         [](const auto& info) {
-                             std::string n = info.param.request;
-                             return n.substr(n.find('/') + 1, n.rfind('/') - n.find('/') - 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Maps, CampaignMap, ::testing::Values(MapCase{"Shipment", "Campaign/Shipment/1", 36}, MapCase{"Desert", "Campaign/Desert/1", 30},
+                                           MapCase{"Snow", "Campaign/Snow/1", 15}, MapCase{"BombDefusal", "BombDiffuse/1", 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fl::test
