@@ -173,6 +173,8 @@ void PhysicsWorld::addStandalone(int i) {
     Quat rot = c->isController_ ? identityQuat() : t.rotation();
     Vec3 offset = c->isController_ ? t.rotation() * c->center : t.rotation() * (c->center * t.lossyScale());
     s.object->setWorldTransform(poseOf(t.position() + offset, rot));
+    // Bounces are the bodies' own: a surface gives back whatever the body's bounciness asks.
+    s.object->setRestitution(1.f);
     dynamics_->addCollisionObject(s.object.get(), groupOf(s.layer), static_cast<int>(matrix_[s.layer]));
     // Static geometry sleeps so the per-step bounds refresh skips it; controllers stay awake.
     s.object->forceActivationState(c->isController_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -267,6 +269,7 @@ void PhysicsWorld::rebuildBody(int i) {
         b.compound->addChildShape(local, s.shape.get());
     }
     b.mass = -1;  // re-applies mass and inertia for the new shape
+    b.continuous = -1;  // and the swept sphere
     applyBodyParams(b, *rb);
     dynamics_->addRigidBody(b.body.get(), groupOf(b.layer), static_cast<int>(matrix_[b.layer]));
     b.body->activate(true);
@@ -308,6 +311,26 @@ void PhysicsWorld::applyBodyParams(BodySlot& b, Rigidbody& rb) {
         b.body->setDamping(1.f - std::exp(-d), 1.f - std::exp(-a));
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
+    }
+    if (rb.bounciness != b.bounciness || rb.friction != b.friction) {
+        b.body->setRestitution(finite(rb.bounciness) ? std::clamp(rb.bounciness, 0.f, 1.f) : 0.f);
+        b.body->setFriction(finite(rb.friction) ? std::max(0.f, rb.friction) : 0.5f);
+        b.bounciness = rb.bounciness;
+        b.friction = rb.friction;
+    }
+    if (static_cast<int>(rb.continuousCollision) != b.continuous) {
+        // Swept as a sphere a little inside the body's bounds whenever a step moves it further
+        // than that sphere's radius.
+        float r = 0.f;
+        if (rb.continuousCollision) {
+            btVector3 centre;
+            btScalar bound = 0;
+            b.body->getCollisionShape()->getBoundingSphere(centre, bound);
+            r = std::max(0.005f, 0.8f * static_cast<float>(bound));
+        }
+        b.body->setCcdMotionThreshold(r);
+        b.body->setCcdSweptSphereRadius(r);
+        b.continuous = rb.continuousCollision ? 1 : 0;
     }
     if (rb.useGravity != b.useGravity) {
         b.body->setGravity(rb.useGravity ? dynamics_->getGravity() : btVector3(0, 0, 0));

@@ -135,6 +135,18 @@ void FirearmBase::playOn(AudioSource* source, const AudioClipPtr& clip, float vo
     source->play();
 }
 
+void FirearmBase::replay(AudioSource* source, const AudioClipPtr& clip, float pitch) {
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->loop = false;
+    source->pitch = pitch;
+    source->play();
+}
+
+void FirearmBase::dorecoil() {
+    if (camerarotate* look = cameracontroller.get()) look->dorecoil(recoil);
+}
+
 bool FirearmBase::held(const char* button) const {
     Input* input = world().service<Input>();
     return input && input->getButton(button);
@@ -366,12 +378,12 @@ void FirearmBase::emptyClip(bool fireInput) {
     }
 }
 
-void FirearmBase::trigger(bool fireInput) {
+void FirearmBase::trigger(bool fireInput, bool hideMarkerWhileAiming) {
     weaponselector* inv = inventory.get();
     if (isreloading) {
         if (inv) inv->showAIM(true);
     } else if (canfire) {
-        if (inv) inv->showAIM(weaponnextfield != weaponaimFOV);
+        if (inv) inv->showAIM(!hideMarkerWhileAiming || weaponnextfield != weaponaimFOV);
         if (fireInput) fire();
     } else if (inv) {
         inv->showAIM(true);
@@ -406,9 +418,11 @@ Task FirearmBase::deactivateShell(float waitTime) {
     if (GameObject* c = mag.get()) c->setActive(true);
 }
 
-Task FirearmBase::ejectshell(float waitTime) {
+Task FirearmBase::ejectshell(float waitTime) { return ejectFrom(shellPos, waitTime); }
+
+Task FirearmBase::ejectFrom(Handle<GameObject> port, float waitTime) {
     co_await waitSeconds(waitTime);
-    GameObject* at = shellPos.get();
+    GameObject* at = port.get();
     if (shell.empty() || !at) co_return;
     Handle<GameObject> casing(world().instantiate(shell, at->transform().position(), at->transform().rotation()));
     co_await nextFrame();
@@ -421,9 +435,11 @@ Task FirearmBase::ejectshell(float waitTime) {
     c->transform().setLocalRotation(transform().localRotation() * angleAxis(random().range(-90.f, 90.f), kUp));
 }
 
-Task FirearmBase::flashthemuzzle() {
-    // (One smoke puff is emitted from muzzlesmoke here once the engine has particle systems.)
-    Handle<GameObject> flash = muzzle;
+Task FirearmBase::flashthemuzzle() { return flashAt(muzzle, muzzlesmoke); }
+
+Task FirearmBase::flashAt(Handle<GameObject> flash, Handle<GameObject> smoke) {
+    // (One smoke puff is emitted from the smoke object here once the engine has particle systems.)
+    (void)smoke;
     GameObject* m = flash.get();
     if (!m) co_return;
     m->transform().setLocalEulerAngles(Vec3(0, 0, random().range(0.f, 360.f)));

@@ -133,12 +133,13 @@ protected:
     void easeRotation(float dt);
     // An empty clip: dry when the reserve is gone too (the trigger clicks), else a reload.
     void emptyClip(bool fireInput);
-    // Fires on the trigger when it may; the aim marker is hidden while aiming.
-    void trigger(bool fireInput);
+    // Fires on the trigger when it may; the aim marker is hidden while aiming (unless the kind
+    // keeps it, as a gun that does not zoom does).
+    void trigger(bool fireInput, bool hideMarkerWhileAiming = true);
 
     // ---- Helpers ----
     // Any clip of the weapon plays, or a shot or reload cycle runs between two of them.
-    bool animationPlaying() const;
+    virtual bool animationPlaying() const;
     int sfxVolume() const;
     void findInventory();
     float clipLength(const std::string& clip) const;  // 0 for a clip the weapon does not have
@@ -146,6 +147,8 @@ protected:
     void playClip(const std::string& clip, float clipSpeed = 1.f);
     // Plays a clip on a source once, at a volume; nothing without a source or a clip.
     static void playOn(fl::AudioSource* source, const fl::AudioClipPtr& clip, float volume, float pitch = 1.f);
+    // The same at the source's own volume.
+    static void replay(fl::AudioSource* source, const fl::AudioClipPtr& clip, float pitch = 1.f);
     // The weapon's local position jumps along z by a random amount in [lo, hi].
     void kickBack(float lo, float hi);
     // The view kicks up by recoil × frame time × 20 degrees.
@@ -157,8 +160,12 @@ protected:
     // the weapon is ready again (the HUD's reload indicator goes off).
     virtual void refilled() {}
     virtual void reloadDone() {}
+    // A casing from one ejection port, a flash at one muzzle (for the guns with two).
+    fl::Task ejectFrom(fl::Handle<fl::GameObject> port, float waitTime);
+    fl::Task flashAt(fl::Handle<fl::GameObject> flash, fl::Handle<fl::GameObject> smoke);
     void beginEjectShell(float w) { startCoroutine(ejectshell(w)); }
     void beginFlash() { startCoroutine(flashthemuzzle()); }
+    void dorecoil();  // the vertical look's own kick, by this frame's recoil
 
     bool cycling_ = false;  // a kind's shot or reload cycle runs (shotgun pump, sniper bolt)
 

@@ -1,0 +1,160 @@
+#include "game/actors/Explosion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
+#include "game/actors/explosive.h"
+
+using namespace fl;
+
+namespace {
+
+// Not cover: bodies that move, soldiers' hit boxes, the player, triggers.
+bool shields(const Collider& c) {
+    static const int hitBoxLayer = layerFromName("HitBox");
+    static const int playerLayer = layerFromName("Player");
+    const int layer = c.gameObject().layer();
+    return !c.isTrigger && !c.attachedRigidbody() && layer != hitBoxLayer && layer != playerLayer &&
+           !dynamic_cast<const CharacterController*>(&c);
+}
+
+// Whether the straight line from the centre reaches the target object (anything under targetRoot)
+// before any cover. Things that do not shield are passed through.
+bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to, const Transform& targetRoot,
+               const Transform* sourceRoot) {
+    Vec3 d = to - from;
+    float left = glm::length(d);
+    if (left < 1e-4f) return true;
+    const Vec3 dir = d / left;
+    Vec3 start = from;
+    for (int passes = 0; passes < 8; ++passes) {
+        RaycastHit h;
+        if (!physics.raycast(start, dir, h, left, kDefaultRaycastLayers)) return true;
+        const Transform& root = h.collider->transform().root();
+        if (&root == &targetRoot) return true;
+        if (&root != sourceRoot && shields(*h.collider)) return false;
+        const float step = h.distance + 0.02f;  // on past it (a ray starting inside a collider skips it)
+        start += dir * step;
+        left -= step;
+        if (left <= 0) return true;
+    }
+    return true;
+}
+
+// Whether anything from this object up to its root would take a blast: a damage receiver, a
+// zombie's health, an explosive or a body to throw. The floor and the walls take nothing, so
+// they cost no line of sight.
+bool takesBlast(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().components()) {
+            const TypeInfo& info = c->typeInfo();
+            if (info.op("Damage") || info.op("onDamage")) return true;
+        }
+    return false;
+}
+
+Vec3 colliderCentre(const Collider& c) { return c.transform().transformPoint(c.center); }
+
+// ---- Seams: parts of the game that are not in yet ----
+
+// The zombies' health record takes blast damage through its onDamage once zombies are in.
+void zombieBlastDamage(GameObject&, float) {}
+
+// The player's view shakes through the camera-shake component once it is in.
+void requestCameraShake(World&, const Shake&) {}
+
+}  // namespace
+
+float blastFalloff(float distance, float radius) {
+    if (!(radius > 0) || !std::isfinite(distance)) return 0.f;
+    return 1.f - std::clamp(distance / radius, 0.f, 1.f);
+}
+
+Shake blastShake(float distance, float radius) {
+    // Felt out to three times the blast's reach, hardest and longest close in.
+    const float reach = 3.f * radius;
+    const float closeness = blastFalloff(distance, reach);
+    if (closeness <= 0) return {};
+    return Shake{5.f * closeness, 0.3f + 0.5f * closeness};
+}
+
+BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObject* source) {
+    BlastResult result;
+    if (!std::isfinite(blast.radius) || !std::isfinite(blast.damage) || !std::isfinite(blast.force) ||
+        !isFinite(centre)) {
+        logError("actors", str("an explosion with radius ", blast.radius, ", damage ", blast.damage, " and force ",
+                               blast.force, " was not set off: they must be finite numbers"));
+        return result;
+    }
+    if (!blast.effect.empty() && world.hasTemplate(blast.effect)) world.instantiate(blast.effect, centre);
+
+    if (Camera* eye = Camera::main(world)) {
+        Shake s = blastShake(distance(eye->transform().position(), centre), blast.radius);
+        if (s.magnitude > 0) requestCameraShake(world, s);
+    }
+
+    PhysicsWorld* physics = world.service<PhysicsWorld>();
+    if (!physics || blast.radius <= 0) return result;
+    physics->syncTransforms();
+    const Transform* sourceRoot = source ? &const_cast<GameObject*>(source)->transform().root() : nullptr;
+
+    // Every object in reach, by its root: the nearest of its colliders the blast can see.
+    struct Target {
+        Transform* root;
+        Handle<GameObject> nearest;
+        float distance;
+    };
+    std::vector<Target> targets;
+    std::vector<Transform*> shieldedRoots;
+    std::vector<Rigidbody*> thrown;
+    for (Collider* c : physics->overlapSphere(centre, blast.radius)) {
+        GameObject& o = c->gameObject();
+        Transform& root = o.transform().root();
+        if (&root == sourceRoot) continue;
+        Rigidbody* body = c->attachedRigidbody();
+        const bool wantsDamage = takesBlast(o);
+        if (!wantsDamage && !body) continue;
+        if (body && std::find(thrown.begin(), thrown.end(), body) != thrown.end() && !wantsDamage) continue;
+
+        const Vec3 at = colliderCentre(*c);
+        if (!clearLine(*physics, centre, at, root, sourceRoot)) {
+            if (std::find(shieldedRoots.begin(), shieldedRoots.end(), &root) == shieldedRoots.end())
+                shieldedRoots.push_back(&root);
+            continue;
+        }
+        if (body && std::find(thrown.begin(), thrown.end(), body) == thrown.end()) {
+            thrown.push_back(body);
+            body->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
+        }
+        if (!wantsDamage) continue;
+        const float d = distance(centre, at);
+        auto t = std::find_if(targets.begin(), targets.end(), [&](const Target& x) { return x.root == &root; });
+        if (t == targets.end()) targets.push_back(Target{&root, Handle<GameObject>(&o), d});
+        else if (d < t->distance) *t = Target{&root, Handle<GameObject>(&o), d};
+    }
+    result.pushed = static_cast<int>(thrown.size());
+    for (Transform* r : shieldedRoots)
+        if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.root == r; })) ++result.shielded;
+
+    // Damage last, nearest first: receivers may set off more blasts or destroy what they hit.
+    std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.distance < b.distance; });
+    for (Target& t : targets) {
+        GameObject* o = t.nearest.get();
+        if (!o || o->destroyRequested()) continue;
+        const float amount = blast.damage * blastFalloff(t.distance, blast.radius);
+        if (amount <= 0) continue;
+        ++result.damaged;
+        if (explosive* bomb = o->getComponentInParent<explosive>()) {
+            bomb->ignite(bomb->chainDelay);  // a neighbour's blast sets it off a moment later
+            continue;
+        }
+        o->sendMessageUpwards("Damage", amount);
+        if (GameObject* still = t.nearest.get()) zombieBlastDamage(*still, amount);
+    }
+    return result;
+}
