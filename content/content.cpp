@@ -15,6 +15,7 @@ void registerScenes(fl::World& world) {
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
+    world.setDropScene(kMenuSceneIndex);
 }
 
 void registerTemplates(fl::World& world) {

@@ -11,6 +11,7 @@
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
+#include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
 #include "game/player/camerarotate.h"
@@ -23,10 +24,8 @@ using namespace fl;
 
 namespace {
 
-constexpr int kHitBoxLayer = 14;
-
 bool isEnemyHitBox(const Collider* c) {
-    return c && c->gameObject().compareTag("HitBox") && c->gameObject().layer() == kHitBoxLayer;
+    return c && c->gameObject().compareTag("HitBox") && c->gameObject().layer() == Layers::HitBox;
 }
 
 // The outline of the soldier a hit box belongs to: hit box → health record → renderer → outline.
@@ -83,13 +82,13 @@ void genericShooter::reflect(Reflector<genericShooter>& r) {
         .op("doRetract", &G::doRetract)
         .op("pickAmmo", &G::pickAmmo);
     // The sequences by name, for animation events and the console.
-    r.op("setThrowGrenade", &G::beginThrowGrenade)
-        .op("SetPunchHitter", &G::beginPunchHitter)
-        .op("setMelee", &G::beginMelee)
-        .op("ejectshell", &G::beginEjectShell)
-        .op("deactivateShell", &G::beginDeactivateShell)
-        .op("setreload", &G::beginSetReload)
-        .op("flashthemuzzle", &G::beginFlash);
+    r.op("setThrowGrenade", &G::setThrowGrenade)
+        .op("SetPunchHitter", &G::SetPunchHitter)
+        .op("setMelee", &G::setMelee)
+        .op("ejectshell", &G::ejectshell)
+        .op("deactivateShell", &G::deactivateShell)
+        .op("setreload", &G::setreload)
+        .op("flashthemuzzle", &G::flashthemuzzle);
 }
 
 // ---- Helpers ----

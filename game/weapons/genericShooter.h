@@ -120,11 +120,4 @@ private:
     void releaseSharedFlags();
     void findInventory();
     fl::Handle<fl::GameObject> handoff_;  // the hand-off object shown right now, if any
-    void beginThrowGrenade() { startCoroutine(setThrowGrenade()); }
-    void beginPunchHitter() { startCoroutine(SetPunchHitter()); }
-    void beginMelee() { startCoroutine(setMelee()); }
-    void beginEjectShell(float w) { startCoroutine(ejectshell(w)); }
-    void beginDeactivateShell(float w) { startCoroutine(deactivateShell(w)); }
-    void beginSetReload(float w) { startCoroutine(setreload(w)); }
-    void beginFlash() { startCoroutine(flashthemuzzle()); }
 };
