@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/effects/effects.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
@@ -14,12 +15,14 @@ void registerScenes(fl::World& world) {
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
+    world.setDropScene(kMenuSceneIndex);
 }
 
 void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    effects::registerEffectTemplates(world);
 }
 
 }  // namespace content

@@ -7,10 +7,14 @@ class World;
 
 namespace content {
 
-// Registers every scene of the game with the world's scene manager.
+// Registers every scene of the game with the world's scene manager, and names the main menu as
+// the scene a fault the game cannot recover from goes back to.
 void registerScenes(fl::World& world);
 // Registers every object template.
 void registerTemplates(fl::World& world);
+
+// The main menu: where a fault the game cannot recover from goes back to (World::drop).
+inline constexpr int kMenuSceneIndex = 1;
 
 // Build indices of scenes that are ours rather than the game's six.
 inline constexpr int kDemoSceneIndex = 7;

@@ -10,6 +10,7 @@
 #include "engine/input/input_commands.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_commands.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
@@ -31,6 +32,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.addService<Device>();
     w.addService<RenderSettings>();
     w.addService<QualitySettings>();
+    w.addService<ParticleSimulation>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);

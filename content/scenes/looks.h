@@ -19,4 +19,12 @@ inline fl::MeshRenderer& addLook(fl::World& w, fl::GameObject& parent, fl::Primi
     return m;
 }
 
+// The same, drawn as one kind of surface.
+inline fl::MeshRenderer& addLook(fl::World& w, fl::GameObject& parent, fl::PrimitiveMesh mesh, fl::Vec3 size,
+                                 const fl::SurfaceLook& look, fl::Vec3 local = fl::Vec3(0.f)) {
+    fl::MeshRenderer& m = addLook(w, parent, mesh, size, look.color, local);
+    m.setLook(look);
+    return m;
+}
+
 }  // namespace content

@@ -13,13 +13,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/core/Layers.h"
 
 namespace content {
 namespace {
 
 using namespace fl;
 
-constexpr int kWeaponLayer = 8;
+constexpr int kWeaponLayer = Layers::WeaponView;
 
 // Turns slowly about its own up axis.
 class ShowcaseSpinner : public Behaviour<ShowcaseSpinner> {

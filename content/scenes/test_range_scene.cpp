@@ -17,6 +17,7 @@
 #include "engine/ui/selectable.h"
 #include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
+#include "game/core/Layers.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
@@ -132,7 +133,7 @@ AudioSource& playerSource(World& w, GameObject& player, const char* name) {
 void buildPlayer(World& w, const Hud& hud) {
     GameObject& player = w.createObject("playerController");
     player.tag = "Player";
-    player.setLayer(kPlayerLayer);
+    player.setLayer(Layers::Player);
     CharacterController& cc = player.addComponent<CharacterController>();
     cc.height = 2;
     cc.center = Vec3(0, 1, 0);
@@ -173,7 +174,7 @@ void buildPlayer(World& w, const Hud& hud) {
     pc.myAudioSource = &steps;
     pc.myAudioSource2 = &effects;
     pc.falldamage = 10;
-    pc.mask = layerBit(0);
+    pc.mask = Layers::bit(Layers::Default);
     pc.Deadplayer = "Deadplayer";
     if (clips) {
         if (!clips->has(GameSounds::walkloop)) GameSounds::registerGameSounds(*clips);

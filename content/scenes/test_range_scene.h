@@ -9,10 +9,6 @@ class World;
 namespace content {
 
 inline constexpr int kTestRangeSceneIndex = 6;
-// The player's own layer, kept out of its ceiling test so the ray does not meet the capsule.
-inline constexpr int kPlayerLayer = 8;
-// Guns in the hands: only the weapon camera draws this layer, and the main camera never does.
-inline constexpr int kWeaponViewLayer = 9;
 
 // Where things stand, so tests and tools can walk the player to them.
 namespace testrange {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/effects/effects.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/test_range_scene.h"
 #include "engine/anim/animation_player.h"
@@ -10,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -20,6 +22,8 @@
 #include "game/actors/Tracer.h"
 #include "game/actors/WeaponPickup.h"
 #include "game/actors/explosive.h"
+#include "game/core/Layers.h"
+#include "game/core/Surfaces.h"
 #include "game/weapons/PickupObject.h"
 #include "game/weapons/WeaponRoster.h"
 #include "game/weapons/genericShooter.h"
@@ -32,7 +36,6 @@ namespace {
 
 using namespace fl;
 
-constexpr int kHitBoxLayer = 14;
 
 // Weapons whose pick-ups a killed soldier may leave (not the fists nor the flashlight).
 constexpr int kDroppable[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
@@ -72,18 +75,6 @@ GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = V
 }
 
 // A hand-off object: shown for the length of its default clip while the weapon tucks away.
-// Surface colours, so each tag reads at a glance.
-Vec4 surfaceColor(std::string_view tag) {
-    if (tag == "concrete") return {0.6f, 0.6f, 0.6f, 1.f};
-    if (tag == "metal") return {0.45f, 0.5f, 0.58f, 1.f};
-    if (tag == "wood") return {0.55f, 0.38f, 0.2f, 1.f};
-    if (tag == "water") return {0.2f, 0.4f, 0.75f, 0.7f};
-    if (tag == "glass") return {0.7f, 0.85f, 0.9f, 0.35f};
-    if (tag == "flesh") return {0.75f, 0.45f, 0.4f, 1.f};
-    if (tag == "nodecal") return {0.3f, 0.3f, 0.32f, 1.f};
-    return {0.8f, 0.8f, 0.75f, 1.f};
-}
-
 GameObject& handoff(World& w, GameObject& parent, const char* name, const char* clipName, float length) {
     GameObject& o = child(w, parent, name, Vec3(0.1f, -0.3f, 0.4f));
     AnimationPlayer& a = o.addComponent<AnimationPlayer>();
@@ -107,17 +98,19 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
 
     // The gun as the weapon camera sees it: a receiver and a barrel.
-    o.setLayer(kWeaponViewLayer);
+    o.setLayer(Layers::WeaponView);
     addLook(w, o, PrimitiveMesh::Box, Vec3(0.035f, 0.05f, 0.16f), Vec4(0.16f, 0.17f, 0.19f, 1.f), Vec3(0, 0, 0.06f));
     addLook(w, o, PrimitiveMesh::Box, Vec3(0.018f, 0.018f, 0.16f), Vec4(0.1f, 0.1f, 0.11f, 1.f), Vec3(0, 0.015f, 0.2f));
     addLook(w, o, PrimitiveMesh::Box, Vec3(0.025f, 0.06f, 0.03f), Vec4(0.22f, 0.18f, 0.14f, 1.f), Vec3(0, -0.045f, 0.02f));
 
     GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
-    muzzle.setLayer(kWeaponViewLayer);
+    muzzle.setLayer(Layers::WeaponView);
     Billboard& flash = muzzle.addComponent<Billboard>();
     flash.size = Vec2(0.18f);
     muzzle.setActive(false);
     GameObject& smoke = child(w, o, "MuzzleSmoke", Vec3(0, 0.05f, 0.38f));
+    smoke.setLayer(Layers::WeaponView);
+    effects::muzzleSmoke(smoke.addComponent<ParticleSystem>());
     GameObject& mag = child(w, o, "ClipShell", Vec3(0, -0.08f, 0.1f));
     GameObject& ejectPort = child(w, o, "ShellPos", Vec3(0.04f, 0.04f, 0.12f));
 
@@ -167,33 +160,33 @@ Text& hudText(World& w, GameObject& canvas, const char* name, Vec2 anchor, Vec2 
     return t;
 }
 
-GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, const char* tag = "Untagged") {
+GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::string_view tag = "Untagged") {
     GameObject& o = w.createObject(name);
-    o.tag = tag;
+    o.tag = std::string(tag);
     o.transform().setPosition(pos);
     o.addComponent<BoxCollider>().size = size;
-    addLook(w, o, PrimitiveMesh::Box, size, surfaceColor(tag));
+    addLook(w, o, PrimitiveMesh::Box, size, surfaceOrDefault(tag).look);
     return o;
 }
 
 GameObject& hitBox(World& w, GameObject& soldier, SoldierHealth& health, const char* name, Vec3 local, float multiplier) {
     GameObject& o = child(w, soldier, name, local);
     o.tag = "HitBox";
-    o.setLayer(kHitBoxLayer);
+    o.setLayer(Layers::HitBox);
     SoldierHitBox& b = o.addComponent<SoldierHitBox>();
     b.health = &health;
     b.multiplier = multiplier;
     return o;
 }
 
-void impactTemplate(World& w, const std::string& name) {
-    bool blood = name == "ImpactBlood";
-    w.registerTemplate(name, [blood](World&, GameObject& root) {
+void impactTemplate(World& w, const ImpactRecord& impact) {
+    w.registerTemplate(std::string(impact.templateName), [impact](World& world, GameObject& root) {
         root.addComponent<PickupObject>().destroyTime = 4;
+        effects::addImpactBurst(world, root, impact.burst);
         Billboard& spark = root.addComponent<Billboard>();
         spark.size = Vec2(0.12f);
-        spark.color = blood ? Vec4(0.6f, 0.05f, 0.05f, 0.9f) : Vec4(1.f, 0.85f, 0.5f, 1.f);
-        spark.additive = !blood;
+        spark.color = impact.sparkColor;
+        spark.additive = impact.additive;
     });
 }
 
@@ -215,34 +208,26 @@ void shellTemplate(World& w, const std::string& name, Vec3 size) {
 
 }  // namespace
 
-uint32_t weaponShotMask() { return kDefaultRaycastLayers & ~layerBit(kPlayerLayer); }
+uint32_t weaponShotMask() { return kDefaultRaycastLayers & ~layerBit(Layers::Player); }
 
 void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     if (ClipLibrary* c = clipsOf(w)) addWeaponClips(*c);
     GameObject* recoil = mainCamera.transform().parent() ? &mainCamera.transform().parent()->gameObject() : &mainCamera;
 
     if (!mainCamera.getComponent<Camera>()) mainCamera.addComponent<Camera>().fieldOfView = 65;
-    mainCamera.getComponent<Camera>()->cullingMask &= ~static_cast<int>(layerBit(kWeaponViewLayer));
+    mainCamera.getComponent<Camera>()->cullingMask &= ~static_cast<int>(layerBit(Layers::WeaponView));
     GameObject& weaponCamera = child(w, mainCamera, "WeaponCamera");
     Camera& weaponView = weaponCamera.addComponent<Camera>();
     weaponView.fieldOfView = 32;
     weaponView.depth = 1;
     weaponView.clearFlags = CameraClear::DepthOnly;
     weaponView.nearClipPlane = 0.01f;
-    weaponView.cullingMask = static_cast<int>(layerBit(kWeaponViewLayer));
+    weaponView.cullingMask = static_cast<int>(layerBit(Layers::WeaponView));
     GameObject& rayObject = child(w, weaponCamera, "RayFirer");
     raycastfire& rays = rayObject.addComponent<raycastfire>();
     rays.mask = weaponShotMask();
     rays.lineprefab = "Tracer";
-    rays.impactnormal = "ImpactNormal";
-    rays.impactconcrete = "ImpactConcrete";
-    rays.impactwood = "ImpactWood";
-    rays.impactblood = "ImpactBlood";
-    rays.impactwater = "ImpactWater";
-    rays.impactmetal = "ImpactMetal";
-    rays.impactglass = "ImpactGlass";
-    rays.impactmelee = "ImpactMelee";
-    rays.impactnodecal = "ImpactNodecal";
+    for (const ImpactRecord& impact : kImpacts) rays.impactTemplate(impact.impact) = std::string(impact.templateName);
 
     GameObject& thrower = handoff(w, weaponCamera, "GrenadeThrower", "throwAnim", 1.2f);
     GameObject& melee = handoff(w, weaponCamera, "MeleeWeapon", "MeleeAttack", 0.7f);
@@ -315,10 +300,9 @@ void buildWeaponTargets(World& w, Vec3 o) {
     }
 
     // A panel of each surface, side by side across the far end.
-    const char* tags[] = {"Untagged", "concrete", "nodecal", "metal", "wood", "water", "glass", "flesh"};
     float x = -12.25f;
-    for (const char* tag : tags) {
-        box(w, std::string("Surface_") + tag, o + Vec3(x, 1.5f, 32), Vec3(3, 3, 0.3f), tag);
+    for (const Surface& surface : kSurfaces) {
+        box(w, "Surface_" + std::string(surface.tag), o + Vec3(x, 1.5f, 32), Vec3(3, 3, 0.3f), surface.tag);
         x += 3.5f;
     }
 
@@ -332,7 +316,7 @@ void buildWeaponTargets(World& w, Vec3 o) {
     ball.tag = "concrete";
     ball.transform().setPosition(o + Vec3(-1, 0.4f, 9));
     ball.addComponent<SphereCollider>().radius = 0.4f;
-    addLook(w, ball, PrimitiveMesh::Sphere, Vec3(0.8f), surfaceColor("concrete"));
+    addLook(w, ball, PrimitiveMesh::Sphere, Vec3(0.8f), surfaceOrDefault(ball.tag).look);
     ball.addComponent<Rigidbody>();
 }
 
@@ -343,20 +327,13 @@ void registerWeaponTemplates(World& world) {
         root.addComponent<LineRenderer>().width = 0.02f;
         root.addComponent<Tracer>();
     });
-    for (const char* name : {"ImpactNormal", "ImpactConcrete", "ImpactWood", "ImpactBlood", "ImpactWater", "ImpactMetal",
-                             "ImpactGlass", "ImpactMelee", "ImpactNodecal"})
-        impactTemplate(world, name);
+    for (const ImpactRecord& impact : kImpacts) impactTemplate(world, impact);
 
     shellTemplate(world, "PistolShell", Vec3(0.01f, 0.01f, 0.02f));
     shellTemplate(world, "RifleShell", Vec3(0.012f, 0.012f, 0.045f));
     shellTemplate(world, "ShotgunShell", Vec3(0.022f, 0.022f, 0.06f));
 
-    world.registerTemplate("Explosion", [](World&, GameObject& root) {
-        root.addComponent<PickupObject>().destroyTime = 3;
-        Billboard& fire = root.addComponent<Billboard>();
-        fire.size = Vec2(3.f);
-        fire.color = Vec4(1.f, 0.55f, 0.15f, 1.f);
-    });
+    world.registerTemplate("Explosion", effects::buildExplosion);
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 
     // Items a killed soldier leaves; the player collects them by walking into them.

@@ -192,19 +192,19 @@ AnimatorStateInfo Animator::getNextAnimatorStateInfo(int layer) const {
 void Animator::callEnter(const Playing& p) {
     if (!p.behaviours || p.behaviours->empty()) return;
     AnimatorStateInfo info = infoOf(p);
-    for (auto& b : *p.behaviours) b->onStateEnter(*this, info, 0);
+    for (auto& b : *p.behaviours) guarded(*this, "onStateEnter", [&] { b->onStateEnter(*this, info, 0); });
 }
 
 void Animator::callUpdate(const Playing& p) {
     if (!p.behaviours || p.behaviours->empty()) return;
     AnimatorStateInfo info = infoOf(p);
-    for (auto& b : *p.behaviours) b->onStateUpdate(*this, info, 0);
+    for (auto& b : *p.behaviours) guarded(*this, "onStateUpdate", [&] { b->onStateUpdate(*this, info, 0); });
 }
 
 void Animator::callExit(const Playing& p) {
     if (!p.behaviours || p.behaviours->empty()) return;
     AnimatorStateInfo info = infoOf(p);
-    for (auto& b : *p.behaviours) b->onStateExit(*this, info, 0);
+    for (auto& b : *p.behaviours) guarded(*this, "onStateExit", [&] { b->onStateExit(*this, info, 0); });
 }
 
 // ---- Playback requests ----
@@ -436,21 +436,22 @@ void Animator::advance(float deltaTime) {
             listeners.push_back(c.get());
     bool moveHandled = false;
     if (onAnimatorMove) {
-        onAnimatorMove(*this);
+        guarded(*this, "onAnimatorMove", [&] { onAnimatorMove(*this); });
         moveHandled = true;
     } else {
         for (Component* c : listeners) {
             auto* l = dynamic_cast<AnimatorListener*>(c);
             if (l->handlesAnimatorMove()) {
-                l->onAnimatorMove(*this);
+                guarded(*c, "onAnimatorMove", [&] { l->onAnimatorMove(*this); });
                 moveHandled = true;
             }
         }
     }
     if (!moveHandled && applyRootMotion) applyBuiltinRootMotion();
 
-    if (onAnimatorIK) onAnimatorIK(*this, 0);
-    for (Component* c : listeners) dynamic_cast<AnimatorListener*>(c)->onAnimatorIK(*this, 0);
+    if (onAnimatorIK) guarded(*this, "onAnimatorIK", [&] { onAnimatorIK(*this, 0); });
+    for (Component* c : listeners)
+        guarded(*c, "onAnimatorIK", [&] { dynamic_cast<AnimatorListener*>(c)->onAnimatorIK(*this, 0); });
     applyLookAt();
 
     inAdvance_ = false;

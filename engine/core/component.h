@@ -10,6 +10,7 @@
 //   onDisable    when the component or its object is switched off, and before onDestroy
 //   onDestroy    at the end of the frame in which the object or component was destroyed
 //   onApplicationPause(paused) when the application loses or regains focus
+// An exception that escapes any of them takes the world's drop path (World::drop).
 
 #include <coroutine>
 #include <string>
@@ -83,6 +84,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend void componentFault(Component& component, std::string_view callback) noexcept;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -91,6 +93,17 @@ private:
     bool destroyRequested_ = false;
     uint32_t phases_ = 0;
 };
+
+// Runs one callback of a component. An exception that escapes it is a fault the game cannot recover
+// from: it takes the world's drop path instead of unwinding through the frame loop.
+template <class F>
+void guarded(Component& component, std::string_view callback, F&& run) noexcept {
+    try {
+        run();
+    } catch (...) {
+        componentFault(component, callback);
+    }
+}
 
 // The base for every concrete component: fills in the type table of T.
 template <class T>

@@ -278,6 +278,7 @@ void Console::addCoreCommands() {
         OpResult r = op->invoke(*comp, arg);
         if (r == OpResult::MissingArgument) return str(mp.member, " needs an argument");
         if (r == OpResult::BadArgument) return str("cannot read '", cl.restAfter(1), "' as the argument of ", mp.member);
+        if (r == OpResult::Faulted) return str(mp.member, " failed; the game is going back to its drop scene");
         return std::string();
     });
 

@@ -9,7 +9,9 @@
 //   startCoroutine(fadeOut());
 //
 // A sequence runs to its first wait when started. It stops when its component's object is
-// deactivated or destroyed; awaiting another Task runs it as a nested step.
+// deactivated or destroyed; awaiting another Task runs it as a nested step. An exception that
+// escapes any step ends the whole sequence (the awaiting steps do not go on) and takes the world's
+// drop path.
 
 #include <coroutine>
 #include <cstdint>
@@ -33,6 +35,7 @@ struct SequenceState {
     bool running = false;
     bool stopRequested = false;
     bool timeNeedsStamp = false;
+    std::exception_ptr fault;  // what escaped a step; the scheduler reports it
 };
 
 class Task {
@@ -47,6 +50,10 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
+                if (p.state && p.state->fault) {  // a failed step ends the sequence, not just itself
+                    p.state->finished = true;
+                    return std::noop_coroutine();
+                }
                 if (p.continuation) {
                     if (p.state) p.state->leaf = p.continuation;
                     return p.continuation;

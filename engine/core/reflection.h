@@ -6,12 +6,17 @@
 //   static void reflect(fl::Reflector<playercontroller>& r) {
 //       r.field("hitpoints", &playercontroller::hitpoints).op("Damage", &playercontroller::Damage);
 //   }
+//
+// An operation that returns fl::Task is a timed sequence: calling it by name starts the sequence on
+// the component, as startCoroutine would. An exception that escapes an operation takes the world's
+// drop path (componentFault) and the call answers OpResult::Faulted.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/value.h"
 
 namespace fl {
@@ -24,7 +29,11 @@ struct FieldInfo {
     std::function<bool(Component&, std::string_view)> set;  // false when the text does not parse
 };
 
-enum class OpResult { Ok, MissingArgument, BadArgument };
+enum class OpResult { Ok, MissingArgument, BadArgument, Faulted };
+
+// Called from a catch block when an exception escapes one of a component's callbacks or
+// operations: one error line naming the component and the callback, then the world's drop path.
+void componentFault(Component& component, std::string_view callback) noexcept;
 
 struct OpInfo {
     std::string name;
@@ -88,9 +97,8 @@ public:
 
     template <class R>
     Reflector& op(std::string_view name, R (T::*method)()) {
-        info_.ops.push_back(OpInfo{std::string(name), false, [method](Component& c, const Value&) {
-                                       (static_cast<T&>(c).*method)();
-                                       return OpResult::Ok;
+        info_.ops.push_back(OpInfo{std::string(name), false, [method, name = std::string(name)](Component& c, const Value&) {
+                                       return call<R>(c, name, [&](T& self) { return (self.*method)(); });
                                    }});
         return *this;
     }
@@ -98,12 +106,11 @@ public:
     template <class R, class A>
     Reflector& op(std::string_view name, R (T::*method)(A)) {
         using D = std::decay_t<A>;
-        info_.ops.push_back(OpInfo{std::string(name), true, [method](Component& c, const Value& v) {
+        info_.ops.push_back(OpInfo{std::string(name), true, [method, name = std::string(name)](Component& c, const Value& v) {
                                        if (std::holds_alternative<std::monostate>(v)) return OpResult::MissingArgument;
                                        auto arg = valueAs<D>(v);
                                        if (!arg) return OpResult::BadArgument;
-                                       (static_cast<T&>(c).*method)(*arg);
-                                       return OpResult::Ok;
+                                       return call<R>(c, name, [&](T& self) { return (self.*method)(*arg); });
                                    }});
         return *this;
     }
@@ -116,6 +123,20 @@ public:
     }
 
 private:
+    // Runs one operation; a returned Task starts on the component.
+    template <class R, class F>
+    static OpResult call(Component& c, const std::string& name, F&& run) {
+        T& self = static_cast<T&>(c);
+        try {
+            if constexpr (std::is_same_v<R, Task>) self.startCoroutine(run(self));
+            else run(self);
+        } catch (...) {
+            componentFault(c, name);
+            return OpResult::Faulted;
+        }
+        return OpResult::Ok;
+    }
+
     TypeInfo& info_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 
 namespace fl {
@@ -54,13 +55,33 @@ struct World::Invocation {
     bool cancelled = false;
 };
 
-void Task::promise_type::unhandled_exception() {
+namespace {
+// The message of the exception being handled.
+std::string currentExceptionText() {
     try {
         throw;
     } catch (const std::exception& e) {
-        logError("core", str("a timed sequence stopped on an exception: ", e.what()));
+        return e.what();
     } catch (...) {
-        logError("core", "a timed sequence stopped on an exception");
+        return "an exception that is not a std::exception";
+    }
+}
+}  // namespace
+
+void Task::promise_type::unhandled_exception() {
+    if (state) {
+        state->fault = std::current_exception();  // reported by the scheduler once the step returns
+        return;
+    }
+    logError("core", str("a sequence nobody runs stopped on an exception: ", currentExceptionText()));
+}
+
+void componentFault(Component& c, std::string_view callback) noexcept {
+    try {
+        std::string who = c.object_ ? str("'", c.gameObject().path(), "' ") : std::string();
+        c.world().drop(str(who, c.typeInfo().name, ".", callback, " failed: ", currentExceptionText()));
+    } catch (...) {
+        // Out of memory while reporting: nothing sensible is left to do but go on.
     }
 }
 
@@ -125,12 +146,12 @@ void World::activateComponent(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
         live_.push_back(&c);
-        c.awake();
+        guarded(c, "awake", [&] { c.awake(); });
     }
     // Awake may have switched the object or the component off.
     if (c.enabled_ && !c.enableDelivered_ && c.object_->activeInHierarchy_ && !c.destroyRequested_) {
         c.enableDelivered_ = true;
-        c.onEnable();
+        guarded(c, "onEnable", [&] { c.onEnable(); });
         queueStart(c);
     }
 }
@@ -148,7 +169,7 @@ void World::objectDeactivated(GameObject& o) {
         Component& c = *o.components_[i];
         if (c.enableDelivered_) {
             c.enableDelivered_ = false;
-            c.onDisable();
+            guarded(c, "onDisable", [&] { c.onDisable(); });
         }
         stopSequencesOf(c);
     }
@@ -161,7 +182,7 @@ void World::componentEnabledChanged(Component& c) {
         activateComponent(c);
     } else if (c.enableDelivered_) {
         c.enableDelivered_ = false;
-        c.onDisable();
+        guarded(c, "onDisable", [&] { c.onDisable(); });
     }
 }
 
@@ -177,7 +198,7 @@ void World::runPendingStarts() {
         for (Component* c : batch) {
             if (c->started_ || c->destroyRequested_ || !c->enableDelivered_) continue;
             c->started_ = true;
-            c->start();
+            guarded(*c, "start", [c] { c->start(); });
         }
     }
 }
@@ -262,9 +283,9 @@ void World::destroy(Component& component, float delay) {
 void World::destroyComponentNow(Component& c) {
     if (c.enableDelivered_) {
         c.enableDelivered_ = false;
-        c.onDisable();
+        guarded(c, "onDisable", [&] { c.onDisable(); });
     }
-    if (c.awoken_) c.onDestroy();
+    if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
     stopSequencesOf(c);
     cancelInvokes(c, "");
     entities_.release(c.id_);
@@ -360,6 +381,17 @@ void World::resumeOne(Sequence& s) {
     s.state.wait = WaitKind::None;
     s.state.leaf.resume();
     s.state.running = false;
+    if (s.state.fault) {
+        std::exception_ptr fault = std::exchange(s.state.fault, nullptr);
+        s.state.finished = true;
+        if (Component* owner = s.owner.get()) {
+            try {
+                std::rethrow_exception(fault);
+            } catch (...) {
+                componentFault(*owner, "(timed sequence)");
+            }
+        }
+    }
     if (s.state.timeNeedsStamp) {
         s.state.timeNeedsStamp = false;
         if (s.state.wait == WaitKind::ScaledSeconds) s.state.until = time_.timePrecise() + s.state.duration;
@@ -518,7 +550,7 @@ void World::runFrame(double realDeltaSeconds) {
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
             if ((c->phases_ & kPhaseFixedUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
-                c->fixedUpdate();
+                guarded(*c, "fixedUpdate", [c] { c->fixedUpdate(); });
         }
         for (auto& s : services_) s->fixedStep(*this);
         resumeSequences(true);
@@ -531,7 +563,8 @@ void World::runFrame(double realDeltaSeconds) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if ((c->phases_ & kPhaseUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_) c->update();
+        if ((c->phases_ & kPhaseUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
+            guarded(*c, "update", [c] { c->update(); });
     }
     resumeSequences(false);
     runInvocations();
@@ -540,7 +573,7 @@ void World::runFrame(double realDeltaSeconds) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
         if ((c->phases_ & kPhaseLateUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
-            c->lateUpdate();
+            guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
     for (auto& s : services_) s->draw(*this);
     inFrameWalk_ = false;
@@ -573,7 +606,8 @@ void World::setApplicationPaused(bool paused) {
     paused_ = paused;
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-        if (live_[i]->enableDelivered_ && !live_[i]->destroyRequested_) live_[i]->onApplicationPause(paused);
+        if (Component* c = live_[i]; c->enableDelivered_ && !c->destroyRequested_)
+            guarded(*c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
     for (auto& s : services_) s->applicationPaused(*this, paused);
 }
 
@@ -583,10 +617,7 @@ void World::setApplicationPaused(bool paused) {
 
 void World::registerScene(int buildIndex, std::string name, SceneBuilder builder) {
     for (auto& s : scenes_)
-        if (s.buildIndex == buildIndex || s.name == name) {
-            logError("core", str("scene ", buildIndex, " '", name, "' is registered twice; the second is ignored"));
-            return;
-        }
+        FL_ASSERT(s.buildIndex != buildIndex && s.name != name, str("scene ", buildIndex, " '", name, "' is registered twice"));
     scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
 }
 
@@ -611,12 +642,29 @@ bool World::loadScene(std::string_view name) {
 }
 
 void World::finishPendingLoad() {
-    if (inFrameWalk_) {
-        logError("core", "a scene load cannot be finished in the middle of a frame");
-        return;
-    }
+    FL_ASSERT(!inFrameWalk_, "a scene load cannot be finished in the middle of a frame");
     flushDestroyed();
     if (pendingScene_ >= 0) performSceneLoad();
+}
+
+void World::drop(std::string_view reason) {
+    ++dropCount_;
+    const SceneDef* target = nullptr;
+    for (const SceneDef& s : scenes_)
+        if (s.buildIndex == dropScene_) target = &s;
+    if (!target && !scenes_.empty()) {
+        target = &scenes_.front();
+        pendingScene_ = 0;
+        logError("core", str(reason, "; back to scene ", target->buildIndex, " '", target->name, "' (scene ", dropScene_,
+                             " to go back to is not there: the first registered stands in)"));
+        return;
+    }
+    if (!target) {
+        logError("core", str(reason, "; there is no scene to go back to"));
+        return;
+    }
+    pendingScene_ = static_cast<int>(target - scenes_.data());
+    logError("core", str(reason, "; back to scene ", target->buildIndex, " '", target->name, "'"));
 }
 
 bool World::hasScene(std::string_view name) const {

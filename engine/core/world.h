@@ -2,7 +2,7 @@
 // The world: every live object and component, the frame loop, time, random numbers, timed
 // sequences, delayed calls, templates, scenes and the engine's services.
 //
-// Sections: objects and lookup · destruction · frame loop · scenes · templates · services.
+// Sections: objects and lookup · destruction · frame loop · scenes · faults · templates · services.
 //
 // Frame order: input (services' frameStart), fixed steps (as many as the accumulated scaled time
 // asks: fixedUpdate, then the services' fixedStep where physics and its callbacks run, then the
@@ -111,6 +111,7 @@ public:
     bool isInvoking(const Component& owner, std::string_view op) const;
 
     // ---- Scenes ----
+    // A build index or name registered twice is a programmer error (an assertion).
     void registerScene(int buildIndex, std::string name, SceneBuilder builder);
     // Asks for a load at the end of the frame. An unknown scene logs one line and returns false.
     bool loadScene(int buildIndex);
@@ -119,8 +120,19 @@ public:
     bool hasScene(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     bool loadPending() const { return pendingScene_ >= 0; }
-    // Performs a requested load now instead of at the frame's end (start-up and tests; not inside a frame).
+    // Performs a requested load now instead of at the frame's end (start-up and tests). Calling it
+    // inside a frame walk is a programmer error (an assertion).
     void finishPendingLoad();
+
+    // ---- Faults ----
+    // The one way out of a fault the game cannot recover from, such as an exception escaping a
+    // component's callback, operation or timed sequence: one error line naming the fault, and the
+    // drop scene loads at the end of the frame (the game keeps running; nothing crashes). The drop
+    // scene is the one setDropScene names (the game's menu); while no scene has that index, the
+    // first registered scene stands in and the line says so. With no scene at all only the line remains.
+    void drop(std::string_view reason);
+    void setDropScene(int buildIndex) { dropScene_ = buildIndex; }
+    int dropCount() const { return dropCount_; }
 
     // ---- Templates ----
     void registerTemplate(std::string name, TemplateBuilder builder);
@@ -201,6 +213,8 @@ private:
     SequenceId nextSequenceId_ = 1;
     int constructionDepth_ = 0;
     int pendingScene_ = -1;
+    int dropScene_ = -1;
+    int dropCount_ = 0;
     bool paused_ = false;
     bool objectsDied_ = false;
     bool componentsDied_ = false;

@@ -243,7 +243,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
             GameObject& o = me->gameObject();
             for (size_t i = 0; i < o.components().size() && o.activeInHierarchy(); ++i) {
                 Component* rc = o.components()[i].get();
-                if (rc->isActiveAndEnabled()) rc->onControllerColliderHit(hit);
+                if (rc->isActiveAndEnabled())
+                    guarded(*rc, "onControllerColliderHit", [&] { rc->onControllerColliderHit(hit); });
             }
         }
     }

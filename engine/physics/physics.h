@@ -3,6 +3,6 @@
 // the physics world service.
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

@@ -50,11 +50,11 @@ inline bool isTriggerObject(const btCollisionObject* o) {
 // Receivers of physics callbacks: the enabled components of an active object. Indexing by number
 // keeps the walk safe when a callback adds components.
 template <class F>
-void forEachReceiver(GameObject& o, F&& f) {
+void forEachReceiver(GameObject& o, std::string_view callback, F&& f) {
     for (size_t i = 0; i < o.components().size(); ++i) {
         if (!o.activeInHierarchy()) return;
         Component* c = o.components()[i].get();
-        if (c->isActiveAndEnabled()) f(*c);
+        if (c->isActiveAndEnabled()) guarded(*c, callback, [&] { f(*c); });
     }
 }
 

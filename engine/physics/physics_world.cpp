@@ -608,12 +608,12 @@ void PhysicsWorld::deliverContacts() {
         Collider* b = e.b.get();
         if (!a || !b) continue;
         Collision forA{b, b->attachedRigidbody(), &b->gameObject(), e.point, e.normalOnB, e.velA - e.velB};
-        forEachReceiver(a->gameObject(), [&](Component& c) { c.onCollisionEnter(forA); });
+        forEachReceiver(a->gameObject(), "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
         a = e.a.get();
         b = e.b.get();
         if (!a || !b) continue;
         Collision forB{a, a->attachedRigidbody(), &a->gameObject(), e.point, -e.normalOnB, e.velB - e.velA};
-        forEachReceiver(b->gameObject(), [&](Component& c) { c.onCollisionEnter(forB); });
+        forEachReceiver(b->gameObject(), "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
     }
 }
 
@@ -692,7 +692,8 @@ void PhysicsWorld::deliverTriggers() {
             Collider* self = (side ? hb : ha).get();
             Collider* other = (side ? ha : hb).get();
             if (!self || !other) return;
-            forEachReceiver(self->gameObject(), [&](Component& c) {
+            const char* callback = kind == 0 ? "onTriggerEnter" : kind == 1 ? "onTriggerStay" : "onTriggerExit";
+            forEachReceiver(self->gameObject(), callback, [&](Component& c) {
                 if (kind == 0) c.onTriggerEnter(*other);
                 else if (kind == 1) c.onTriggerStay(*other);
                 else c.onTriggerExit(*other);
@@ -722,7 +723,7 @@ void PhysicsWorld::dropPairsOf(int slot) {
             Collider* self = (side ? hb : ha).get();
             Collider* other = (side ? ha : hb).get();
             if (!self || !other) break;
-            forEachReceiver(self->gameObject(), [&](Component& c) { c.onTriggerExit(*other); });
+            forEachReceiver(self->gameObject(), "onTriggerExit", [&](Component& c) { c.onTriggerExit(*other); });
         }
     }
 }

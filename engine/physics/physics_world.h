@@ -25,7 +25,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 #include "engine/physics/rigidbody.h"
 
 class btDiscreteDynamicsWorld;

@@ -15,7 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/core/component.h"
+#include "engine/render/surface_look.h"
 
 namespace fl {
 
@@ -101,6 +101,8 @@ public:
     Vec3 emission{0.f};                 // added after lighting, unaffected by fog's darkening
 
     bool transparent() const { return color.a < 0.999f; }
+    // Draws this mesh as the given kind of surface.
+    void setLook(const SurfaceLook& look) { color = look.color; }
 
     static void reflect(Reflector<MeshRenderer>& r);
 };

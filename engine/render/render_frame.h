@@ -2,8 +2,9 @@
 // What one frame draws, as plain data: the render model of a world flattened into ordered camera
 // passes with their draw lists. The client turns it into GL calls; tests read it directly.
 //
-// Per camera (in draw order): opaque meshes (any order), then transparent items — meshes, lines
-// and billboards together — sorted back to front by distance from the camera, ties in creation order.
+// Per camera (in draw order): opaque meshes (any order), then transparent items — meshes, lines,
+// billboards and particle systems together — sorted back to front by distance from the camera,
+// ties in creation order. The particles of a blended (not additive) system are back to front too.
 // Culling: inactive objects and disabled components are skipped, objects on layers outside the
 // camera's mask, and objects whose bounding sphere lies wholly beyond the draw distance.
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 
 namespace fl {
@@ -38,11 +40,27 @@ struct BillboardDraw {
     bool additive = true;
 };
 
-enum class TransparentKind : uint8_t { Mesh, Line, Billboard };
+// One particle as a camera-facing quad, in world space.
+struct ParticleQuad {
+    Vec3 position{0.f};
+    Vec2 size{0.f};      // across and up; a streak: across and along its travel
+    Vec4 color{1.f};     // lit systems already carry the scene's light
+    float rotation = 0;  // degrees about the view axis (not streaks)
+    Vec3 axis{0.f};      // streaks: the unit direction of travel
+    float seed = 0;      // in [0, 1): varies the look of each puff
+};
+
+struct ParticleBatchDraw {
+    ParticleTexture texture = ParticleTexture::Glow;
+    bool additive = true;
+    std::vector<ParticleQuad> quads;
+};
+
+enum class TransparentKind : uint8_t { Mesh, Line, Billboard, Particles };
 
 struct TransparentItem {
     TransparentKind kind;
-    uint32_t index;  // into the pass's transparentMeshes, lines or billboards
+    uint32_t index;  // into the pass's transparentMeshes, lines, billboards or particles
     float distance;  // from the camera, for the back-to-front order
 };
 
@@ -69,6 +87,7 @@ struct CameraPass {
     std::vector<MeshDraw> transparentMeshes;
     std::vector<LineDraw> lines;
     std::vector<BillboardDraw> billboards;
+    std::vector<ParticleBatchDraw> particles;
     std::vector<TransparentItem> transparent;  // back to front
     std::vector<PointLightData> pointLights;   // the nearest ones this camera sees, at most kMaxPointLights
 };

@@ -93,16 +93,16 @@ void EventSystem::setSelectedGameObject(GameObject* object) {
     if (old == object) return;
     selected_ = object;
     if (old)
-        for (Selectable* s : old->getComponents<Selectable>()) s->onDeselect();
+        for (Selectable* s : old->getComponents<Selectable>()) guarded(*s, "onDeselect", [s] { s->onDeselect(); });
     if (object && selected_.get() == object)
-        for (Selectable* s : object->getComponents<Selectable>()) s->onSelect();
+        for (Selectable* s : object->getComponents<Selectable>()) guarded(*s, "onSelect", [s] { s->onSelect(); });
 }
 
-void EventSystem::send(GameObject& target, const std::function<void(PointerHandler&)>& fn) {
+void EventSystem::send(GameObject& target, std::string_view callback, const std::function<void(PointerHandler&)>& fn) {
     Handle<GameObject> keep(&target);
     for (PointerHandler* h : target.getComponents<PointerHandler>()) {
         if (!keep || target.destroyRequested()) return;
-        if (h->isActiveAndEnabled()) fn(*h);
+        if (h->isActiveAndEnabled()) guarded(*h, callback, [&] { fn(*h); });
     }
 }
 
@@ -112,17 +112,17 @@ void EventSystem::pointerDown(World& world, const PointerState& p) {
     setSelectedGameObject(target && target->getComponent<Selectable>() ? target : nullptr);
     if (!target) return;
     PointerEvent e{p.id, p.position, Vec2(0.f), p.position, target};
-    send(*target, [&](PointerHandler& h) { h.onPointerDown(e); });
+    send(*target, "onPointerDown", [&](PointerHandler& h) { h.onPointerDown(e); });
 }
 
 void EventSystem::pointerUp(World& world, Press& press, Vec2 position) {
     GameObject* target = press.target.get();
     if (!target) return;
     PointerEvent e{press.pointerId, position, position - press.lastPosition, press.pressPosition, press.target};
-    send(*target, [&](PointerHandler& h) { h.onPointerUp(e); });
+    send(*target, "onPointerUp", [&](PointerHandler& h) { h.onPointerUp(e); });
     // A click needs the release over the object that took the press, and that object still taking input.
     if (press.target.get() && raycast(world, position) == target)
-        send(*target, [&](PointerHandler& h) { h.onPointerClick(e); });
+        send(*target, "onPointerClick", [&](PointerHandler& h) { h.onPointerClick(e); });
 }
 
 void EventSystem::frameStart(World& world) {
@@ -137,7 +137,7 @@ void EventSystem::frameStart(World& world) {
             if (p.position != it->lastPosition) {
                 if (GameObject* t = it->target.get()) {
                     PointerEvent e{p.id, p.position, p.position - it->lastPosition, it->pressPosition, it->target};
-                    send(*t, [&](PointerHandler& h) { h.onDrag(e); });
+                    send(*t, "onDrag", [&](PointerHandler& h) { h.onDrag(e); });
                 }
                 // find again: handlers cannot touch presses_, but keep the iterator honest
                 it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& q) { return q.pointerId == p.id; });
@@ -178,9 +178,9 @@ std::string EventSystem::click(GameObject& object) {
     Vec2 at = screenQuadOf(object, screenSize_).center();
     setSelectedGameObject(target->getComponent<Selectable>() ? target : nullptr);
     PointerEvent e{0, at, Vec2(0.f), at, target};
-    send(*target, [&](PointerHandler& h) { h.onPointerDown(e); });
-    send(*target, [&](PointerHandler& h) { h.onPointerUp(e); });
-    send(*target, [&](PointerHandler& h) { h.onPointerClick(e); });
+    send(*target, "onPointerDown", [&](PointerHandler& h) { h.onPointerDown(e); });
+    send(*target, "onPointerUp", [&](PointerHandler& h) { h.onPointerUp(e); });
+    send(*target, "onPointerClick", [&](PointerHandler& h) { h.onPointerClick(e); });
     return "";
 }
 

@@ -92,7 +92,7 @@ private:
     };
     // The object to receive a pointer aimed at `o`: o or an ancestor with an accepting handler.
     static GameObject* handlerObject(GameObject& o, bool& refused);
-    void send(GameObject& target, const std::function<void(PointerHandler&)>& fn);
+    void send(GameObject& target, std::string_view callback, const std::function<void(PointerHandler&)>& fn);
     void pointerDown(World& world, const PointerState& p);
     void pointerUp(World& world, Press& press, Vec2 position);
 

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "game/actors/explosive.h"
+#include "game/core/Layers.h"
 
 using namespace fl;
 
@@ -16,10 +17,8 @@ namespace {
 
 // Not cover: bodies that move, soldiers' hit boxes, the player, triggers.
 bool shields(const Collider& c) {
-    static const int hitBoxLayer = layerFromName("HitBox");
-    static const int playerLayer = layerFromName("Player");
     const int layer = c.gameObject().layer();
-    return !c.isTrigger && !c.attachedRigidbody() && layer != hitBoxLayer && layer != playerLayer &&
+    return !c.isTrigger && !c.attachedRigidbody() && layer != Layers::HitBox && layer != Layers::Player &&
            !dynamic_cast<const CharacterController*>(&c);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 
 namespace fl {
 class LineRenderer;

@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/physics/character_controller.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 

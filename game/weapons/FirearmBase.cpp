@@ -6,10 +6,12 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
+#include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
@@ -22,10 +24,8 @@ using namespace fl;
 
 namespace {
 
-constexpr int kHitBoxLayer = 14;
-
 bool isEnemyHitBox(const Collider* c) {
-    return c && c->gameObject().compareTag("HitBox") && c->gameObject().layer() == kHitBoxLayer;
+    return c && c->gameObject().compareTag("HitBox") && c->gameObject().layer() == Layers::HitBox;
 }
 
 // The outline of the soldier a hit box belongs to: hit box → health record → renderer → outline.
@@ -87,13 +87,13 @@ void FirearmBase::reflect(Reflector<FirearmBase>& r) {
         .op("doRetract", &G::doRetract)
         .op("pickAmmo", &G::pickAmmo);
     // The sequences by name, for animation events and the console.
-    r.op("setThrowGrenade", &G::beginThrowGrenade)
-        .op("SetPunchHitter", &G::beginPunchHitter)
-        .op("setMelee", &G::beginMelee)
-        .op("ejectshell", &G::beginEjectShell)
-        .op("deactivateShell", &G::beginDeactivateShell)
-        .op("setreload", &G::beginSetReload)
-        .op("flashthemuzzle", &G::beginFlash);
+    r.op("setThrowGrenade", &G::setThrowGrenade)
+        .op("SetPunchHitter", &G::SetPunchHitter)
+        .op("setMelee", &G::setMelee)
+        .op("ejectshell", &G::ejectshell)
+        .op("deactivateShell", &G::deactivateShell)
+        .op("setreload", &G::setreload)
+        .op("flashthemuzzle", &G::flashthemuzzle);
 }
 
 // ---- Helpers ----
@@ -438,8 +438,8 @@ Task FirearmBase::ejectFrom(Handle<GameObject> port, float waitTime) {
 Task FirearmBase::flashthemuzzle() { return flashAt(muzzle, muzzlesmoke); }
 
 Task FirearmBase::flashAt(Handle<GameObject> flash, Handle<GameObject> smoke) {
-    // (One smoke puff is emitted from the smoke object here once the engine has particle systems.)
-    (void)smoke;
+    if (GameObject* puff = smoke.get())
+        if (auto* ps = puff->getComponent<ParticleSystem>()) ps->Emit(1);
     GameObject* m = flash.get();
     if (!m) co_return;
     m->transform().setLocalEulerAngles(Vec3(0, 0, random().range(0.f, 360.f)));

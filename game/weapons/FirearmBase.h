@@ -172,11 +172,6 @@ protected:
 private:
     fl::Task handOff(fl::Handle<fl::GameObject> target, const char* message);
     fl::Handle<fl::GameObject> handoff_;  // the hand-off object shown right now, if any
-    void beginThrowGrenade() { startCoroutine(setThrowGrenade()); }
-    void beginPunchHitter() { startCoroutine(SetPunchHitter()); }
-    void beginMelee() { startCoroutine(setMelee()); }
-    void beginDeactivateShell(float w) { startCoroutine(deactivateShell(w)); }
-    void beginSetReload(float w) { startCoroutine(setreload(w)); }
 };
 
 // The reflection of a kind: the shared table first, then the kind's own fields.

@@ -31,8 +31,8 @@ void PunchHit::reflect(Reflector<PunchHit>& r) {
         .op("doNormal", &PunchHit::doNormal)
         .op("doRetract", &PunchHit::doRetract)
         .op("fire", &PunchHit::fire)
-        .op("firedelayed", &PunchHit::beginFireDelayed)
-        .op("setThrowGrenade", &PunchHit::beginThrowGrenade);
+        .op("firedelayed", &PunchHit::firedelayed)
+        .op("setThrowGrenade", &PunchHit::setThrowGrenade);
 }
 
 bool PunchHit::clipPlaying() const {

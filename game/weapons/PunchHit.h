@@ -55,6 +55,4 @@ public:
 private:
     bool clipPlaying() const;
     void findInventory();
-    void beginFireDelayed(float w) { startCoroutine(firedelayed(w)); }
-    void beginThrowGrenade() { startCoroutine(setThrowGrenade()); }
 };

@@ -44,8 +44,7 @@ float zoomStep(float current, float target, float deltaTime) {
 }
 
 std::optional<Impact> surfaceImpact(std::string_view tag) {
-    for (const auto& s : kSurfaces)
-        if (s.tag == tag) return s.impact;
+    if (const Surface* s = findSurface(tag)) return s->impact;
     return std::nullopt;
 }
 
@@ -58,7 +57,10 @@ ShotOutcome resolveShot(const ShotFacts& facts) {
     return ShotOutcome{};
 }
 
-Impact meleeImpact(std::string_view tag) { return tag == "flesh" ? Impact::blood : Impact::melee; }
+Impact meleeImpact(std::string_view tag) {
+    const Surface* s = findSurface(tag);
+    return s && s->impact == Impact::blood ? Impact::blood : Impact::melee;
+}
 
 int startingWeapon(std::string_view mode, int storedWeapon) {
     return mode == "Zombie" ? kZombieModeWeapon : storedWeapon;

@@ -7,12 +7,12 @@
 // Sections: clip arithmetic · the kinds' rounds · spread and view kick · hit resolution · selector
 // helpers · casings.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/core/Surfaces.h"
 
 namespace weaponcore {
 
@@ -69,25 +69,7 @@ float zoomStep(float current, float target, float deltaTime);
 
 // ---- Hit resolution ----
 
-// The surfaces a shot recognises by tag, in the order they are tested, and the impact each leaves.
-enum class Impact { normal, concrete, nodecal, metal, wood, water, glass, blood, melee };
-
-struct SurfaceEntry {
-    std::string_view tag;
-    Impact impact;
-};
-inline constexpr std::array<SurfaceEntry, 8> kSurfaces = {{
-    {"Untagged", Impact::normal},
-    {"concrete", Impact::concrete},
-    {"nodecal", Impact::nodecal},
-    {"metal", Impact::metal},
-    {"wood", Impact::wood},
-    {"water", Impact::water},
-    {"glass", Impact::glass},
-    {"flesh", Impact::blood},
-}};
-
-// The impact for a surface tag, or none when the tag is not a surface.
+// The impact for a surface tag (the game's surface table), or none when the tag is not a surface.
 std::optional<Impact> surfaceImpact(std::string_view tag);
 
 // What a shot ray found, as plain facts read off the hit object.

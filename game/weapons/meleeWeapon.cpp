@@ -10,7 +10,7 @@ using namespace fl;
 void meleeWeapon::reflect(Reflector<meleeWeapon>& r) {
     r.field("firedelay", &meleeWeapon::firedelay)
         .op("melee", &meleeWeapon::melee)
-        .op("firedelayed", &meleeWeapon::beginFireDelayed);
+        .op("firedelayed", &meleeWeapon::firedelayed);
 }
 
 void meleeWeapon::awake() {

@@ -32,6 +32,4 @@ public:
 
     static void reflect(fl::Reflector<meleeWeapon>& r);
 
-private:
-    void beginFireDelayed(float w) { startCoroutine(firedelayed(w)); }
 };

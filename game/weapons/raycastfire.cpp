@@ -6,8 +6,6 @@
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
 
-using weaponcore::Impact;
-
 void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
     r.field("force", &raycastfire::force)
         .field("damage", &raycastfire::damage)
@@ -30,7 +28,7 @@ void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
         .op("fireMelee", &raycastfire::fireMelee);
 }
 
-const std::string& raycastfire::impactTemplate(Impact impact) const {
+std::string& raycastfire::impactTemplate(Impact impact) {
     switch (impact) {
         case Impact::normal: return impactnormal;
         case Impact::concrete: return impactconcrete;
@@ -43,6 +41,10 @@ const std::string& raycastfire::impactTemplate(Impact impact) const {
         case Impact::melee: return impactmelee;
     }
     return impactnormal;
+}
+
+const std::string& raycastfire::impactTemplate(Impact impact) const {
+    return const_cast<raycastfire*>(this)->impactTemplate(impact);
 }
 
 void raycastfire::fire() {

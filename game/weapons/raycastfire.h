@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/physics/layers.h"
+#include "engine/core/layers.h"
 #include "game/weapons/WeaponCore.h"
 
 namespace fl {
@@ -37,11 +37,12 @@ public:
     // One melee ray.
     void fireMelee();
 
-    // The template of an impact kind (empty when the scene left it unset).
-    const std::string& impactTemplate(weaponcore::Impact impact) const;
+    // The template field of an impact kind (empty when the scene left it unset).
+    const std::string& impactTemplate(Impact impact) const;
+    std::string& impactTemplate(Impact impact);
 
     static void reflect(fl::Reflector<raycastfire>& r);
 
 private:
-    void placeImpact(weaponcore::Impact impact, const fl::RaycastHit& hit);
+    void placeImpact(Impact impact, const fl::RaycastHit& hit);
 };

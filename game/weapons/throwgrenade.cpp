@@ -14,7 +14,7 @@ void throwgrenade::reflect(Reflector<throwgrenade>& r) {
         .field("ejectdelay", &throwgrenade::ejectdelay)
         .field("projectile", &throwgrenade::projectile)
         .op("throwstuff", &throwgrenade::throwstuff)
-        .op("throwprojectile", &throwgrenade::beginThrowProjectile);
+        .op("throwprojectile", &throwgrenade::throwprojectile);
 }
 
 void throwgrenade::awake() { myanimation = gameObject().getComponent<AnimationPlayer>(); }

@@ -34,6 +34,4 @@ public:
 
     static void reflect(fl::Reflector<throwgrenade>& r);
 
-private:
-    void beginThrowProjectile(float w) { startCoroutine(throwprojectile(w)); }
 };

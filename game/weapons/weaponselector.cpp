@@ -22,9 +22,9 @@ void weaponselector::reflect(fl::Reflector<weaponselector>& r) {
         .op("showAIM", &weaponselector::showAIM)
         .op("SwitchWeapon", &weaponselector::SwitchWeapon)
         .op("WeaponSwitch", &weaponselector::WeaponSwitch)
-        .op("SelectWeapon", &weaponselector::beginSelect)
-        .op("hidecurrentWeapon", &weaponselector::beginHide)
-        .op("unhidecurrentWeapon", &weaponselector::beginUnhide);
+        .op("SelectWeapon", &weaponselector::SelectWeapon)
+        .op("hidecurrentWeapon", &weaponselector::hidecurrentWeapon)
+        .op("unhidecurrentWeapon", &weaponselector::unhidecurrentWeapon);
 }
 
 weaponselector* weaponselector::Instance(fl::World& world) {
@@ -54,7 +54,7 @@ void weaponselector::awake() {
     HaveWeapons.assign(Weapons.size(), true);
 }
 
-void weaponselector::start() { beginSelect(currentweapon); }
+void weaponselector::start() { startCoroutine(SelectWeapon(currentweapon)); }
 
 void weaponselector::update() {
     if (fl::Text* t = grenadetext.get()) t->text = std::to_string(grenade);

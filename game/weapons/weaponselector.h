@@ -60,7 +60,4 @@ public:
 private:
     // The weapon object at i, or null with one log line when i names none (or it is gone).
     fl::GameObject* weaponAt(int i, const char* operation) const;
-    void beginSelect(int i) { startCoroutine(SelectWeapon(i)); }
-    void beginHide(int i) { startCoroutine(hidecurrentWeapon(i)); }
-    void beginUnhide(int i) { startCoroutine(unhidecurrentWeapon(i)); }
 };

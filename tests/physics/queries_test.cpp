@@ -20,7 +20,7 @@ TEST_F(Queries, RaycastReportsTheClosestHitWithItsColliderPointNormalAndDistance
 
 TEST_F(Queries, RaycastHonoursMasksTriggersAndDistance) {
     box("Wall", Vec3(0, 0, 5), Vec3(1), 0);
-    box("HitBoxAhead", Vec3(0, 0, 3), Vec3(1), layerFromName("HitBox"));
+    box("WaterAhead", Vec3(0, 0, 3), Vec3(1), layerFromName("Water"));
     box("Ignored", Vec3(0, 0, 2), Vec3(1), kIgnoreRaycastLayer);
     box("Sensor", Vec3(0, 0, 1), Vec3(0.5f), 0, true);
     struct Case {
@@ -32,14 +32,14 @@ TEST_F(Queries, RaycastHonoursMasksTriggersAndDistance) {
     };
     const Case cases[] = {
         {"default mask skips Ignore Raycast and triggers", kInfiniteDistance, kDefaultRaycastLayers,
-         QueryTriggers::Ignore, "HitBoxAhead"},
+         QueryTriggers::Ignore, "WaterAhead"},
         {"triggers when asked", kInfiniteDistance, kDefaultRaycastLayers, QueryTriggers::Collide, "Sensor"},
         {"all layers reach Ignore Raycast", kInfiniteDistance, kAllLayers, QueryTriggers::Ignore, "Ignored"},
         {"mask of one layer", kInfiniteDistance, layerMask("Default"), QueryTriggers::Ignore, "Wall"},
-        {"mask of the hit boxes only", kInfiniteDistance, layerMask("HitBox"), QueryTriggers::Ignore, "HitBoxAhead"},
+        {"mask of the water only", kInfiniteDistance, layerMask("Water"), QueryTriggers::Ignore, "WaterAhead"},
         {"empty mask", kInfiniteDistance, 0, QueryTriggers::Ignore, nullptr},
         {"too short to reach", 2.4f, kDefaultRaycastLayers, QueryTriggers::Ignore, nullptr},
-        {"just long enough", 2.6f, kDefaultRaycastLayers, QueryTriggers::Ignore, "HitBoxAhead"},
+        {"just long enough", 2.6f, kDefaultRaycastLayers, QueryTriggers::Ignore, "WaterAhead"},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -78,10 +78,10 @@ TEST_F(Queries, MovedCollidersAreFoundWhereTheyMovedAfterASync) {
     EXPECT_FALSE(physics.raycast(Vec3(0), kForward));
     EXPECT_TRUE(physics.raycast(Vec3(10, 0, 0), kForward));
     // A layer change is picked up by the next fixed step.
-    a.setLayer(layerFromName("Food"));
+    a.setLayer(layerFromName("UI"));
     steps(1);
     EXPECT_FALSE(physics.raycast(Vec3(10, 0, 0), kForward, kInfiniteDistance, layerMask("Default")));
-    EXPECT_TRUE(physics.raycast(Vec3(10, 0, 0), kForward, kInfiniteDistance, layerMask("Food")));
+    EXPECT_TRUE(physics.raycast(Vec3(10, 0, 0), kForward, kInfiniteDistance, layerMask("UI")));
 }
 
 TEST_F(Queries, RaycastAllListsEveryColliderNearestFirst) {
@@ -100,7 +100,7 @@ TEST_F(Queries, RaycastAllListsEveryColliderNearestFirst) {
 TEST_F(Queries, OverlapSphereFindsCollidersWithinItsRadiusOnTheMask) {
     box("Touching", Vec3(2, 0, 0));        // face at x = 1.5
     box("Outside", Vec3(4, 0, 0));         // face at x = 3.5
-    box("Food", Vec3(0, 0, 2), Vec3(1), layerFromName("Food"));
+    box("Food", Vec3(0, 0, 2), Vec3(1), layerFromName("UI"));
     sphere("Trigger", Vec3(-2, 0, 0), 0.6f, true);
     auto names = [](const std::vector<Collider*>& cs) {
         std::vector<std::string> n;
@@ -109,7 +109,7 @@ TEST_F(Queries, OverlapSphereFindsCollidersWithinItsRadiusOnTheMask) {
         return n;
     };
     EXPECT_EQ(names(physics.overlapSphere(Vec3(0), 2.f)), (std::vector<std::string>{"Food", "Touching"}));
-    EXPECT_EQ(names(physics.overlapSphere(Vec3(0), 2.f, layerMask("Food"))), (std::vector<std::string>{"Food"}));
+    EXPECT_EQ(names(physics.overlapSphere(Vec3(0), 2.f, layerMask("UI"))), (std::vector<std::string>{"Food"}));
     EXPECT_EQ(names(physics.overlapSphere(Vec3(0), 2.f, kAllLayers, QueryTriggers::Collide)),
               (std::vector<std::string>{"Food", "Touching", "Trigger"}));
     EXPECT_TRUE(physics.overlapSphere(Vec3(0), 1.f).empty());
@@ -148,12 +148,23 @@ TEST_F(Queries, BadQueryInputIsRefusedWithOneLine) {
 TEST_F(Queries, LayerNamesAndMasks) {
     EXPECT_EQ(layerFromName("Default"), 0);
     EXPECT_EQ(layerFromName("Ignore Raycast"), 2);
-    EXPECT_EQ(layerFromName("Destination"), 11);
-    EXPECT_EQ(layerFromName("Sensor"), 12);
-    EXPECT_EQ(layerFromName("HitBox"), 14);
-    EXPECT_EQ(layerToName(layerFromName("AwarenessTrigger")), "AwarenessTrigger");
+    EXPECT_EQ(layerToName(layerFromName("UI")), "UI");
     EXPECT_EQ(layerFromName("Nope"), -1);
-    EXPECT_EQ(layerMask("Default", "HitBox"), (1u << 0) | (1u << 14));
+    EXPECT_EQ(layerToName(31), "");
+    EXPECT_EQ(layerMask("Default", "Water"), (1u << 0) | (1u << 4));
+    // A game's table extends the engine's: its own names first, then the engine's.
+    static constexpr LayerName rows[] = {{14, "HitBox"}, {8, "Player"}};
+    static constexpr LayerNames game{rows, &kEngineLayers};
+    static_assert(game.consistent());
+    EXPECT_EQ(layerFromName("HitBox", game), 14);
+    EXPECT_EQ(layerFromName("Water", game), 4);
+    EXPECT_EQ(layerToName(8, game), "Player");
+    EXPECT_EQ(layerMask({"Default", "HitBox"}, game), (1u << 0) | (1u << 14));
+    // A number or a name given twice, here or in the base, or outside 0-31, is refused.
+    static constexpr LayerName clash[] = {{4, "Puddles"}}, twice[] = {{9, "A"}, {10, "A"}}, far[] = {{32, "Far"}};
+    static_assert(!LayerNames(clash, &kEngineLayers).consistent());
+    static_assert(!LayerNames(twice, &kEngineLayers).consistent());
+    static_assert(!LayerNames(far).consistent());
     LogCapture log;
     EXPECT_EQ(layerMask("Water", "Nope"), 1u << 4);
     EXPECT_TRUE(log.contains("Nope"));

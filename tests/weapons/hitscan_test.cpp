@@ -8,6 +8,7 @@
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
+#include "game/core/Surfaces.h"
 #include "game/weapons/raycastfire.h"
 
 using namespace fl;
@@ -95,6 +96,23 @@ TEST_F(HitscanFixture, ZeroSpreadFollowsForwardAndAMissLeavesNothing) {
     rays->projectilecount = 0;
     rays->fire();
     EXPECT_EQ(count("Tracer(Clone)"), 3u);
+}
+
+TEST_F(HitscanFixture, EverySurfaceGetsTheImpactOfItsRowAndAnUnknownTagNone) {
+    for (const ImpactRecord& impact : kImpacts) rays->impactTemplate(impact.impact) = std::string(impact.templateName);
+    rays->inaccuracy = 0;
+    for (const Surface& surface : kSurfaces) {
+        GameObject& target = wall(std::string(surface.tag).c_str(), 4);
+        rays->firebullet();
+        const std::string mark = std::string(impactRecord(surface.impact).templateName) + "(Clone)";
+        EXPECT_EQ(count(mark), 1u) << surface.tag;
+        world.destroy(target);  // and the mark with it
+        world.flushDestroyed();
+    }
+    wall("Gravel", 4);
+    rays->firebullet();
+    for (const ImpactRecord& impact : kImpacts)
+        EXPECT_EQ(count(std::string(impact.templateName) + "(Clone)"), 0u) << "a tag that is no surface leaves no mark";
 }
 
 TEST_F(HitscanFixture, SoldierHitsDamageByHitBoxAndATaggedHitBoxOnlyBleeds) {

@@ -234,10 +234,35 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 oColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
 void main() {
     vec2 uv = vUvMode.xy * 2.0 - 1.0;
-    // Lines soften across their width; billboards are round glows bright in the middle.
-    float a = vUvMode.z < 0.5 ? 1.0 - pow(abs(uv.y), 3.0) : pow(clamp(1.0 - length(uv), 0.0, 1.0), 1.6);
+    // The mode's whole part picks the look; its fraction is the particle's own seed.
+    float mode = floor(vUvMode.z);
+    float seed = vUvMode.z - mode;
+    float r = length(uv);
+    float a;
+    if (mode < 0.5) {
+        a = 1.0 - pow(abs(uv.y), 3.0);  // lines soften across their width
+    } else if (mode < 2.5) {
+        a = pow(clamp(1.0 - r, 0.0, 1.0), 1.6);  // round glows, bright in the middle
+    } else if (mode < 3.5) {
+        // Smoke: a cloudy disc, each puff with its own clumps.
+        vec2 q = uv * 1.7 + vec2(seed * 31.0, seed * 17.0);
+        float n = noise(q) * 0.65 + noise(q * 2.3 + 5.0) * 0.35;
+        a = clamp((1.0 - r) * 1.6 - (1.0 - n) * 0.9, 0.0, 1.0);
+        a *= a * (3.0 - 2.0 * a);
+    } else if (mode < 4.5) {
+        // Streak: thin across (x), brightest at the head (v = 1), fading to the tail.
+        a = (1.0 - uv.x * uv.x) * clamp(vUvMode.y, 0.0, 1.0) * (1.0 - pow(abs(uv.y), 8.0));
+    } else {
+        a = clamp((1.0 - r) * 6.0, 0.0, 1.0);  // a hard flake with a thin soft rim
+    }
     vec4 c = vec4(vColor.rgb, vColor.a * a);
     if (uFog != 0) {
         float f = uFogDensity * length(uEye - vWorld);
@@ -479,7 +504,9 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
                 glDisable(GL_CULL_FACE);
                 current = 1;
             }
-            const UnlitRange& r = item.kind == TransparentKind::Line ? lineRanges_[item.index] : billboardRanges_[item.index];
+            const UnlitRange& r = item.kind == TransparentKind::Line        ? lineRanges_[item.index]
+                                  : item.kind == TransparentKind::Billboard ? billboardRanges_[item.index]
+                                                                            : particleRanges_[item.index];
             glBlendFunc(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             glDrawArrays(GL_TRIANGLES, r.first, r.count);
             ++stats_.drawCalls;
@@ -579,6 +606,7 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
     unlitVerts_.clear();
     lineRanges_.clear();
     billboardRanges_.clear();
+    particleRanges_.clear();
     auto vert = [&](Vec3 p, Vec4 c, float u, float v, float mode) {
         unlitVerts_.insert(unlitVerts_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, mode});
     };
@@ -614,6 +642,33 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
         vert(p - right - up, b.color, 0, 0, 1), vert(p + right - up, b.color, 1, 0, 1), vert(p + right + up, b.color, 1, 1, 1);
         vert(p - right - up, b.color, 0, 0, 1), vert(p + right + up, b.color, 1, 1, 1), vert(p - right + up, b.color, 0, 1, 1);
         billboardRanges_.push_back(r);
+    }
+    for (const ParticleBatchDraw& batch : pass.particles) {
+        UnlitRange r{count(), 0, batch.additive};
+        const float mode = batch.texture == ParticleTexture::Smoke    ? 3.f
+                           : batch.texture == ParticleTexture::Streak ? 4.f
+                           : batch.texture == ParticleTexture::Chip   ? 5.f
+                                                                      : 2.f;
+        for (const ParticleQuad& q : batch.quads) {
+            const float m = mode + q.seed * 0.99f;
+            Vec3 right, up, p = q.position;
+            if (batch.texture == ParticleTexture::Streak) {
+                // Across the travel and the line of sight; the head at the particle, the tail behind it.
+                Vec3 side = glm::cross(q.axis, pass.position - p);
+                if (glm::dot(side, side) < 1e-12f) side = camRight;
+                right = glm::normalize(side) * (q.size.x * 0.5f);
+                up = q.axis * (q.size.y * 0.5f);
+                p -= up;
+            } else {
+                float rad = glm::radians(q.rotation);
+                right = (camRight * std::cos(rad) + camUp * std::sin(rad)) * (q.size.x * 0.5f);
+                up = (camUp * std::cos(rad) - camRight * std::sin(rad)) * (q.size.y * 0.5f);
+            }
+            vert(p - right - up, q.color, 0, 0, m), vert(p + right - up, q.color, 1, 0, m), vert(p + right + up, q.color, 1, 1, m);
+            vert(p - right - up, q.color, 0, 0, m), vert(p + right + up, q.color, 1, 1, m), vert(p - right + up, q.color, 0, 1, m);
+        }
+        r.count = count() - r.first;
+        particleRanges_.push_back(r);
     }
     if (unlitVerts_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);

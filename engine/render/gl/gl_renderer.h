@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL 3.3 scene renderer: draws a RenderFrame (engine/render/render_frame.h) with per-pixel
 // lighting (two directional lights, ambient, eight point lights), exponential fog, a sky gradient,
-// and blended lines and billboards, into its own colour target at the quality level's render scale
+// and blended lines, billboards and particles, into its own colour target at the quality level's render scale
 // and multisample count. The UI is drawn over the target afterwards at window resolution; the
 // target is then shown in the window and can be read back for screenshots.
 //
@@ -81,7 +81,7 @@ private:
         bool additive = false;
     };
     std::vector<float> unlitVerts_;
-    std::vector<UnlitRange> lineRanges_, billboardRanges_;
+    std::vector<UnlitRange> lineRanges_, billboardRanges_, particleRanges_;
     Target scene_, resolve_, output_;
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;

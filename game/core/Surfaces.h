@@ -1,0 +1,95 @@
+#pragma once
+// The game's surfaces, each written once: the tag an object carries, the impact a shot leaves on it
+// and how it is drawn. The weapons resolve hits with it, the content tags and draws its objects
+// with it, and the renderer receives each surface's look (fl::SurfaceLook) through the mesh renderers.
+//
+// Sections: impacts · surfaces · lookups.
+//
+// A new surface is one row of kSurfaces (and, if it leaves a mark of its own, one Impact and one
+// row of kImpacts); the static checks refuse a tag given twice or an impact row out of place.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "engine/render/surface_look.h"
+
+// ---- Impacts ----
+
+// The marks a hit can leave; each names one impact template field of the hitscan component.
+enum class Impact { normal, concrete, nodecal, metal, wood, water, glass, blood, melee };
+
+struct ImpactRecord {
+    Impact impact;
+    std::string_view templateName;  // the template the content registers and wires in
+    fl::Vec4 sparkColor;            // the flash left at the hit point
+    bool additive;                  // sparks brighten what is behind them; blood does not
+    std::string_view burst;         // the particles it throws up (content/effects: "metal", "flesh", ...)
+};
+
+// One row per Impact, in the enum's order.
+inline constexpr std::array<ImpactRecord, 9> kImpacts = {{
+    {Impact::normal, "ImpactNormal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::concrete, "ImpactConcrete", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::nodecal, "ImpactNodecal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::metal, "ImpactMetal", {1.f, 0.85f, 0.5f, 1.f}, true, "metal"},
+    {Impact::wood, "ImpactWood", {1.f, 0.85f, 0.5f, 1.f}, true, "wood"},
+    {Impact::water, "ImpactWater", {1.f, 0.85f, 0.5f, 1.f}, true, "water"},
+    {Impact::glass, "ImpactGlass", {1.f, 0.85f, 0.5f, 1.f}, true, "glass"},
+    {Impact::blood, "ImpactBlood", {0.6f, 0.05f, 0.05f, 0.9f}, false, "flesh"},
+    {Impact::melee, "ImpactMelee", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+}};
+
+constexpr const ImpactRecord& impactRecord(Impact impact) { return kImpacts[static_cast<std::size_t>(impact)]; }
+
+// ---- Surfaces ----
+
+struct Surface {
+    std::string_view tag;  // the object's tag
+    Impact impact;         // what a shot leaves on it
+    fl::SurfaceLook look;  // how it is drawn
+};
+
+// In the order a shot tests them: the first surface whose tag matches the hit object's wins.
+inline constexpr std::array<Surface, 8> kSurfaces = {{
+    {"Untagged", Impact::normal, {{0.8f, 0.8f, 0.75f, 1.f}}},
+    {"concrete", Impact::concrete, {{0.6f, 0.6f, 0.6f, 1.f}}},
+    {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}}},
+    {"metal", Impact::metal, {{0.45f, 0.5f, 0.58f, 1.f}}},
+    {"wood", Impact::wood, {{0.55f, 0.38f, 0.2f, 1.f}}},
+    {"water", Impact::water, {{0.2f, 0.4f, 0.75f, 0.7f}}},
+    {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.35f}}},
+    {"flesh", Impact::blood, {{0.75f, 0.45f, 0.4f, 1.f}}},
+}};
+
+// ---- Lookups ----
+
+// The surface an object's tag names, or nullptr when the tag is not a surface.
+constexpr const Surface* findSurface(std::string_view tag) {
+    for (const Surface& s : kSurfaces)
+        if (s.tag == tag) return &s;
+    return nullptr;
+}
+
+// The surface of a tag, or the untagged surface for a tag that is not one (for drawing).
+constexpr const Surface& surfaceOrDefault(std::string_view tag) {
+    const Surface* s = findSurface(tag);
+    return s ? *s : kSurfaces[0];
+}
+
+namespace detail {
+constexpr bool impactRowsInOrder() {
+    for (std::size_t i = 0; i < kImpacts.size(); ++i)
+        if (static_cast<std::size_t>(kImpacts[i].impact) != i || kImpacts[i].templateName.empty()) return false;
+    return true;
+}
+constexpr bool surfaceTagsUnique() {
+    for (std::size_t i = 0; i < kSurfaces.size(); ++i)
+        for (std::size_t j = i + 1; j < kSurfaces.size(); ++j)
+            if (kSurfaces[i].tag == kSurfaces[j].tag) return false;
+    return true;
+}
+}  // namespace detail
+
+static_assert(detail::impactRowsInOrder(), "kImpacts needs one row per Impact, in the enum's order");
+static_assert(detail::surfaceTagsUnique(), "a surface tag is listed twice in kSurfaces");
