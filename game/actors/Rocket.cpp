@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Explosion.h"
 
@@ -108,6 +109,11 @@ void Rocket::explodeAt(Vec3 point) {
     if (exploded) return;
     exploded = true;
     transform().setPosition(point);
+    // The smoke it left hangs in the air and thins out on its own.
+    if (GameObject* s = smoke.get()) {
+        s->transform().setParent(nullptr, true);
+        if (auto* ps = s->getComponent<ParticleSystem>()) ps->Stop();
+    }
     explode(world(), point, Blast{radius, blastDamage, pushForce, upwardsModifier, explosionEffect}, &gameObject());
     world().destroy(gameObject());
 }

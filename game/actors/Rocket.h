@@ -29,6 +29,7 @@ public:
     fl::Vec3 launchedFrom{NAN, NAN, NAN};  // the shooter's eye; not finite: no check
     fl::Handle<fl::GameObject> owner;      // the shooter, never hit by its own rocket
     fl::Handle<fl::LineRenderer> trail;    // the smoke ribbon behind it
+    fl::Handle<fl::GameObject> smoke;      // its smoke trail, left to drift away after the blast
     float travelled = 0;
     bool exploded = false;
 
