@@ -257,7 +257,11 @@ void PhysicsWorld::unregisterBody(Rigidbody& rb) {
 void PhysicsWorld::rebuildBody(int i) {
     BodySlot& b = *bodies_[i];
     Rigidbody* rb = b.handle.get();
-    if (!rb) return;
+    if (!rb) {
+        b.body->setCollisionShape(b.compound.get());  // never left on a collider's shape
+        b.direct = false;
+        return;
+    }
     if (b.body->getBroadphaseHandle()) dynamics_->removeRigidBody(b.body.get());
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     Transform& t = rb->transform();
@@ -268,6 +272,15 @@ void PhysicsWorld::rebuildBody(int i) {
         if (c) local.setOrigin(toBt(c->center * t.lossyScale()));
         b.compound->addChildShape(local, s.shape.get());
     }
+    // Bullet sweeps only convex shapes: a swept body of one centred convex collider is that shape.
+    b.sweptShape = rb->continuousCollision;
+    b.direct = false;
+    if (rb->continuousCollision && b.children.size() == 1) {
+        ColliderSlot& s = *colliders_[b.children.front()];
+        Collider* c = s.handle.get();
+        if (c && c->center == Vec3(0.f) && s.shape->isConvex()) b.direct = true;
+    }
+    b.body->setCollisionShape(b.direct ? colliders_[b.children.front()]->shape.get() : b.compound.get());
     b.mass = -1;  // re-applies mass and inertia for the new shape
     b.continuous = -1;  // and the swept sphere
     applyBodyParams(b, *rb);
@@ -288,7 +301,8 @@ void PhysicsWorld::applyBodyParams(BodySlot& b, Rigidbody& rb) {
     if (mass != b.mass || kinematic != b.kinematic) {
         btVector3 inertia(0, 0, 0);
         if (!kinematic) {
-            if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+            if (b.direct) b.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            else if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
             else b.fallback->calculateLocalInertia(mass, inertia);
         }
         bool inWorld = b.body->getBroadphaseHandle() != nullptr;
@@ -486,6 +500,7 @@ void PhysicsWorld::syncBody(int i, Rigidbody& rb) {
         dynamics_->addRigidBody(b.body.get(), groupOf(layer), static_cast<int>(matrix_[layer]));
         b.useGravity = !b.useGravity;
     }
+    if (rb.continuousCollision != b.sweptShape) rebuildBody(i);
     applyBodyParams(b, rb);
     Transform& t = rb.transform();
     if (t.version() != b.version) {
