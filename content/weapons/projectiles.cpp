@@ -70,7 +70,8 @@ void registerProjectileTemplates(World& world) {
         body.angularDrag = 0.9f;
         body.bounciness = 0.35f;
         body.friction = 0.7f;
-        body.continuousCollision = true;
+        // Not swept: a thrown grenade is slow enough for the level's walls, and sweeping would
+        // take its bounce away.
         Grenade& g = root.addComponent<Grenade>();
         g.bounceSource = &spatialSource(root);
         g.bounceSound = clip(w, "grenade_bounce");

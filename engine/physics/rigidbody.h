@@ -31,8 +31,9 @@ public:
     // by the product of theirs.
     float bounciness = 0.f;
     float friction = 0.5f;  // sliding friction against what it touches, >= 0
-    // Small fast bodies (grenades, casings) are swept between steps so they never pass through a
-    // thin wall or the floor.
+    // Small fast bodies (pellets, fragments) are swept between steps so they never pass through a
+    // thin wall or the floor. A swept body meeting a surface loses its bounce (Bullet resolves
+    // swept hits without restitution), so bouncing things are better left unswept.
     bool continuousCollision = false;
 
     Vec3 velocity() const;
