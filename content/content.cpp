@@ -1,7 +1,9 @@
 #include "content/content.h"
 
 #include "content/effects/effects.h"
+#include "content/hud/game_hud.h"
 #include "content/scenes/demo_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
@@ -11,6 +13,8 @@
 namespace content {
 
 void registerScenes(fl::World& world) {
+    world.registerScene(kBootSceneIndex, "Boot", buildBootScene);
+    world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
@@ -23,6 +27,7 @@ void registerTemplates(fl::World& world) {
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
     effects::registerEffectTemplates(world);
+    registerHudTemplates(world);
 }
 
 }  // namespace content

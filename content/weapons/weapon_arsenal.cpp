@@ -139,7 +139,7 @@ AnimationPlayer& firearmClips(GameObject& o, const WeaponRecord& rec, bool fire 
 
 void generalFirearm(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
     firearmClips(o, rec);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     wireFirearm(w, o.addComponent<genericShooter>(), rig, rec, parts);
 }
 
@@ -149,7 +149,7 @@ void pumpShotgun(World& w, GameObject& o, const WeaponRig& rig, const WeaponReco
     a.addClip("ToReload", 0.4f);
     a.addClip("ReloadOnce", rec.reloadClip);
     a.addClip("ReloadLast", 0.7f);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     shotgun& g = o.addComponent<shotgun>();
     wireFirearm(w, g, rig, rec, parts);
     g.handshell = parts.handShell;
@@ -160,17 +160,16 @@ void pumpShotgun(World& w, GameObject& o, const WeaponRig& rig, const WeaponReco
 
 void boltSniper(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
     firearmClips(o, rec).addClip("Bolt", 0.9f);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     sniper& g = o.addComponent<sniper>();
     wireFirearm(w, g, rig, rec, parts);
     g.readySound = clip(w, "bolt_cycle");
-    g.scopeOverlay = rig.scopeOverlay;
     g.model = parts.model;
 }
 
 void rotaryMinigun(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
     firearmClips(o, rec);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     minigun& g = o.addComponent<minigun>();
     wireFirearm(w, g, rig, rec, parts);
     g.reloadSound = clip(w, "belt_reload");
@@ -182,7 +181,7 @@ void rotaryMinigun(World& w, GameObject& o, const WeaponRig& rig, const WeaponRe
 
 void beltMachineGun(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
     firearmClips(o, rec).addClip("Reload2", 3.0f);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     machinegun& g = o.addComponent<machinegun>();
     wireFirearm(w, g, rig, rec, parts);
     // The ammunition box is swapped by the clip poses, never hidden.
@@ -198,7 +197,7 @@ void twinPistols(World& w, GameObject& o, const WeaponRig& rig, const WeaponReco
     AnimationPlayer& a = firearmClips(o, rec, false);
     a.addClip("Fire1", rec.fireClip);
     a.addClip("Fire2", rec.fireClip);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     akimboShooter& g = o.addComponent<akimboShooter>();
     wireFirearm(w, g, rig, rec, parts);
     g.fireAudioSource1 = g.fireAudioSource;
@@ -214,7 +213,7 @@ void twinPistols(World& w, GameObject& o, const WeaponRig& rig, const WeaponReco
 
 void twinLauncher(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
     firearmClips(o, rec).addClip("Reload2", 1.8f);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     Thumper& g = o.addComponent<Thumper>();
     wireFirearm(w, g, rig, rec, parts);
     g.reloadSound = clip(w, "thumper_reload");
@@ -231,7 +230,7 @@ void twinLauncher(World& w, GameObject& o, const WeaponRig& rig, const WeaponRec
 
 void rocketLauncher(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
     firearmClips(o, rec);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     RPG& g = o.addComponent<RPG>();
     wireFirearm(w, g, rig, rec, parts);
     g.reloadSound = clip(w, "launcher_reload");
@@ -246,7 +245,7 @@ void torch(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& re
     a.addClip("Swing1", rec.fireClip);
     a.addClip("Swing2", rec.fireClip);
     a.addClip("Idle", 2.f, WrapMode::Loop);
-    WeaponParts parts = buildWeaponModel(w, o, rec);
+    WeaponParts parts = buildHeldWeapon(w, o, rec);
     flashlight& g = o.addComponent<flashlight>();
     wireFirearm(w, g, rig, rec, parts);
     g.fireAnims = {"Swing1", "Swing2"};
@@ -271,7 +270,7 @@ void fistWeapon(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecor
     AnimationPlayer& a = clips(o);
     a.addClip("Attack", rec.fireClip);
     a.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
-    buildWeaponModel(w, o, rec);
+    buildHeldWeapon(w, o, rec);
     PunchHit& p = o.addComponent<PunchHit>();
     p.normalposition = rec.normalposition;
     p.retractPos = roster::kRetractPos;

@@ -20,7 +20,6 @@ struct WeaponRig {
     fl::GameObject& thrower;
     fl::GameObject& melee;
     fl::GameObject& knife;
-    fl::GameObject* scopeOverlay;  // the HUD's scope, when the scene has a HUD
 };
 
 // The grenade thrower, the melee swing and the knife under the weapon camera (hidden until a weapon

@@ -29,7 +29,7 @@
 #include "game/core/Surfaces.h"
 #include "game/weapons/PickupObject.h"
 #include "game/weapons/WeaponRoster.h"
-#include "game/weapons/genericShooter.h"
+#include "game/weapons/sniper.h"
 #include "game/weapons/raycastfire.h"
 #include "game/weapons/shell.h"
 #include "game/weapons/weaponselector.h"
@@ -67,13 +67,6 @@ GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = V
     return o;
 }
 
-Text& hudText(World& w, GameObject& canvas, const char* name, Vec2 anchor, Vec2 offset) {
-    GameObject& o = w.createObject(name, &canvas.transform());
-    o.addComponent<RectTransform>().place(anchor, Vec2(120, 40), offset);
-    Text& t = o.addComponent<Text>();
-    t.fontSize = 24;
-    return t;
-}
 
 GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::string_view tag = "Untagged") {
     GameObject& o = w.createObject(name);
@@ -148,33 +141,26 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     GameObject& melee = buildMeleeSwing(w, weaponCamera, rayObject);
     GameObject& knife = buildKnife(w, weaponCamera, rayObject, player, thrower);
 
-    // The scope's view for the sniper rifle, over the whole screen while it is aimed in.
-    GameObject* scope = nullptr;
-    if (GameObject* canvas = w.find("HUD")) {
-        scope = &w.createObject("ScopeOverlay", &canvas->transform());
-        scope->addComponent<RectTransform>().stretchToParent();
-        Image& lens = scope->addComponent<Image>();
-        lens.sprite = "scope";
-        lens.color = Vec4(0.f, 0.f, 0.f, 1.f);
-        lens.raycastTarget = false;
-        scope->setActive(false);
-    }
-
     weaponselector& arsenal = player.addComponent<weaponselector>();
-    const WeaponRig rig{weaponCamera, player, *recoil, rayObject, thrower, melee, knife, scope};
+    const WeaponRig rig{weaponCamera, player, *recoil, rayObject, thrower, melee, knife};
     for (const auto& rec : roster::kWeapons) arsenal.Weapons.push_back(&buildArsenalWeapon(w, rig, rec));
     for (int i : kDroppable) arsenal.AI_WeaponDrop.push_back(pickupName(i));
     arsenal.pickupGrenade = "PickupGrenade";
     arsenal.pickupHealth = "PickupHealth";
+    // The aim marker and the grenade count come with the HUD (content/hud).
+}
 
-    // The aim marker and the grenade count on the HUD, when the scene has one.
-    if (GameObject* canvas = w.find("HUD")) {
-        GameObject& aim = w.createObject("AIM", &canvas->transform());
-        aim.addComponent<RectTransform>().place(Vec2(0.5f, 0.5f), Vec2(8, 8), Vec2(0, 0));
-        aim.addComponent<Image>().raycastTarget = false;
-        arsenal.AIM = &aim;
-        arsenal.grenadetext = &hudText(w, *canvas, "GrenadeText", Vec2(1, 1), Vec2(-80, -40));
-    }
+void addScopeOverlay(World& w, GameObject& canvas, weaponselector& arsenal) {
+    GameObject& scope = w.createObject("ScopeOverlay", &canvas.transform());
+    scope.addComponent<RectTransform>().stretchToParent();
+    Image& lens = scope.addComponent<Image>();
+    lens.sprite = "scope";  // the client draws the lens, its rim and the reticle
+    lens.color = Vec4(0.f, 0.f, 0.f, 1.f);
+    lens.raycastTarget = false;
+    scope.setActive(false);
+    for (auto& weapon : arsenal.Weapons)
+        if (GameObject* o = weapon.get())
+            if (auto* rifle = o->getComponent<sniper>()) rifle->scopeOverlay = &scope;
 }
 
 GameObject& buildSoldierBody(World& w, Vec3 position) {

@@ -49,6 +49,12 @@ constexpr Vec4 warhead{0.30f, 0.34f, 0.22f, 1.f};
 struct Kit {
     World& w;
     int layer = Layers::WeaponView;
+    ClipPoses* poses = nullptr;  // where the moving parts' tracks go; none for a model on display
+    bool arms = true;            // the gloved hands and forearms; a model on display has none
+
+    void track(const char* clip, GameObject& part, std::vector<PoseKey> keys) {
+        if (poses) poses->addTrack(clip, part, std::move(keys));
+    }
 
     // A moving part or a pivot: an empty object the solids hang from.
     GameObject& part(GameObject& parent, const char* name, Vec3 at = Vec3(0.f), Vec3 euler = Vec3(0.f)) {
@@ -98,8 +104,10 @@ struct Kit {
     // A gloved hand closed round a grip that runs along the hand's local Y, and the forearm from
     // its wrist back to an elbow out of the picture (`elbow` is an offset in `on`'s frame, zero for
     // the usual place of that side). `side` is +1 for the right hand, -1 for the left.
-    GameObject& hand(GameObject& on, const char* name, Vec3 at, Vec3 euler, float side, Vec3 elbow = Vec3(0.f)) {
+    GameObject& hand(GameObject& on, const char* name, Vec3 at, Vec3 euler, float side, Vec3 elbow = Vec3(0.f),
+                     bool always = false) {
         GameObject& h = part(on, name, at, euler);
+        if (!arms && !always) return h;
         box(h, Vec3(0.034f, 0.05f, 0.034f), colour::glove, Vec3(0.f));                          // the fist
         box(h, Vec3(0.012f, 0.05f, 0.03f), colour::glove, Vec3(-side * 0.019f, 0.f, 0.004f));   // fingers
         rod(h, 0.014f, 0.03f, colour::glove, Vec3(side * 0.016f, 0.018f, 0.01f), Vec3(-20, side * 25, 0));  // thumb
@@ -107,8 +115,8 @@ struct Kit {
         // The forearm lives in the hand's frame, so it follows a hand that moves (a pump, a throw).
         const Quat inv = glm::inverse(quatFromEuler(euler));
         const Vec3 wrist = inv * Vec3(0, -0.03f, 0);
-        rodBetween(h, wrist, inv * elbow, 0.046f, colour::sleeve);
         box(h, Vec3(0.038f, 0.026f, 0.036f), colour::glove, wrist);                               // the cuff
+        if (arms) rodBetween(h, wrist, inv * elbow, 0.046f, colour::sleeve);
         return h;
     }
 
@@ -121,24 +129,20 @@ struct Kit {
 // Pose shorthand: a key at a time with an offset and a turn.
 PoseKey key(float t, Vec3 position = Vec3(0.f), Vec3 euler = Vec3(0.f)) { return PoseKey{t, position, euler}; }
 
-ClipPoses& posesOf(GameObject& weapon) {
-    if (auto* p = weapon.getComponent<ClipPoses>()) return *p;
-    return weapon.addComponent<ClipPoses>();
-}
 
 // The model comes up from below on the ready clip and drops away on the hide clip.
-void readyAndHide(ClipPoses& poses, GameObject& model) {
-    poses.addTrack("Ready", model, {key(0, {0, -0.12f, -0.05f}, {30, 0, 0}), key(0.7f, {0, 0.004f, 0}, {-3, 0, 0}), key(1)});
-    poses.addTrack("Hide", model, {key(0), key(1, {0, -0.14f, -0.04f}, {35, 0, 0})});
+void readyAndHide(Kit& k, GameObject& model) {
+    k.track("Ready", model, {key(0, {0, -0.12f, -0.05f}, {30, 0, 0}), key(0.7f, {0, 0.004f, 0}, {-3, 0, 0}), key(1)});
+    k.track("Hide", model, {key(0), key(1, {0, -0.14f, -0.04f}, {35, 0, 0})});
 }
 
 // A magazine change: the gun tilts, the magazine drops out, a new one goes in.
-void magazineReload(ClipPoses& poses, GameObject& model, GameObject* magazine, Vec3 drop = {0, -0.12f, 0.02f}) {
-    poses.addTrack("Reload", model,
+void magazineReload(Kit& k, GameObject& model, GameObject* magazine, Vec3 drop = {0, -0.12f, 0.02f}) {
+    k.track("Reload", model,
                    {key(0), key(0.15f, {0.01f, -0.02f, 0}, {8, 0, -25}), key(0.8f, {0.01f, -0.02f, 0}, {8, 0, -25}),
                     key(0.9f, {0, 0.01f, 0}, {-4, 0, 0}), key(1)});
     if (magazine)
-        poses.addTrack("Reload", *magazine,
+        k.track("Reload", *magazine,
                        {key(0), key(0.2f), key(0.35f, drop, {-15, 0, 0}), key(0.55f, drop, {-15, 0, 0}), key(0.72f), key(1)});
 }
 
@@ -173,15 +177,14 @@ GameObject& pistol(Kit& k, GameObject& on, const char* name, Vec3 at, float side
     return gun;
 }
 
-void servicePistol(Kit& k, GameObject& weapon, WeaponParts& p) {
+void servicePistol(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     GameObject& gun = pistol(k, model, "Pistol", Vec3(0.f), 1, p, false);
     k.hand(model, "SupportHand", Vec3(-0.02f, -0.068f, -0.005f), Vec3(-14, 0, -25), -1);
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", gun.transform().find("Slide")->gameObject(), {key(0), key(0.2f, {0, 0, -0.03f}), key(1)});
-    poses.addTrack("Fire", gun, {key(0), key(0.15f, {0, 0.004f, -0.01f}, {-6, 0, 0}), key(1)});
-    magazineReload(poses, model, p.magazine, {0, -0.14f, 0.03f});
+    readyAndHide(k, model);
+    k.track("Fire", gun.transform().find("Slide")->gameObject(), {key(0), key(0.2f, {0, 0, -0.03f}), key(1)});
+    k.track("Fire", gun, {key(0), key(0.15f, {0, 0.004f, -0.01f}, {-6, 0, 0}), key(1)});
+    magazineReload(k, model, p.magazine, {0, -0.14f, 0.03f});
 }
 
 // A rifle's shared lower half: pistol grip, trigger, the right hand on the grip.
@@ -192,7 +195,7 @@ void rifleGrip(Kit& k, GameObject& model, Vec4 c, float z) {
     k.hand(model, "Hand", Vec3(0, -0.05f, z - 0.005f), Vec3(-18, 0, 0), 1);
 }
 
-void compactSmg(Kit& k, GameObject& weapon, WeaponParts& p) {
+void compactSmg(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.box(model, Vec3(0.032f, 0.048f, 0.2f), colour::polymer, Vec3(0, 0, 0.04f));      // receiver
     k.box(model, Vec3(0.034f, 0.012f, 0.19f), colour::steel, Vec3(0, 0.028f, 0.04f));   // top rail
@@ -215,16 +218,15 @@ void compactSmg(Kit& k, GameObject& weapon, WeaponParts& p) {
     k.hand(model, "SupportHand", Vec3(-0.004f, -0.03f, 0.16f), Vec3(10, 0, -70), -1);
     k.muzzle(p, model, Vec3(0, 0.004f, 0.275f));
     p.shellPort = &k.part(model, "ShellPos", Vec3(0.018f, 0.012f, 0.07f));
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", handle, {key(0), key(0.3f, {0, 0, -0.025f}), key(1)});
-    poses.addTrack("Fire", model, {key(0), key(0.2f, {0, 0.002f, -0.006f}, {-2, 0, 0}), key(1)});
-    magazineReload(poses, model, &mag);
-    poses.addTrack("Reload", handle, {key(0), key(0.82f), key(0.88f, {0, 0, -0.04f}), key(0.95f), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", handle, {key(0), key(0.3f, {0, 0, -0.025f}), key(1)});
+    k.track("Fire", model, {key(0), key(0.2f, {0, 0.002f, -0.006f}, {-2, 0, 0}), key(1)});
+    magazineReload(k, model, &mag);
+    k.track("Reload", handle, {key(0), key(0.82f), key(0.88f, {0, 0, -0.04f}), key(0.95f), key(1)});
 }
 
 // An assault rifle (synthetic furniture) or a battle rifle (wood), built on one plan.
-void rifle(Kit& k, GameObject& weapon, WeaponParts& p, bool battle) {
+void rifle(Kit& k, WeaponParts& p, bool battle) {
     GameObject& model = *p.model;
     const Vec4 furniture = battle ? colour::wood : colour::polymer;
     const float muzzleZ = battle ? 0.43f : 0.38f;
@@ -259,15 +261,14 @@ void rifle(Kit& k, GameObject& weapon, WeaponParts& p, bool battle) {
     k.hand(model, "SupportHand", Vec3(-0.006f, -0.032f, 0.22f), Vec3(10, 0, -70), -1);
     k.muzzle(p, model, Vec3(0, 0.006f, muzzleZ + 0.01f));
     p.shellPort = &k.part(model, "ShellPos", Vec3(0.02f, 0.01f, 0.06f));
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", handle, {key(0), key(0.3f, {0, 0, -0.03f}), key(1)});
-    poses.addTrack("Fire", model, {key(0), key(0.2f, {0, 0.003f, -0.008f}, {-2.5f, 0, 0}), key(1)});
-    magazineReload(poses, model, &mag);
-    poses.addTrack("Reload", handle, {key(0), key(0.82f), key(0.88f, {0, 0, -0.045f}), key(0.95f), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", handle, {key(0), key(0.3f, {0, 0, -0.03f}), key(1)});
+    k.track("Fire", model, {key(0), key(0.2f, {0, 0.003f, -0.008f}, {-2.5f, 0, 0}), key(1)});
+    magazineReload(k, model, &mag);
+    k.track("Reload", handle, {key(0), key(0.82f), key(0.88f, {0, 0, -0.045f}), key(0.95f), key(1)});
 }
 
-void pumpShotgun(Kit& k, GameObject& weapon, WeaponParts& p) {
+void pumpShotgun(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.box(model, Vec3(0.034f, 0.05f, 0.16f), colour::blued, Vec3(0, 0, 0.0f));           // receiver
     k.box(model, Vec3(0.002f, 0.016f, 0.05f), colour::polymer, Vec3(0.0175f, 0.006f, 0.01f));  // ejection port
@@ -298,22 +299,21 @@ void pumpShotgun(Kit& k, GameObject& weapon, WeaponParts& p) {
     k.muzzle(p, model, Vec3(0, 0.012f, 0.435f));
     p.shellPort = &k.part(model, "ShellPos", Vec3(0.02f, 0.01f, 0.02f));
 
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", model, {key(0), key(0.12f, {0, 0.01f, -0.03f}, {-9, 0, 0}), key(1)});
-    poses.addTrack("Pump", pump, {key(0), key(0.4f, {0, 0, -0.07f}), key(0.8f), key(1)});
-    poses.addTrack("Pump", model, {key(0), key(0.4f, {0, -0.004f, 0.004f}, {2, 0, 4}), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", model, {key(0), key(0.12f, {0, 0.01f, -0.03f}, {-9, 0, 0}), key(1)});
+    k.track("Pump", pump, {key(0), key(0.4f, {0, 0, -0.07f}), key(0.8f), key(1)});
+    k.track("Pump", model, {key(0), key(0.4f, {0, -0.004f, 0.004f}, {2, 0, 4}), key(1)});
     // Loading: the gun rolls to show its port, one shell at a time goes in, it rolls back and pumps.
     const Vec3 roll{-6, 0, 28};
-    poses.addTrack("ToReload", model, {key(0), key(1, {0, 0.01f, 0}, roll)});
-    poses.addTrack("ReloadOnce", model, {key(0, {0, 0.01f, 0}, roll), key(0.4f, {0, 0.014f, 0.004f}, roll + Vec3(-2, 0, 0)),
+    k.track("ToReload", model, {key(0), key(1, {0, 0.01f, 0}, roll)});
+    k.track("ReloadOnce", model, {key(0, {0, 0.01f, 0}, roll), key(0.4f, {0, 0.014f, 0.004f}, roll + Vec3(-2, 0, 0)),
                                          key(1, {0, 0.01f, 0}, roll)});
-    poses.addTrack("ReloadOnce", loading, {key(0, {0, -0.06f, -0.02f}), key(0.4f, {0, 0.0f, 0.03f}), key(1)});
-    poses.addTrack("ReloadLast", model, {key(0, {0, 0.01f, 0}, roll), key(0.4f), key(1)});
-    poses.addTrack("ReloadLast", pump, {key(0), key(0.5f), key(0.7f, {0, 0, -0.07f}), key(0.9f), key(1)});
+    k.track("ReloadOnce", loading, {key(0, {0, -0.06f, -0.02f}), key(0.4f, {0, 0.0f, 0.03f}), key(1)});
+    k.track("ReloadLast", model, {key(0, {0, 0.01f, 0}, roll), key(0.4f), key(1)});
+    k.track("ReloadLast", pump, {key(0), key(0.5f), key(0.7f, {0, 0, -0.07f}), key(0.9f), key(1)});
 }
 
-void boltSniper(Kit& k, GameObject& weapon, WeaponParts& p) {
+void boltSniper(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.box(model, Vec3(0.032f, 0.044f, 0.2f), colour::blued, Vec3(0, 0, 0.0f));          // receiver
     k.tube(model, 0.02f, 0.44f, colour::blued, Vec3(0, 0.006f, 0.32f));                  // heavy barrel
@@ -347,36 +347,34 @@ void boltSniper(Kit& k, GameObject& weapon, WeaponParts& p) {
     p.shellPort = &k.part(model, "ShellPos", Vec3(0.02f, 0.012f, -0.02f));
     k.hand(model, "SupportHand", Vec3(-0.004f, -0.05f, 0.2f), Vec3(10, 0, -70), -1);
 
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", model, {key(0), key(0.1f, {0, 0.01f, -0.04f}, {-10, 0, 0}), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", model, {key(0), key(0.1f, {0, 0.01f, -0.04f}, {-10, 0, 0}), key(1)});
     const std::vector<PoseKey> boltWork{key(0), key(0.2f, {0, 0, 0}, {0, 0, 70}), key(0.45f, {0, 0, -0.07f}, {0, 0, 70}),
                                         key(0.7f, {0, 0, 0}, {0, 0, 70}), key(0.9f), key(1)};
-    poses.addTrack("Bolt", bolt, boltWork);
-    poses.addTrack("Bolt", model, {key(0), key(0.3f, {0.004f, 0, 0}, {0, 0, -6}), key(0.9f), key(1)});
-    magazineReload(poses, model, &mag, {0, -0.1f, 0});
+    k.track("Bolt", bolt, boltWork);
+    k.track("Bolt", model, {key(0), key(0.3f, {0.004f, 0, 0}, {0, 0, -6}), key(0.9f), key(1)});
+    magazineReload(k, model, &mag, {0, -0.1f, 0});
 }
 
-void twinPistols(Kit& k, GameObject& weapon, WeaponParts& p) {
+void twinPistols(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     GameObject& right = pistol(k, model, "RightPistol", Vec3(0.1f, 0, 0), 1, p, false);
     GameObject& left = pistol(k, model, "LeftPistol", Vec3(-0.1f, 0, 0), -1, p, true);
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
+    readyAndHide(k, model);
     for (auto [clip, gun] : {std::pair{"Fire1", &right}, std::pair{"Fire2", &left}}) {
-        poses.addTrack(clip, gun->transform().find("Slide")->gameObject(), {key(0), key(0.2f, {0, 0, -0.03f}), key(1)});
-        poses.addTrack(clip, *gun, {key(0), key(0.15f, {0, 0.006f, -0.012f}, {-10, 0, 0}), key(1)});
+        k.track(clip, gun->transform().find("Slide")->gameObject(), {key(0), key(0.2f, {0, 0, -0.03f}), key(1)});
+        k.track(clip, *gun, {key(0), key(0.15f, {0, 0.006f, -0.012f}, {-10, 0, 0}), key(1)});
     }
     // Both guns turn in and down; the left one's magazine drops too.
-    poses.addTrack("Reload", right, {key(0), key(0.2f, {-0.02f, -0.03f, 0}, {15, -20, -40}), key(0.8f, {-0.02f, -0.03f, 0}, {15, -20, -40}), key(1)});
-    poses.addTrack("Reload", left, {key(0), key(0.2f, {0.02f, -0.03f, 0}, {15, 20, 40}), key(0.8f, {0.02f, -0.03f, 0}, {15, 20, 40}), key(1)});
-    poses.addTrack("Reload", left.transform().find("Magazine")->gameObject(),
+    k.track("Reload", right, {key(0), key(0.2f, {-0.02f, -0.03f, 0}, {15, -20, -40}), key(0.8f, {-0.02f, -0.03f, 0}, {15, -20, -40}), key(1)});
+    k.track("Reload", left, {key(0), key(0.2f, {0.02f, -0.03f, 0}, {15, 20, 40}), key(0.8f, {0.02f, -0.03f, 0}, {15, 20, 40}), key(1)});
+    k.track("Reload", left.transform().find("Magazine")->gameObject(),
                    {key(0), key(0.25f), key(0.4f, {0, -0.14f, 0.03f}), key(0.55f, {0, -0.14f, 0.03f}), key(0.72f), key(1)});
-    poses.addTrack("Reload", *p.magazine,
+    k.track("Reload", *p.magazine,
                    {key(0), key(0.25f), key(0.4f, {0, -0.14f, 0.03f}), key(0.55f, {0, -0.14f, 0.03f}), key(0.72f), key(1)});
 }
 
-void rotaryMinigun(Kit& k, GameObject& weapon, WeaponParts& p) {
+void rotaryMinigun(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.box(model, Vec3(0.09f, 0.085f, 0.15f), colour::blued, Vec3(0, 0, 0));                  // housing
     k.tube(model, 0.05f, 0.12f, colour::steel, Vec3(0.05f, -0.01f, -0.02f));                 // motor
@@ -401,25 +399,23 @@ void rotaryMinigun(Kit& k, GameObject& weapon, WeaponParts& p) {
     k.hand(model, "SupportHand", Vec3(-0.045f, -0.01f, -0.13f), Vec3(0, 0, 0), -1);
     k.muzzle(p, model, Vec3(0, 0, 0.5f));
     p.shellPort = &k.part(model, "ShellPos", Vec3(0.03f, -0.045f, 0.03f), Vec3(90, 0, 0));
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", model, {key(0), key(0.3f, {0.001f, 0.002f, -0.006f}), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", model, {key(0), key(0.3f, {0.001f, 0.002f, -0.006f}), key(1)});
     // A new box: the gun dips left toward the pack and comes back.
-    poses.addTrack("Reload", model, {key(0), key(0.2f, {-0.04f, -0.05f, 0}, {15, 25, -20}), key(0.75f, {-0.04f, -0.05f, 0}, {15, 25, -20}), key(1)});
+    k.track("Reload", model, {key(0), key(0.2f, {-0.04f, -0.05f, 0}, {15, 25, -20}), key(0.75f, {-0.04f, -0.05f, 0}, {15, 25, -20}), key(1)});
 }
 
-void fists(Kit& k, GameObject& weapon, WeaponParts& p) {
+void fists(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
-    GameObject& right = k.hand(model, "RightFist", Vec3(0.05f, -0.01f, 0.03f), Vec3(-70, 0, 10), 1);
-    GameObject& left = k.hand(model, "LeftFist", Vec3(-0.13f, 0.01f, 0.02f), Vec3(-70, 0, -10), -1);
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Attack", right, {key(0), key(0.15f, {-0.01f, 0.01f, -0.03f}, {0, 0, 0}), key(0.35f, {-0.06f, 0.03f, 0.16f}, {20, -10, 0}),
+    GameObject& right = k.hand(model, "RightFist", Vec3(0.05f, -0.01f, 0.03f), Vec3(-70, 0, 10), 1, Vec3(0.f), true);
+    GameObject& left = k.hand(model, "LeftFist", Vec3(-0.13f, 0.01f, 0.02f), Vec3(-70, 0, -10), -1, Vec3(0.f), true);
+    readyAndHide(k, model);
+    k.track("Attack", right, {key(0), key(0.15f, {-0.01f, 0.01f, -0.03f}, {0, 0, 0}), key(0.35f, {-0.06f, 0.03f, 0.16f}, {20, -10, 0}),
                                      key(0.55f, {-0.05f, 0.02f, 0.12f}, {15, -8, 0}), key(1)});
-    poses.addTrack("Attack", left, {key(0), key(0.35f, {0, 0, -0.03f}), key(1)});
+    k.track("Attack", left, {key(0), key(0.35f, {0, 0, -0.03f}), key(1)});
 }
 
-void beltMachineGun(Kit& k, GameObject& weapon, WeaponParts& p) {
+void beltMachineGun(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.box(model, Vec3(0.05f, 0.07f, 0.26f), colour::blued, Vec3(0, 0, 0.0f));               // receiver
     GameObject& cover = k.part(model, "FeedCover", Vec3(0, 0.035f, -0.06f));               // hinged at its back
@@ -456,26 +452,25 @@ void beltMachineGun(Kit& k, GameObject& weapon, WeaponParts& p) {
     k.hand(model, "SupportHand", Vec3(-0.004f, -0.04f, 0.2f), Vec3(10, 0, -70), -1);
     k.muzzle(p, model, Vec3(0, 0.006f, 0.5f));
     p.shellPort = &k.part(model, "ShellPos", Vec3(0.03f, -0.03f, 0.02f), Vec3(90, 0, 0));
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
+    readyAndHide(k, model);
     // Each shot pulls the belt one link toward the gun.
-    poses.addTrack("Fire", belt, {key(0), key(0.5f, {0.006f, 0.007f, 0}), key(1)});
-    poses.addTrack("Fire", model, {key(0), key(0.2f, {0.001f, 0.003f, -0.008f}, {-2, 0, 0}), key(1)});
+    k.track("Fire", belt, {key(0), key(0.5f, {0.006f, 0.007f, 0}), key(1)});
+    k.track("Fire", model, {key(0), key(0.2f, {0.001f, 0.003f, -0.008f}, {-2, 0, 0}), key(1)});
     // The full reload: cover up, box and belt out and in, cover down, a rack of the handle.
     auto coverWork = [&](const char* clip, float open, float close) {
-        poses.addTrack(clip, cover, {key(0), key(open, {0, 0, 0}, {-75, 0, 0}), key(close, {0, 0, 0}, {-75, 0, 0}),
+        k.track(clip, cover, {key(0), key(open, {0, 0, 0}, {-75, 0, 0}), key(close, {0, 0, 0}, {-75, 0, 0}),
                                      key(close + 0.08f), key(1)});
-        poses.addTrack(clip, model, {key(0), key(0.12f, {0.01f, -0.02f, 0}, {10, 10, -18}), key(0.88f, {0.01f, -0.02f, 0}, {10, 10, -18}),
+        k.track(clip, model, {key(0), key(0.12f, {0.01f, -0.02f, 0}, {10, 10, -18}), key(0.88f, {0.01f, -0.02f, 0}, {10, 10, -18}),
                                      key(1)});
     };
     coverWork("Reload", 0.12f, 0.7f);
-    poses.addTrack("Reload", ammoBox, {key(0), key(0.25f), key(0.4f, {-0.02f, -0.15f, 0}), key(0.55f, {-0.02f, -0.15f, 0}), key(0.65f), key(1)});
-    poses.addTrack("Reload", belt, {key(0), key(0.25f), key(0.4f, {-0.03f, -0.12f, 0}), key(0.55f, {-0.03f, -0.12f, 0}), key(0.68f), key(1)});
+    k.track("Reload", ammoBox, {key(0), key(0.25f), key(0.4f, {-0.02f, -0.15f, 0}), key(0.55f, {-0.02f, -0.15f, 0}), key(0.65f), key(1)});
+    k.track("Reload", belt, {key(0), key(0.25f), key(0.4f, {-0.03f, -0.12f, 0}), key(0.55f, {-0.03f, -0.12f, 0}), key(0.68f), key(1)});
     coverWork("Reload2", 0.15f, 0.65f);
-    poses.addTrack("Reload2", belt, {key(0), key(0.3f), key(0.45f, {-0.01f, -0.02f, 0}), key(0.6f), key(1)});
+    k.track("Reload2", belt, {key(0), key(0.3f), key(0.45f, {-0.01f, -0.02f, 0}), key(0.6f), key(1)});
 }
 
-void twinLauncher(Kit& k, GameObject& weapon, WeaponParts& p) {
+void twinLauncher(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.box(model, Vec3(0.06f, 0.07f, 0.09f), colour::steel, Vec3(0, -0.004f, -0.01f));      // action
     k.box(model, Vec3(0.044f, 0.07f, 0.22f), colour::wood, Vec3(0, -0.04f, -0.17f), Vec3(-12, 0, 0));  // stock
@@ -501,20 +496,19 @@ void twinLauncher(Kit& k, GameObject& weapon, WeaponParts& p) {
     GameObject& right = k.part(barrels, "MuzzleRight", Vec3(0.017f, 0.03f, 0.33f));
     p.muzzle = &left;
     p.muzzle2 = &right;
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", model, {key(0), key(0.12f, {0, 0.014f, -0.04f}, {-12, 0, 0}), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", model, {key(0), key(0.12f, {0, 0.014f, -0.04f}, {-12, 0, 0}), key(1)});
     // Break open, tip the gun up so the casings fall, load, snap shut.
     auto breakOpen = [&](const char* clip) {
-        poses.addTrack(clip, barrels, {key(0), key(0.15f, {0, 0, 0}, {38, 0, 0}), key(0.82f, {0, 0, 0}, {38, 0, 0}), key(0.9f), key(1)});
-        poses.addTrack(clip, model, {key(0), key(0.15f, {0, 0.01f, 0}, {-10, 0, -15}), key(0.3f, {0, 0.01f, 0}, {-18, 0, -15}),
+        k.track(clip, barrels, {key(0), key(0.15f, {0, 0, 0}, {38, 0, 0}), key(0.82f, {0, 0, 0}, {38, 0, 0}), key(0.9f), key(1)});
+        k.track(clip, model, {key(0), key(0.15f, {0, 0.01f, 0}, {-10, 0, -15}), key(0.3f, {0, 0.01f, 0}, {-18, 0, -15}),
                                      key(0.82f, {0, 0.01f, 0}, {-6, 0, -15}), key(1)});
     };
     breakOpen("Reload");
     breakOpen("Reload2");
 }
 
-void rocketLauncher(Kit& k, GameObject& weapon, WeaponParts& p) {
+void rocketLauncher(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.tube(model, 0.07f, 0.7f, colour::olive, Vec3(0, 0.02f, 0.05f));                       // the tube
     k.tube(model, 0.085f, 0.1f, colour::polymer, Vec3(0, 0.02f, -0.32f));                   // rear blast cone
@@ -533,15 +527,14 @@ void rocketLauncher(Kit& k, GameObject& weapon, WeaponParts& p) {
     p.rocket = &rocket;
     p.launchPoint = &k.part(model, "LaunchPoint", Vec3(0, 0.02f, 0.46f));
     p.muzzle = &k.part(model, "Muzzle", Vec3(0, 0.02f, 0.42f));
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Fire", model, {key(0), key(0.1f, {0, 0.02f, -0.06f}, {-8, 0, 0}), key(1)});
+    readyAndHide(k, model);
+    k.track("Fire", model, {key(0), key(0.1f, {0, 0.02f, -0.06f}, {-8, 0, 0}), key(1)});
     // The tube comes down off the shoulder, a rocket is pushed in from the front, up again.
-    poses.addTrack("Reload", model, {key(0), key(0.2f, {-0.03f, -0.06f, 0}, {18, 15, -10}), key(0.8f, {-0.03f, -0.06f, 0}, {18, 15, -10}), key(1)});
-    poses.addTrack("Reload", rocket, {key(0, {0, -0.1f, 0.3f}), key(0.5f, {0, -0.05f, 0.16f}), key(0.65f), key(1)});
+    k.track("Reload", model, {key(0), key(0.2f, {-0.03f, -0.06f, 0}, {18, 15, -10}), key(0.8f, {-0.03f, -0.06f, 0}, {18, 15, -10}), key(1)});
+    k.track("Reload", rocket, {key(0, {0, -0.1f, 0.3f}), key(0.5f, {0, -0.05f, 0.16f}), key(0.65f), key(1)});
 }
 
-void torch(Kit& k, GameObject& weapon, WeaponParts& p) {
+void torch(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
     k.tube(model, 0.036f, 0.22f, colour::polymer, Vec3(0, 0, 0.02f));                      // body
     for (int i = 0; i < 6; ++i) k.tube(model, 0.038f, 0.006f, colour::steel, Vec3(0, 0, -0.06f + 0.02f * static_cast<float>(i)));
@@ -552,12 +545,11 @@ void torch(Kit& k, GameObject& weapon, WeaponParts& p) {
     k.box(model, Vec3(0.01f, 0.006f, 0.016f), colour::steel, Vec3(0, 0.02f, 0.09f));         // switch
     k.hand(model, "Hand", Vec3(0, -0.005f, 0.0f), Vec3(-90, 0, 0), 1);
     p.lamp = &k.part(model, "Lamp", Vec3(0, 0, 0.19f));
-    ClipPoses& poses = posesOf(weapon);
-    readyAndHide(poses, model);
-    poses.addTrack("Idle", model, {key(0), key(0.5f, {0, 0.004f, 0}, {-1.5f, 0, 0}), key(1)});
-    poses.addTrack("Swing1", model, {key(0), key(0.25f, {0.02f, 0.06f, -0.04f}, {-40, 0, -20}), key(0.45f, {-0.03f, -0.03f, 0.1f}, {45, 0, 15}),
+    readyAndHide(k, model);
+    k.track("Idle", model, {key(0), key(0.5f, {0, 0.004f, 0}, {-1.5f, 0, 0}), key(1)});
+    k.track("Swing1", model, {key(0), key(0.25f, {0.02f, 0.06f, -0.04f}, {-40, 0, -20}), key(0.45f, {-0.03f, -0.03f, 0.1f}, {45, 0, 15}),
                                      key(0.7f, {-0.02f, -0.02f, 0.04f}, {20, 0, 5}), key(1)});
-    poses.addTrack("Swing2", model, {key(0), key(0.25f, {0.06f, 0.02f, -0.02f}, {0, 50, -10}), key(0.45f, {-0.08f, 0.0f, 0.08f}, {0, -55, 10}),
+    k.track("Swing2", model, {key(0), key(0.25f, {0.06f, 0.02f, -0.02f}, {0, 50, -10}), key(0.45f, {-0.08f, 0.0f, 0.08f}, {0, -55, 10}),
                                      key(0.7f, {-0.04f, 0, 0.03f}, {0, -20, 0}), key(1)});
 }
 
@@ -565,8 +557,32 @@ void torch(Kit& k, GameObject& weapon, WeaponParts& p) {
 
 // ---- The table of builders ----
 
-WeaponParts buildWeaponModel(World& w, GameObject& weapon, const roster::WeaponRecord& rec) {
+namespace {
+
+void buildFor(Kit& k, WeaponParts& p, const roster::WeaponRecord& rec) {
+    switch (rec.index) {
+        case 0: servicePistol(k, p); break;
+        case 1: compactSmg(k, p); break;
+        case 2: rifle(k, p, false); break;
+        case 3: pumpShotgun(k, p); break;
+        case 4: boltSniper(k, p); break;
+        case 5: twinPistols(k, p); break;
+        case 6: rifle(k, p, true); break;
+        case 7: rotaryMinigun(k, p); break;
+        case 8: fists(k, p); break;
+        case 9: beltMachineGun(k, p); break;
+        case 10: twinLauncher(k, p); break;
+        case 11: rocketLauncher(k, p); break;
+        case 12: torch(k, p); break;
+        default: rifle(k, p, false); break;
+    }
+}
+
+}  // namespace
+
+WeaponParts buildHeldWeapon(World& w, GameObject& weapon, const roster::WeaponRecord& rec) {
     Kit k{w};
+    k.poses = &weapon.addComponent<ClipPoses>();
     WeaponParts p;
     // Between the weapon and its model, the hands' cant and lag.
     GameObject& hands = k.part(weapon, "Hands");
@@ -575,67 +591,80 @@ WeaponParts buildWeaponModel(World& w, GameObject& weapon, const roster::WeaponR
     sway.hipPosition = rec.normalposition;
     sway.aimPosition = rec.aimposition;
     p.model = &k.part(hands, "Model");
-    switch (rec.index) {
-        case 0: servicePistol(k, weapon, p); break;
-        case 1: compactSmg(k, weapon, p); break;
-        case 2: rifle(k, weapon, p, false); break;
-        case 3: pumpShotgun(k, weapon, p); break;
-        case 4: boltSniper(k, weapon, p); break;
-        case 5: twinPistols(k, weapon, p); break;
-        case 6: rifle(k, weapon, p, true); break;
-        case 7: rotaryMinigun(k, weapon, p); break;
-        case 8: fists(k, weapon, p); break;
-        case 9: beltMachineGun(k, weapon, p); break;
-        case 10: twinLauncher(k, weapon, p); break;
-        case 11: rocketLauncher(k, weapon, p); break;
-        case 12: torch(k, weapon, p); break;
-        default: rifle(k, weapon, p, false); break;
-    }
+    buildFor(k, p, rec);
     return p;
+}
+
+GameObject& buildWeaponModel(World& w, GameObject& parent, const roster::WeaponRecord& rec, int layer) {
+    Kit k{w, layer};
+    k.arms = false;
+    WeaponParts p;
+    p.model = &k.part(parent, "Model");
+    buildFor(k, p, rec);
+    // On display the loading shell and the muzzle points have nothing to show.
+    if (p.handShell) p.handShell->setActive(false);
+    return *p.model;
+}
+
+std::pair<float, float> modelExtentAlongZ(GameObject& model) {
+    float lo = 1e9f, hi = -1e9f;
+    const Mat4 toModel = model.transform().worldToLocalMatrix();
+    for (MeshRenderer* m : model.getComponentsInChildren<MeshRenderer>(true)) {
+        // The corners of the unit primitive's bounds, carried into the model's frame.
+        const Mat4 toHere = toModel * m->transform().localToWorldMatrix();
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 1.f : -1.f, (c & 4) ? 0.5f : -0.5f);
+            const Vec3 local = corner * Vec3(1, m->mesh == PrimitiveMesh::Box || m->mesh == PrimitiveMesh::Sphere ? 0.5f : 1.f, 1);
+            const float z = (toHere * Vec4(local, 1.f)).z;
+            lo = std::min(lo, z);
+            hi = std::max(hi, z);
+        }
+    }
+    return lo < hi ? std::pair{hi - lo, (hi + lo) * 0.5f} : std::pair{1.f, 0.f};
 }
 
 // ---- The hand-off objects ----
 
 void buildThrowerModel(World& w, GameObject& thrower, float release) {
     Kit k{w};
+    k.poses = &thrower.addComponent<ClipPoses>();
     GameObject& arm = k.hand(thrower, "ThrowingHand", Vec3(0.02f, -0.02f, 0.02f), Vec3(-60, 0, 0), 1);
     GameObject& grenade = k.part(arm, "Grenade", Vec3(0, 0.03f, 0.015f));
     k.ball(grenade, Vec3(0.05f, 0.06f, 0.05f), colour::olive, Vec3(0.f));
     k.tube(grenade, 0.02f, 0.02f, colour::steel, Vec3(0, 0.035f, 0), Vec3(-90, 0, 0));
     k.box(grenade, Vec3(0.008f, 0.05f, 0.006f), colour::steel, Vec3(0.014f, 0.012f, 0), Vec3(0, 0, -10));  // the lever
-    ClipPoses& poses = thrower.addComponent<ClipPoses>();
     // Wind up behind the head, swing over and let go, follow through.
-    poses.addTrack("throwAnim", arm,
+    k.track("throwAnim", arm,
                    {key(0, {0, -0.08f, -0.04f}, {20, 0, 0}), key(0.25f), key(0.55f, {0.02f, 0.1f, -0.12f}, {-70, 0, 10}),
                     key(release, {-0.02f, 0.06f, 0.12f}, {50, 0, -5}), key(1, {-0.04f, -0.1f, 0.06f}, {70, 0, -10})});
-    poses.addTrack("throwAnim", grenade, {key(0), key(release - 0.02f), key(std::min(1.f, release + 0.08f), {0, 0.2f, 0.6f})});
+    k.track("throwAnim", grenade, {key(0), key(release - 0.02f), key(std::min(1.f, release + 0.08f), {0, 0.2f, 0.6f})});
 }
 
 void buildKnifeModel(World& w, GameObject& knife) {
     Kit k{w};
+    k.poses = &knife.addComponent<ClipPoses>();
     GameObject& hand = k.hand(knife, "KnifeHand", Vec3(0.03f, -0.02f, 0.0f), Vec3(-80, 0, 0), 1);
     GameObject& blade = k.part(hand, "Blade", Vec3(0, 0.03f, 0.0f));
     k.box(blade, Vec3(0.014f, 0.02f, 0.016f), colour::polymer, Vec3(0, 0, 0));             // guard
     k.box(blade, Vec3(0.004f, 0.11f, 0.022f), colour::blade, Vec3(0, 0.065f, 0.002f));     // the blade
     k.box(blade, Vec3(0.0045f, 0.03f, 0.012f), colour::blade, Vec3(0, 0.12f, -0.002f), Vec3(25, 0, 0));  // its point
-    ClipPoses& poses = knife.addComponent<ClipPoses>();
-    poses.addTrack("KnifeAttack", hand, {key(0, {0.02f, -0.05f, -0.05f}, {-10, 0, 0}), key(0.3f, {0.01f, 0, -0.04f}, {-20, 0, 0}),
+    k.track("KnifeAttack", hand, {key(0, {0.02f, -0.05f, -0.05f}, {-10, 0, 0}), key(0.3f, {0.01f, 0, -0.04f}, {-20, 0, 0}),
                                          key(0.5f, {-0.04f, 0.02f, 0.14f}, {10, 0, -10}), key(0.75f, {-0.02f, 0.01f, 0.06f}),
                                          key(1, {0.02f, -0.06f, -0.04f})});
 }
 
 void buildHatchetModel(World& w, GameObject& melee) {
     Kit k{w};
+    k.poses = &melee.addComponent<ClipPoses>();
     GameObject& hand = k.hand(melee, "HatchetHand", Vec3(0.04f, -0.03f, 0.0f), Vec3(-60, 0, 0), 1);
     GameObject& hatchet = k.part(hand, "Hatchet", Vec3(0, 0.0f, 0.0f));
     k.box(hatchet, Vec3(0.018f, 0.26f, 0.022f), colour::wood, Vec3(0, 0.08f, 0));
     k.box(hatchet, Vec3(0.012f, 0.05f, 0.08f), colour::steel, Vec3(0, 0.19f, 0.03f));
     k.box(hatchet, Vec3(0.006f, 0.055f, 0.012f), colour::blade, Vec3(0, 0.19f, 0.072f));   // the edge
-    ClipPoses& poses = melee.addComponent<ClipPoses>();
-    poses.addTrack("MeleeAttack", hand, {key(0, {0.04f, 0.06f, -0.06f}, {-50, 0, 30}), key(0.3f, {0.05f, 0.08f, -0.06f}, {-70, 0, 35}),
+    k.track("MeleeAttack", hand, {key(0, {0.04f, 0.06f, -0.06f}, {-50, 0, 30}), key(0.3f, {0.05f, 0.08f, -0.06f}, {-70, 0, 35}),
                                          key(0.5f, {-0.08f, -0.06f, 0.1f}, {40, 0, -20}), key(0.75f, {-0.1f, -0.1f, 0.06f}, {60, 0, -25}),
                                          key(1, {0, -0.12f, 0})});
-    poses.addTrack("MeleeAttack2", hand, {key(0, {0.1f, 0, -0.04f}, {-20, 70, 0}), key(0.3f, {0.12f, 0, -0.05f}, {-20, 80, 0}),
+    k.track("MeleeAttack2", hand, {key(0, {0.1f, 0, -0.04f}, {-20, 70, 0}), key(0.3f, {0.12f, 0, -0.05f}, {-20, 80, 0}),
                                           key(0.5f, {-0.1f, 0, 0.1f}, {-20, -60, 0}), key(0.75f, {-0.14f, -0.02f, 0.05f}, {-20, -80, 0}),
                                           key(1, {0, -0.12f, 0})});
 }

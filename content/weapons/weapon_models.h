@@ -1,5 +1,5 @@
 #pragma once
-// The guns as the weapon camera sees them: one model per roster weapon, built from simple solids in
+// The guns as the weapon camera and the shop see them: one model per roster weapon, built from simple solids in
 // the gun's own frame (+Z toward the muzzle, +Y up, the grip near the origin), with gloved hands on
 // it, on the weapon camera's layer. The parts that move (slides, pumps, bolts, barrels, the belt,
 // the rocket, magazines) are objects of their own, and each model's clip poses move them with the
@@ -7,6 +7,7 @@
 // hatchet.
 
 #include <array>
+#include <utility>
 
 namespace fl {
 class World;
@@ -37,9 +38,16 @@ struct WeaponParts {
     fl::GameObject* lamp = nullptr;       // the torch's lens, where its beam starts
 };
 
-// Builds the model of a roster weapon under `weapon` (which carries the weapon's AnimationPlayer
-// with its clips) and the clip poses that move its parts.
-WeaponParts buildWeaponModel(fl::World& w, fl::GameObject& weapon, const roster::WeaponRecord& record);
+// Builds the model of a roster weapon under `weapon` as the player holds it (the weapon carries its
+// AnimationPlayer with its clips): the clip poses that move its parts, and the hands' cant and lag.
+WeaponParts buildHeldWeapon(fl::World& w, fl::GameObject& weapon, const roster::WeaponRecord& record);
+
+// The same model for show (the shop's display): below `parent`, every part on `layer`, nothing
+// moving. Returns the model's root.
+fl::GameObject& buildWeaponModel(fl::World& w, fl::GameObject& parent, const roster::WeaponRecord& record, int layer);
+
+// How long a model is along its z (barrel) axis in its own frame, and where its middle is.
+std::pair<float, float> modelExtentAlongZ(fl::GameObject& model);
 
 // The hand-off objects' models and poses: a hand with a grenade ("throwAnim"; the grenade leaves
 // the hand at `release` of the clip), a knife thrust, and a hatchet's two swings.

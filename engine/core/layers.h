@@ -27,44 +27,48 @@ struct LayerName {
     std::string_view name;
 };
 
-// A table of layer names, looked up first in its own rows and then in its base's.
+// A table of layer names: its own rows, then the rows of the table it extends (a game's table
+// extends the engine's).
 class LayerNames {
 public:
-    constexpr explicit LayerNames(std::span<const LayerName> rows, const LayerNames* base = nullptr)
+    constexpr explicit LayerNames(std::span<const LayerName> rows, std::span<const LayerName> base = {})
         : rows_(rows), base_(base) {}
 
     // The number of a named layer, or -1 when no layer has that name (no log line: callers decide).
     constexpr int fromName(std::string_view name) const {
-        for (const LayerName& l : rows_)
-            if (l.name == name) return l.number;
-        return base_ ? base_->fromName(name) : -1;
+        for (std::span<const LayerName> part : {rows_, base_})
+            for (const LayerName& l : part)
+                if (l.name == name) return l.number;
+        return -1;
     }
     // The name of a layer number, or "" for an unnamed or out-of-range number.
     constexpr std::string_view toName(int layer) const {
-        for (const LayerName& l : rows_)
-            if (l.number == layer) return l.name;
-        return base_ ? base_->toName(layer) : std::string_view{};
+        for (std::span<const LayerName> part : {rows_, base_})
+            for (const LayerName& l : part)
+                if (l.number == layer) return l.name;
+        return {};
     }
     // True when every number is within 0-31 and no number or name is given twice, here or in the base.
     constexpr bool consistent() const {
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (rows_[i].number < 0 || rows_[i].number >= kLayerCount || rows_[i].name.empty()) return false;
-            if (base_ && (base_->fromName(rows_[i].name) >= 0 || !base_->toName(rows_[i].number).empty())) return false;
-            for (std::size_t j = i + 1; j < rows_.size(); ++j)
-                if (rows_[i].number == rows_[j].number || rows_[i].name == rows_[j].name) return false;
+        const std::size_t n = rows_.size() + base_.size();
+        auto at = [&](std::size_t i) -> const LayerName& { return i < rows_.size() ? rows_[i] : base_[i - rows_.size()]; };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (at(i).number < 0 || at(i).number >= kLayerCount || at(i).name.empty()) return false;
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (at(i).number == at(j).number || at(i).name == at(j).name) return false;
         }
-        return !base_ || base_->consistent();
+        return true;
     }
 
 private:
     std::span<const LayerName> rows_;
-    const LayerNames* base_;
+    std::span<const LayerName> base_;
 };
 
 inline constexpr LayerName kEngineLayerRows[] = {
     {kDefaultLayer, "Default"}, {1, "TransparentFX"}, {kIgnoreRaycastLayer, "Ignore Raycast"}, {4, "Water"}, {5, "UI"},
 };
-// The engine's own layers; a game's table names these as its base.
+// The engine's own layers; a game's table names these rows as its base.
 inline constexpr LayerNames kEngineLayers{kEngineLayerRows};
 static_assert(kEngineLayers.consistent());
 

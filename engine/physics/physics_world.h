@@ -15,6 +15,7 @@
 // the query asks for them.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -85,6 +86,16 @@ public:
 
     // Brings every moved collider and changed field into the simulation now.
     void syncTransforms();
+
+    // ---- Baking ----
+    // Visits the solid static colliders on the layers of mask (in the world, not triggers, not
+    // carried by a rigid body, not character controllers), each as world-space triangles a, b, c
+    // whose normal cross(b - a, c - a) points out of the solid: a box as 12 triangles, a mesh as
+    // its own (wound as given), spheres and capsules as coarse polyhedra. For baking navigation meshes and other tools;
+    // syncs moved colliders first. Order of the visits is unspecified.
+    using StaticShapeVisitor =
+        std::function<void(const Collider&, const std::vector<Vec3>& vertices, const std::vector<uint32_t>& indices)>;
+    void forEachStaticSolid(LayerMask mask, const StaticShapeVisitor& visit);
     size_t colliderCount() const { return liveColliders_; }
     size_t bodyCount() const { return liveBodies_; }
     // The Bullet world itself, for measurements side by side with our layer and for tools.

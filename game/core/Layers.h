@@ -33,7 +33,7 @@ inline constexpr fl::LayerName rows[] = {
 };
 
 // Every named layer, the game's and the engine's: fl::layerMask({"HitBox"}, Layers::names).
-inline constexpr fl::LayerNames names{rows, &fl::kEngineLayers};
+inline constexpr fl::LayerNames names{rows, fl::kEngineLayerRows};
 static_assert(names.consistent(), "a layer number or name is given twice");
 
 // The bit of a layer for masks (constant, so it can be folded into other constants).

@@ -72,6 +72,8 @@ inline constexpr std::string_view Tutorial = "Tutorial";            // string fl
 inline constexpr std::string_view Mirror = "Mirror";                // int: last zombie attack was mirrored
 inline constexpr std::string_view RewardedVideoMenu = "RewardedVideoMenu";  // int: next free-cash slot, 0-3
 inline constexpr std::string_view DoNotShowAds = "DoNotShowAds";            // string flag: "True", never removed
+inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";        // int: next day of the reward week to claim, 0-6
+inline constexpr std::string_view DailyRewardLastDate = "DailyRewardLastDate";  // int: local date of the last claim, days since 1970-01-01
 
 // --- composed keys: prefix + N in decimal ---
 
@@ -94,7 +96,7 @@ struct KeyRecord {
     bool composed;  // true: the stored keys are key + N
 };
 
-inline constexpr std::array<KeyRecord, 46> all = {{
+inline constexpr std::array<KeyRecord, 48> all = {{
     {Mode, fl::PrefType::String, false},
     {CampaignMode, fl::PrefType::String, false},
     {TDMEnv, fl::PrefType::String, false},
@@ -140,6 +142,8 @@ inline constexpr std::array<KeyRecord, 46> all = {{
     {RewardedVideoMenu, fl::PrefType::Int, false},
     {DoNotShowAds, fl::PrefType::String, false},
     {ClaimedPrefix, fl::PrefType::String, true},
+    {DailyRewardDay, fl::PrefType::Int, false},
+    {DailyRewardLastDate, fl::PrefType::Int, false},
 }};
 
 }  // namespace PrefKeys

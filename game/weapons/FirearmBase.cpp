@@ -203,7 +203,10 @@ void FirearmBase::start() {
 void FirearmBase::onDisable() {
     // Hidden in the middle of a reload: the sequence stops here, so the player may climb and switch
     // again; onstart finishes the weapon's own side when it comes back.
-    if (isreloading) releaseSharedFlags();
+    if (isreloading) {
+        releaseSharedFlags();
+        weaponhud::reloadEnd(world());  // weapon pick-ups read the indicator
+    }
     cycling_ = false;
     // Hidden in the middle of a hand-off: put the other object away too and come back untucked.
     if (GameObject* h = handoff_.get()) h->setActive(false);
@@ -275,9 +278,12 @@ void FirearmBase::aimRay(bool autoShoot, bool outline) {
     PrefsStore* prefs = prefsOf(world());
     if (autoShoot && prefs && prefs->getInt(PrefKeys::AutoShoot) == 1) {
         if (onHitBox) {
-            if (currentammo != 0) fire();
-            else reload();
-            weaponhud::crossAssistColor(world());
+            if (currentammo != 0) {
+                fire();
+                weaponhud::crossAssistColor(world());
+            } else {
+                reload();
+            }
         } else {
             weaponhud::crossAimColor(world());
         }

@@ -1,7 +1,7 @@
 #pragma once
-// The weapons' calls into the in-game HUD: the reload indicator and the crosshair colours. Every
-// kind calls these, so the HUD is reached from one place. Until the HUD's properties component is
-// in the game these do nothing (a scene without a HUD gets the same).
+// The weapons' calls into the in-game HUD (InGameProperties): the reload indicator and the
+// crosshair colours. Every kind calls these, so the HUD is reached from one place; in a scene
+// without a HUD they do nothing.
 
 namespace fl {
 class World;

@@ -5,6 +5,7 @@
 #include "game/actors/SoldierHitBox.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
+#include "game/hud/InGameProperties.h"
 
 void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
     r.field("force", &raycastfire::force)
@@ -95,6 +96,9 @@ void raycastfire::firebullet() {
     switch (outcome.kind) {
         case weaponcore::ShotKind::Surface: placeImpact(outcome.impact, hit); break;
         case weaponcore::ShotKind::SoldierHitBox:
+            // The HUD counts the kill this hit may make as a body shot unless it struck the head.
+            if (InGameProperties* hud = InGameProperties::Instance(world()))
+                hud->isBodyShot = target.name != weaponcore::kHeadCollider;
             target.sendMessageUpwards("Damage", damage);
             if (box) box->playerDamage(damage);
             break;

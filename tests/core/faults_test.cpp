@@ -48,7 +48,7 @@ TEST(NamedSequences, StartOnTheComponentWhenCalledByName) {
 class Thrower : public Behaviour<Thrower> {
 public:
     inline static std::string in;  // the callback that throws, set per case before the scene loads
-    bool parentWentOn = false;
+    inline static bool parentWentOn = false;  // outlives the object, which the drop destroys
 
     void fail(std::string_view where) {
         if (in == where) throw std::runtime_error("boom in " + std::string(where));
@@ -85,7 +85,10 @@ struct DropFixture : ::testing::Test {
         w.registerScene(5, "Level", [](World& world) { world.createObject("T").addComponent<Thrower>(); });
         w.setDropScene(1);
     }
-    ~DropFixture() override { Thrower::in.clear(); }
+    ~DropFixture() override {
+        Thrower::in.clear();
+        Thrower::parentWentOn = false;
+    }
     void play(int frames) {
         for (int i = 0; i < frames; ++i) w.runFrame(1.0 / 60);
     }
@@ -121,10 +124,9 @@ TEST_F(DropFixture, AFailedStepEndsItsWholeSequence) {
     Thrower::in = "nested sequence";
     w.loadScene(5);
     w.finishPendingLoad();
-    Thrower* t = w.find("T")->getComponent<Thrower>();
     w.runFrame(1.0 / 60);  // start runs, the step waits a frame
     w.runFrame(1.0 / 60);  // the step throws; the drop waits for the frame's end
-    EXPECT_FALSE(t->parentWentOn) << "the awaiting sequence does not go on as if the step had finished";
+    EXPECT_FALSE(Thrower::parentWentOn) << "the awaiting sequence does not go on as if the step had finished";
     EXPECT_EQ(w.runningSequenceCount(), 0u);
     EXPECT_EQ(w.activeScene().buildIndex, 1);
 }

@@ -154,7 +154,7 @@ TEST_F(Queries, LayerNamesAndMasks) {
     EXPECT_EQ(layerMask("Default", "Water"), (1u << 0) | (1u << 4));
     // A game's table extends the engine's: its own names first, then the engine's.
     static constexpr LayerName rows[] = {{14, "HitBox"}, {8, "Player"}};
-    static constexpr LayerNames game{rows, &kEngineLayers};
+    static constexpr LayerNames game{rows, kEngineLayerRows};
     static_assert(game.consistent());
     EXPECT_EQ(layerFromName("HitBox", game), 14);
     EXPECT_EQ(layerFromName("Water", game), 4);
@@ -162,8 +162,8 @@ TEST_F(Queries, LayerNamesAndMasks) {
     EXPECT_EQ(layerMask({"Default", "HitBox"}, game), (1u << 0) | (1u << 14));
     // A number or a name given twice, here or in the base, or outside 0-31, is refused.
     static constexpr LayerName clash[] = {{4, "Puddles"}}, twice[] = {{9, "A"}, {10, "A"}}, far[] = {{32, "Far"}};
-    static_assert(!LayerNames(clash, &kEngineLayers).consistent());
-    static_assert(!LayerNames(twice, &kEngineLayers).consistent());
+    static_assert(!LayerNames(clash, kEngineLayerRows).consistent());
+    static_assert(!LayerNames(twice, kEngineLayerRows).consistent());
     static_assert(!LayerNames(far).consistent());
     LogCapture log;
     EXPECT_EQ(layerMask("Water", "Nope"), 1u << 4);

@@ -18,8 +18,8 @@ TEST(SliderLabel, TimesTenWithHalvesToEven) {
     for (const auto& c : cases) EXPECT_EQ(sliderPercentLabel(c.value), c.label) << c.value;
 }
 
-Text& label(Range& r, const char* path) { return *r.world().find(path)->getComponent<Text>(); }
-Slider& slider(Range& r, const char* path) { return *r.world().find(path)->getComponent<Slider>(); }
+Text& label(Range& r, const char* path) { return *r.world().findByPath(path)->getComponent<Text>(); }
+Slider& slider(Range& r, const char* path) { return *r.world().findByPath(path)->getComponent<Slider>(); }
 
 TEST_F(RangeTest, FreshInstallShowsTheDefaults) {
     EXPECT_EQ(range.pc().normalspeed, 5.f);
