@@ -12,6 +12,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
 #include <cmath>
@@ -834,6 +835,44 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     return raycast(origin, direction, unused, maxDistance, mask, triggers);
 }
 
+bool PhysicsWorld::raycastCollider(const Collider& c, Vec3 origin, Vec3 direction, float maxDistance,
+                                   RaycastHit* hit) const {
+    if (c.slot_ < 0 || !queryArgs(origin, direction, maxDistance, "raycastCollider")) return false;
+    const ColliderSlot& s = *colliders_[c.slot_];
+    // A standalone collider is its own object; a body's collider is one child of the body's shape.
+    const btCollisionObject* object = s.object.get();
+    int child = -1;
+    if (!object && s.body >= 0) {
+        const BodySlot& b = *bodies_[s.body];
+        object = b.body.get();
+        if (!b.direct) {
+            const auto& ch = b.children;
+            child = static_cast<int>(std::find(ch.begin(), ch.end(), c.slot_) - ch.begin());
+        }
+    }
+    if (!object) return false;
+    btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    ClosestRay cb(from, to, kAllLayers, true);
+    if (child < 0) {
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                        object->getWorldTransform(), cb);
+    } else {
+        // Only the one child of the body's compound.
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        btCollisionObjectWrapper wrap(nullptr, compound->getChildShape(child), object,
+                                      object->getWorldTransform() * compound->getChildTransform(child), -1, child);
+        btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+    }
+    if (!cb.hasHit()) return false;
+    if (hit)
+        return fillHit(cb.m_collisionObject, child, toFl(cb.m_hitPointWorld), toFl(cb.m_hitNormalWorld),
+                       cb.m_closestHitFraction * maxDistance, *hit);
+    return true;
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) const {
     std::vector<RaycastHit> out;
@@ -850,6 +889,41 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
         else if (r.distance < same->distance) *same = r;
     }
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBounds(Vec3 centre, Vec3 halfExtents, LayerMask mask,
+                                                   QueryTriggers triggers) const {
+    std::vector<Collider*> out;
+    if (!isFinite(centre) || !isFinite(halfExtents)) {
+        logError("physics", "overlapBounds: centre and extents must be finite");
+        return out;
+    }
+    struct Gather : btBroadphaseAabbCallback {
+        LayerMask mask;
+        bool triggers;
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* p) override {
+            if (passes(const_cast<btBroadphaseProxy*>(p), mask, triggers))
+                objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+            return true;
+        }
+    } gather;
+    gather.mask = mask;
+    gather.triggers = triggers == QueryTriggers::Collide;
+    const btVector3 lo = toBt(centre - glm::abs(halfExtents)), hi = toBt(centre + glm::abs(halfExtents));
+    dynamics_->getBroadphase()->aabbTest(lo, hi, gather);
+    for (const btCollisionObject* o : gather.objects) {
+        if (o->getUserIndex2() == kKindBody) {
+            // Every collider of a body whose box is touched.
+            const int idx = o->getUserIndex();
+            if (idx < 0 || idx >= static_cast<int>(bodies_.size())) continue;
+            for (int cs : bodies_[idx]->children)
+                if (Collider* c = colliders_[cs]->handle.get()) out.push_back(c);
+        } else if (Collider* c = colliderOf(o, -1)) {
+            out.push_back(c);
+        }
+    }
     return out;
 }
 

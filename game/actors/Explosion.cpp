@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "engine/render/render_components.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
 
@@ -22,26 +21,17 @@ bool shields(const Collider& c) {
            !dynamic_cast<const CharacterController*>(&c);
 }
 
-// Whether the straight line from the centre reaches the target object (anything under targetRoot)
-// before any cover. Things that do not shield are passed through.
+// Whether the straight line from the centre to a point reaches it past the cover in reach. Cover
+// outside the blast's sphere cannot cut a line that runs inside it, so the shields the overlap
+// found are all there is to test.
 bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to, const Transform& targetRoot,
-               const Transform* sourceRoot) {
-    Vec3 d = to - from;
-    float left = glm::length(d);
-    if (left < 1e-4f) return true;
-    const Vec3 dir = d / left;
-    Vec3 start = from;
-    for (int passes = 0; passes < 8; ++passes) {
-        RaycastHit h;
-        if (!physics.raycast(start, dir, h, left, kDefaultRaycastLayers)) return true;
-        const Transform& root = h.collider->transform().root();
-        if (&root == &targetRoot) return true;
-        if (&root != sourceRoot && shields(*h.collider)) return false;
-        const float step = h.distance + 0.02f;  // on past it (a ray starting inside a collider skips it)
-        start += dir * step;
-        left -= step;
-        if (left <= 0) return true;
-    }
+               const std::vector<const Collider*>& cover) {
+    const Vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1e-4f) return true;
+    const Vec3 dir = d / length;
+    for (const Collider* c : cover)
+        if (&c->transform().root() != &targetRoot && physics.raycastCollider(*c, from, dir, length)) return false;
     return true;
 }
 
@@ -64,8 +54,9 @@ Vec3 colliderCentre(const Collider& c) { return c.transform().transformPoint(c.c
 // The zombies' health record takes blast damage through its onDamage once zombies are in.
 void zombieBlastDamage(GameObject&, float) {}
 
-// The player's view shakes through the camera-shake component once it is in.
-void requestCameraShake(World&, const Shake&) {}
+// The player's view shakes through the camera-shake component once it is in (by blastShake of the
+// camera's distance from the centre).
+void shakeNearPlayer(World&, Vec3, float) {}
 
 }  // namespace
 
@@ -92,14 +83,10 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
     }
     if (!blast.effect.empty() && world.hasTemplate(blast.effect)) world.instantiate(blast.effect, centre);
 
-    if (Camera* eye = Camera::main(world)) {
-        Shake s = blastShake(distance(eye->transform().position(), centre), blast.radius);
-        if (s.magnitude > 0) requestCameraShake(world, s);
-    }
+    shakeNearPlayer(world, centre, blast.radius);
 
     PhysicsWorld* physics = world.service<PhysicsWorld>();
     if (!physics || blast.radius <= 0) return result;
-    physics->syncTransforms();
     const Transform* sourceRoot = source ? &const_cast<GameObject*>(source)->transform().root() : nullptr;
 
     // Every object in reach, by its root: the nearest of its colliders the blast can see.
@@ -111,37 +98,49 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
     std::vector<Target> targets;
     std::vector<Transform*> shieldedRoots;
     std::vector<Rigidbody*> thrown;
-    for (Collider* c : physics->overlapSphere(centre, blast.radius)) {
+    // Nearest first, so the first collider of an object the blast can see is its nearest one.
+    struct Candidate {
+        Collider* collider;
+        Vec3 at;
+        float distance;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<const Collider*> cover;
+    // Everything whose bounds reach into the blast's box: a body just inside the radius is pushed
+    // (its push is measured to its bounds), damage goes by the distance to a collider's centre.
+    for (Collider* c : physics->overlapBounds(centre, Vec3(blast.radius))) {
+        const Vec3 at = colliderCentre(*c);
+        candidates.push_back(Candidate{c, at, distance(centre, at)});
+        if (shields(*c) && &c->transform().root() != sourceRoot) cover.push_back(c);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    for (const Candidate& k : candidates) {
+        Collider* c = k.collider;
         GameObject& o = c->gameObject();
         Transform& root = o.transform().root();
         if (&root == sourceRoot) continue;
         Rigidbody* body = c->attachedRigidbody();
-        const bool wantsDamage = takesBlast(o);
-        if (!wantsDamage && !body) continue;
-        if (body && std::find(thrown.begin(), thrown.end(), body) != thrown.end() && !wantsDamage) continue;
+        const bool bodyDone = !body || std::find(thrown.begin(), thrown.end(), body) != thrown.end();
+        const bool rootDone = std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.root == &root; });
+        const bool wantsDamage = !rootDone && k.distance < blast.radius && takesBlast(o);
+        if (!wantsDamage && bodyDone) continue;
 
-        const Vec3 at = colliderCentre(*c);
-        if (!clearLine(*physics, centre, at, root, sourceRoot)) {
+        if (!clearLine(*physics, centre, k.at, root, cover)) {
             if (std::find(shieldedRoots.begin(), shieldedRoots.end(), &root) == shieldedRoots.end())
                 shieldedRoots.push_back(&root);
             continue;
         }
-        if (body && std::find(thrown.begin(), thrown.end(), body) == thrown.end()) {
+        if (!bodyDone) {
             thrown.push_back(body);
             body->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
         }
-        if (!wantsDamage) continue;
-        const float d = distance(centre, at);
-        auto t = std::find_if(targets.begin(), targets.end(), [&](const Target& x) { return x.root == &root; });
-        if (t == targets.end()) targets.push_back(Target{&root, Handle<GameObject>(&o), d});
-        else if (d < t->distance) *t = Target{&root, Handle<GameObject>(&o), d};
+        if (wantsDamage) targets.push_back(Target{&root, Handle<GameObject>(&o), k.distance});
     }
     result.pushed = static_cast<int>(thrown.size());
     for (Transform* r : shieldedRoots)
         if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.root == r; })) ++result.shielded;
 
-    // Damage last, nearest first: receivers may set off more blasts or destroy what they hit.
-    std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.distance < b.distance; });
+    // Damage last (nearest first, as found): receivers may set off more blasts or destroy what they hit.
     for (Target& t : targets) {
         GameObject* o = t.nearest.get();
         if (!o || o->destroyRequested()) continue;

@@ -109,27 +109,27 @@ TEST_F(Blasts, DamageFallsOffWithDistanceAndCoverStopsItAndItsPush) {
 }
 
 TEST_F(Blasts, BarrelsGoOffOneAfterAnotherDownTheRow) {
-    explosive& first = barrel(Vec3(0, 0.6f, 0));
-    explosive& second = barrel(Vec3(2, 0.6f, 0));
-    explosive& third = barrel(Vec3(4, 0.6f, 0));
-    explosive& far = barrel(Vec3(14, 0.6f, 0));
-    first.Damage(10);
-    EXPECT_TRUE(first.exploded);
-    EXPECT_FALSE(second.exploded);  // its fuse burns a moment
-    seconds(second.chainDelay + 0.05f);
-    EXPECT_TRUE(second.exploded);
-    EXPECT_FALSE(third.exploded);
-    seconds(third.chainDelay + 0.05f);
-    EXPECT_TRUE(third.exploded);
-    EXPECT_FALSE(far.exploded);  // out of every blast's reach
+    // Handles: a barrel that went off is gone at the end of its frame.
+    Handle<explosive> first(&barrel(Vec3(0, 0.6f, 0))), second(&barrel(Vec3(2, 0.6f, 0))),
+        third(&barrel(Vec3(4, 0.6f, 0))), far(&barrel(Vec3(14, 0.6f, 0)));
+    auto wentOff = [](const Handle<explosive>& h) { return !h || h->exploded; };
+    first->Damage(10);
+    EXPECT_TRUE(wentOff(first));
+    EXPECT_FALSE(wentOff(second));  // its fuse burns a moment
+    seconds(0.15f + 0.05f);
+    EXPECT_TRUE(wentOff(second));
+    EXPECT_FALSE(wentOff(third));
+    seconds(0.15f + 0.05f);
+    EXPECT_TRUE(wentOff(third));
+    EXPECT_FALSE(wentOff(far));  // out of every blast's reach
     EXPECT_EQ(count("Explosion(Clone)"), 3u);
     EXPECT_EQ(count("Barrel"), 1u);
 }
 
 TEST_F(Blasts, AThrownGrenadeBouncesRollsAndGoesOffWhenItsFuseBurnsDown) {
     SoldierHealth& near = soldier(Vec3(2, 0, 8));
-    Grenade& g = *world.instantiate("Grenade", Vec3(0, 1.5f, 0))->getComponent<Grenade>();
-    Rigidbody& rb = *g.gameObject().getComponent<Rigidbody>();
+    Handle<Grenade> g(world.instantiate("Grenade", Vec3(0, 1.5f, 0))->getComponent<Grenade>());
+    Rigidbody& rb = *g->gameObject().getComponent<Rigidbody>();
     rb.addForce(Vec3(0, 0.6f, 2.4f), ForceMode::Impulse);  // a lob of 6 m/s
     bool bounced = false;
     float lastVy = 0;
@@ -140,11 +140,12 @@ TEST_F(Blasts, AThrownGrenadeBouncesRollsAndGoesOffWhenItsFuseBurnsDown) {
         lastVy = vy;
     }
     EXPECT_TRUE(bounced);
-    EXPECT_GT(g.transform().position().z, 3.f);  // it rolled on
-    EXPECT_FALSE(g.exploded);
+    ASSERT_TRUE(g);
+    EXPECT_GT(g->transform().position().z, 3.f);  // it rolled on
+    EXPECT_FALSE(g->exploded);
     seconds(0.6f);
-    EXPECT_TRUE(g.exploded);
-    EXPECT_EQ(count("Grenade(Clone)"), 0u);
+    EXPECT_FALSE(g);  // gone in its blast
+    EXPECT_EQ(count("Explosion(Clone)"), 1u);
     EXPECT_LT(near.health, 1000.f);
 }
 
