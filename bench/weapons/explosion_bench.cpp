@@ -19,6 +19,8 @@ using namespace fl;
 
 namespace {
 
+constexpr double kStepFrame = 0.02;  // one fixed step
+
 struct Yard {
     World world;
     PhysicsWorld& physics = world.addService<PhysicsWorld>();
@@ -73,7 +75,8 @@ struct Yard {
 };
 
 // The twenty grenades set off (lit, they are already in the yard); `withFrame` also times the frame
-// that follows, where the physics step throws the bodies and the effects start.
+// that follows, where the physics step throws the bodies and the effects start. The timed frame
+// always holds exactly one physics step (a frame of one fixed step), the dearer kind of frame.
 void twentyGrenades(benchmark::State& state, bool withFrame) {
     Yard yard;
     World& world = yard.world;
@@ -91,7 +94,7 @@ void twentyGrenades(benchmark::State& state, bool withFrame) {
         state.ResumeTiming();
 
         for (Grenade* g : grenades) g->Explode();
-        if (withFrame) world.runFrame(1.0 / 60.0);
+        if (withFrame) world.runFrame(kStepFrame);
         else {
             state.PauseTiming();
             world.runFrame(1.0 / 60.0);
@@ -115,7 +118,7 @@ void BM_TheYardsFrameWithoutBlasts(benchmark::State& state) {
         state.PauseTiming();
         yard.reset();
         state.ResumeTiming();
-        yard.world.runFrame(1.0 / 60.0);
+        yard.world.runFrame(kStepFrame);
     }
 }
 BENCHMARK(BM_TheYardsFrameWithoutBlasts)->Unit(benchmark::kMillisecond);

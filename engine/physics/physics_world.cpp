@@ -193,7 +193,17 @@ void PhysicsWorld::detachCollider(int i) {
         int b = s.body;
         s.body = -1;
         std::erase(bodies_[b]->children, i);
-        rebuildBody(b);
+        BodySlot& body = *bodies_[b];
+        Rigidbody* rb = body.handle.get();
+        if (rb && !rb->gameObject().activeInHierarchy()) {
+            // The body's object is going away (switched off or destroyed) and takes the body with
+            // it: the shape only lets go of this collider, with no rebuild.
+            body.compound->removeChildShape(s.shape.get());
+            if (body.direct) body.body->setCollisionShape(body.compound.get());
+            body.direct = false;
+        } else {
+            rebuildBody(b);
+        }
     }
 }
 

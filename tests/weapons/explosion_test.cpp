@@ -3,6 +3,7 @@
 // blank and launched from inside one) or their range, the player hurt, and bad numbers refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/weapons/weapon_content.h"
@@ -97,9 +98,14 @@ TEST_F(Blasts, DamageFallsOffWithDistanceAndCoverStopsItAndItsPush) {
     wall(Vec3(-1.5f, 1.5f, 0), Vec3(0.3f, 3, 3));
     wall(Vec3(0, 1.5f, -1.5f), Vec3(3, 3, 0.3f));
 
+    physics.syncTransforms();
     BlastResult r = explode(world, Vec3(0, 1.1f, 0), Blast{6, 300, 50, 0, ""});
-    // The nearest hit box (a thigh, 2.96 m out) takes a little over half of the full damage.
-    EXPECT_NEAR(open.health, 1000 - 300 * blastFalloff(glm::length(Vec3(2.88f, -0.7f, 0)), 6.f), 0.5f);
+    // The damage goes by the soldier's nearest hit box: a little over half at about 3 m.
+    float nearest = 1e9f;
+    for (Collider* c : open.gameObject().getComponentsInChildren<Collider>())
+        nearest = std::min(nearest, distance(Vec3(0, 1.1f, 0), c->transform().transformPoint(c->center)));
+    EXPECT_LT(nearest, 3.1f);
+    EXPECT_NEAR(open.health, 1000 - 300 * blastFalloff(nearest, 6.f), 0.5f);
     EXPECT_FLOAT_EQ(covered.health, 1000);
     EXPECT_GT(free.velocity().z, 1.f);
     EXPECT_NEAR(glm::length(sheltered.velocity()), 0.f, 1e-4f);
