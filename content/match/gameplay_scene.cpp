@@ -14,6 +14,7 @@
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/selectable.h"
+#include "game/core/PrefKeys.h"
 #include "game/match/BombDiffuse.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelsController.h"
@@ -99,7 +100,11 @@ void buildGameplayScene(World& w, const Environment& env) {
 
     GameObject& player = buildPlayer(w, env.fallbackSpawn.position);
     manager.playerController = player.getComponent<playercontroller>();
-    const GameHud hud = buildGameHud(w, player);
+    HudOptions hudOptions;
+    const PrefsStore* prefs = prefsOf(w);
+    hudOptions.mission = prefs && prefs->getString(PrefKeys::Mode) == "BombDiffuse" ? "FIND THE BOMB AND DEFUSE IT"
+                                                                                      : "ELIMINATE ALL ENEMIES";
+    const GameHud hud = buildGameHud(w, player, hudOptions);
     MatchUi ui = buildMatchUi(w, manager, levels, hud);
     if (bombDefusal)
         for (size_t i = 0; i < levels.levelData.size(); ++i)

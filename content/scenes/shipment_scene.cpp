@@ -8,6 +8,7 @@
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/props.h"
 #include "engine/core/world.h"
+#include "game/weapons/Lightflicker.h"
 
 namespace content {
 namespace {
@@ -129,8 +130,16 @@ void cover(World& w) {
 
 void lamps(World& w) {
     for (Vec3 at : {Vec3(-46, 0, -30), Vec3(-8, 0, -30), Vec3(8, 0, -30), Vec3(46, 0, -30), Vec3(-46, 0, 6),
-                    Vec3(46, 0, 0), Vec3(-14, 0, 16), Vec3(14, 0, 16), Vec3(-30, 0, 34), Vec3(30, 0, 36)})
+                    Vec3(46, 0, 0), Vec3(14, 0, 16), Vec3(-30, 0, 34), Vec3(30, 0, 36)})
         p::lamp(w, at, 7, kSodium, 22, 1.3f);
+    // The one by the warehouse is on its way out.
+    GameObject& worn = p::lamp(w, Vec3(-14, 0, 16), 7, kSodium, 22, 1.3f);
+    worn.name = "FlickeringLamp";
+    if (Transform* bulb = worn.transform().find("Light")) {
+        Lightflicker& flicker = bulb->gameObject().addComponent<Lightflicker>();
+        flicker.minFlickerIntensity = 0.2f;
+        flicker.maxFlickerIntensity = 1.6f;
+    }
 }
 
 void buildMap(World& w) {

@@ -13,6 +13,7 @@
 #include "game/actors/SoldierHitBox.h"
 #include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
+#include "game/match/LevelsController.h"
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/WeaponCore.h"
@@ -298,7 +299,9 @@ void FirearmBase::aimRay(bool autoShoot, bool outline) {
         }
     } else if (Outline* old = enemy.get()) {
         old->setEnabled(false);
-        // (The level's other soldiers lose their outlines here once the level controller exists.)
+        // And every other soldier of the level, which a fast sweep may have left lit.
+        if (!prefs || prefs->getString(PrefKeys::Mode) != "TeamDeath")
+            if (LevelsController* levels = LevelsController::Instance(world())) levels->EnemiesInList();
         enemy.reset();
     } else {
         enemy.reset();
