@@ -14,6 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
+#include "game/core/PrefKeys.h"
 
 namespace fl {
 
@@ -22,7 +23,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.random().setSeed(options.seed.value_or(20261222));
     // Services in frame order. Input samples first, so the event system routes this frame's pointers;
     // animation advances before audio in the after-update hook.
-    w.addService<PrefsService>(options.prefsPath);
+    w.addService<PrefsService>(options.prefsPath, PrefKeys::all);
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
     w.addService<PhysicsWorld>();  // every scene has physics

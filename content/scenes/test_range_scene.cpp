@@ -18,6 +18,7 @@
 #include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
+#include "game/core/PrefKeys.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
@@ -119,7 +120,7 @@ Hud buildHud(World& w) {
     uiElement<Text>(w, settings, "SensTitle", Vec2(0, 0), Vec2(120, 30), Vec2(60, 90)).text = "Sensitivity";
     hud.sensBar = &uiElement<Slider>(w, settings, "SensitivityBar", Vec2(0, 0), Vec2(200, 24), Vec2(160, 125));
     hud.sensLabel = &uiElement<Text>(w, settings, "SensPercenetage", Vec2(1, 0), Vec2(60, 30), Vec2(-30, 125));
-    for (Slider* s : {hud.speedBar, hud.sensBar}) s->setRange(0.1f, 10.f);
+    for (Slider* s : {hud.speedBar, hud.sensBar}) s->setRange(PrefKeys::kSliderMin, PrefKeys::kSliderMax);
     return hud;
 }
 

@@ -7,13 +7,14 @@
 
 namespace fl {
 
-PrefsService::PrefsService(const std::string& path) {
+PrefsService::PrefsService(const std::string& path, std::span<const PrefKeyRule> keys) {
     std::string where = path.empty() ? PrefsStore::defaultPath() : path;
     store_ = PrefsStore::open(where);
     if (!store_) {
         logError("prefs", str("no preference store at '", where, "'; this run keeps preferences in memory only"));
         store_ = PrefsStore::open(":memory:");
     }
+    store_->setKeyRules(keys);
 }
 
 PrefsStore* prefsOf(World& world) {
