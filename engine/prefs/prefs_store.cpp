@@ -48,18 +48,7 @@ constexpr int busyTimeoutMs = 200;
 // stays one line, and cut short when very long.
 std::string shownKey(std::string_view text) {
     constexpr std::size_t maxShown = 80;
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < maxShown; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            static constexpr char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    std::string out = "'" + escapeControlBytes(text.substr(0, maxShown));
     if (text.size() > maxShown) out += "...";
     out += "'";
     return out;
