@@ -342,11 +342,12 @@ void Console::addCoreCommands() {
         return std::string();
     });
 
-    addCommand("timescale", "timescale <x>", [need](Console& c, const CommandLine& cl, std::ostream&) {
+    addCommand("timescale", "timescale <x>  (0 to 100)", [need](Console& c, const CommandLine& cl, std::ostream&) {
         if (auto e = need(cl, 1, 1, "timescale <x>"); !e.empty()) return e;
         if (auto e = refuseNonFinite(cl.words[1]); !e.empty()) return e;
         auto v = TextCodec<float>::fromText(cl.words[1]);
-        if (!v || *v < 0 || !std::isfinite(*v)) return str("time scale needs a number of 0 or more, not '", cl.words[1], "'");
+        if (!v || !(*v >= 0 && *v <= Time::kMaxTimeScale))
+            return str("time scale takes a number from 0 to ", Time::kMaxTimeScale, ", not '", cl.words[1], "'");
         c.world().time().setTimeScale(*v);
         return std::string();
     });

@@ -90,6 +90,11 @@ bool sameValue(const Value& a, const Value& b) {
     return a == b;
 }
 
+template <class Value>
+std::string_view valueKind(const Value& v) {
+    return std::holds_alternative<std::string>(v) ? "a text" : std::holds_alternative<float>(v) ? "a float" : "an integer";
+}
+
 bool fsyncFolder(const std::string& file) {
     fs::path folder = fs::path(file).parent_path();
     if (folder.empty()) folder = ".";
@@ -466,6 +471,15 @@ double PrefsStore::held(std::string_view key, const Entry& entry, double value) 
     return replacement;
 }
 
+double PrefsStore::wrongType(std::string_view key, const Entry& entry, std::string_view wanted) const {
+    if (!entry.reported) {
+        entry.reported = true;
+        logError(logModule, str("preference ", shownKey(key), " holds ", valueKind(entry.value), " where ", wanted,
+                                " is kept; it reads as ", entry.range->fallback));
+    }
+    return entry.range->fallback;
+}
+
 // --- reads ---
 
 bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -480,7 +494,7 @@ int32_t PrefsStore::getInt(std::string_view key, int32_t fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     const auto* v = std::get_if<int32_t>(&it->second.value);
-    if (!v) return fallback;
+    if (!v) return it->second.range ? static_cast<int32_t>(wrongType(key, it->second, "an integer")) : fallback;
     // The range's ends and replacement are whole numbers within 32 bits (checked with the table).
     return it->second.range ? static_cast<int32_t>(held(key, it->second, *v)) : *v;
 }
@@ -489,7 +503,7 @@ float PrefsStore::getFloat(std::string_view key, float fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     const auto* v = std::get_if<float>(&it->second.value);
-    if (!v) return fallback;
+    if (!v) return it->second.range ? static_cast<float>(wrongType(key, it->second, "a number")) : fallback;
     return it->second.range ? static_cast<float>(held(key, it->second, *v)) : *v;
 }
 

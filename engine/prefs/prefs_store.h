@@ -21,7 +21,8 @@
 // game hands the store its table of keys (setKeyRules), and the readers hold every numeric value
 // they return to its key's range: a stored value outside it is reported in one line naming the key
 // (once, until the key is written again) and read as the range's replacement, so one bad row never
-// leaves the game unplayable. The stored row itself is left as it is.
+// leaves the game unplayable. A ranged key holding a value of another type reads as the range's
+// replacement too. The stored row itself is left as it is.
 //
 // A store whose file cannot be written (a read-only file or folder, a read-only file system) is
 // opened read-only: its values are read, writes change only the copy in memory, and one line at
@@ -163,6 +164,8 @@ private:
     const PrefRange* rangeOf(std::string_view key) const;
     // The value a reader gets for a stored number: itself, or its range's replacement (reported once).
     double held(std::string_view key, const Entry& entry, double value) const;
+    // What a reader gets for a ranged key that holds a value of another type (reported once).
+    double wrongType(std::string_view key, const Entry& entry, std::string_view wanted) const;
 
     bool set(std::string_view key, Value value);
     // Runs the upsert for one key; returns the SQLite result code (SQLITE_DONE on success).

@@ -121,7 +121,7 @@ constexpr fl::PrefRange levelRange(int count) { return between(1, count, 1); }
 constexpr fl::PrefRange unlockRange(int count) { return between(0, count, 0); }
 constexpr fl::PrefRange selectedRange(int count) { return between(0, count - 1, 0); }
 
-inline constexpr std::array<KeyRecord, 46> all = {{
+inline constexpr auto all = std::to_array<KeyRecord>({
     {Mode, fl::PrefType::String, false},
     {CampaignMode, fl::PrefType::String, false},
     {TDMEnv, fl::PrefType::String, false},
@@ -167,7 +167,7 @@ inline constexpr std::array<KeyRecord, 46> all = {{
     {RewardedVideoMenu, fl::PrefType::Int, false, indexBelow(4)},
     {DoNotShowAds, fl::PrefType::String, false},
     {ClaimedPrefix, fl::PrefType::String, true},
-}};
+});
 
 }  // namespace PrefKeys
 
@@ -240,9 +240,11 @@ constexpr const KeyRecord* findKey(std::string_view key) {
 
 namespace detail {
 constexpr bool keysUnique() {
-    for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].key.empty()) return false;
         for (std::size_t j = i + 1; j < all.size(); ++j)
             if (all[i].key == all[j].key && all[i].composed == all[j].composed) return false;
+    }
     return true;
 }
 constexpr bool isPlainIntKey(std::string_view key) {
@@ -272,7 +274,7 @@ constexpr bool rangesFitTheirKeys() {
 }
 }  // namespace detail
 
-static_assert(detail::keysUnique(), "a key is listed twice in PrefKeys::all");
+static_assert(detail::keysUnique(), "a key is empty or listed twice in PrefKeys::all");
 static_assert(detail::rangesFitTheirKeys(), "a key's range does not fit its type (see the key table)");
 static_assert(detail::environmentKeysAreIntKeys(), "an environment names a key missing from PrefKeys::all");
 // The sliders' first-run values are what a non-finite stored value reads as.
