@@ -11,6 +11,8 @@
 #include "content/content.h"
 #include "engine/render/render_settings.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_service.h"
+#include "game/core/PrefKeys.h"
 #if FIRELINE_HAVE_CLIENT
 #include "engine/render/gl/client.h"
 #endif
@@ -36,7 +38,7 @@ struct Options {
 };
 
 #if FIRELINE_HAVE_CLIENT
-// The desktop client in the named scene (the showcase when none is named). Returns -1 when no
+// The desktop client in the named scene (the boot scene, and so the menu, when none is named). Returns -1 when no
 // window can be opened, with the reason in `why`, so the caller can fall back to the headless demo.
 int runClient(const Options& o, std::string& why) {
     fl::RuntimeOptions ro;
@@ -45,6 +47,8 @@ int runClient(const Options& o, std::string& why) {
     fl::Runtime rt(ro);
     if (o.quality >= 0) {
         if (auto* q = rt.world().service<fl::QualitySettings>()) q->setQualityLevel(o.quality);
+        // Stored as the settings would store it, since every level's HUD applies the stored quality.
+        if (fl::PrefsStore* prefs = fl::prefsOf(rt.world())) prefs->setInt(PrefKeys::Quality, o.quality);
     }
     fl::ClientOptions co;
     co.width = o.width;
@@ -58,7 +62,7 @@ int runClient(const Options& o, std::string& why) {
     co.glCheck = o.glCheck;
     fl::Client client(rt.world(), rt.console());
     if (!client.open(co, why)) return -1;
-    const std::string scene = o.scene.empty() ? "TestRange" : o.scene;
+    const std::string scene = o.scene.empty() ? "Boot" : o.scene;
     if (!rt.loadScene(scene)) {
         std::cerr << "error: no scene '" << scene << "'" << std::endl;
         return 2;

@@ -8,8 +8,10 @@
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/input/input_commands.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_commands.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
@@ -22,20 +24,28 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     World& w = *world_;
     w.random().setSeed(options.seed.value_or(20261222));
     // Services in frame order. Input samples first, so the event system routes this frame's pointers;
-    // animation advances before audio in the after-update hook.
+    // navigation moves agents before animation (whose root motion they follow), and animation advances
+    // before audio in the after-update hook.
     w.addService<PrefsService>(options.prefsPath, PrefKeys::all);
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
     w.addService<PhysicsWorld>();  // every scene has physics
+    w.addService<NavSystem>();     // and a navigation mesh when it has a NavMeshSurface
     w.addService<AnimationSystem>();
     w.addService<AudioSystem>();
     w.addService<Device>();
     w.addService<RenderSettings>();
     w.addService<QualitySettings>();
+    w.addService<ParticleSimulation>();
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
     console_->frameTime = options.frameTime;
+    // The game's own quit (the menu's quit button) ends a scripted or console run like `quit`.
+    console_->frameRunner = [this](double dt) {
+        world_->runFrame(dt);
+        if (Device* d = deviceOf(*world_); d && d->quitRequested()) console_->requestQuit();
+    };
     registerPrefsCommands(*console_);
     registerInputCommands(*console_, input);
     registerUiCommands(*console_, events);

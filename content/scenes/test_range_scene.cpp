@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/looks.h"
+#include "content/hud/game_hud.h"
 #include "content/sound_setup.h"
 
 #include "engine/anim/animator.h"
@@ -12,9 +13,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/selectable.h"
 #include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
@@ -24,6 +22,8 @@
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
+#include "game/weapons/Lightflicker.h"
+#include "game/weapons/Respawn.h"
 
 namespace content {
 namespace {
@@ -76,54 +76,6 @@ AnimatorControllerPtr bodyController() {
     return c;
 }
 
-template <class T>
-T& uiElement(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {
-    GameObject& o = w.createObject(name, &parent.transform());
-    o.addComponent<RectTransform>().place(anchor, size, offset);
-    return o.addComponent<T>();
-}
-
-struct Hud {
-    Text* health;
-    Image* bar;
-    RawImage* pain;
-    Slider* speedBar;
-    Text* speedLabel;
-    Slider* sensBar;
-    Text* sensLabel;
-};
-
-Hud buildHud(World& w) {
-    GameObject& canvas = w.createObject("HUD");
-    canvas.addComponent<Canvas>();
-    Hud hud{};
-    // The pain overlay first, so the rest of the HUD draws over it; shown by the pain flash.
-    GameObject& pain = w.createObject("PainFlash", &canvas.transform());
-    pain.addComponent<RectTransform>().stretchToParent();
-    hud.pain = &pain.addComponent<RawImage>();
-    hud.pain->color = Vec4(0.8f, 0.f, 0.f, 0.6f);
-    hud.pain->raycastTarget = false;
-    pain.setActive(false);
-
-    hud.health = &uiElement<Text>(w, canvas, "HealthText", Vec2(0, 1), Vec2(160, 40), Vec2(100, -70));
-    hud.health->fontSize = 28;
-    hud.bar = &uiElement<Image>(w, canvas, "HealthBar", Vec2(0, 1), Vec2(240, 18), Vec2(140, -40));
-    hud.bar->type = ImageType::Filled;
-    hud.bar->fillMethod = FillMethod::Horizontal;
-    hud.bar->color = Vec4(0.2f, 0.85f, 0.3f, 1.f);
-
-    GameObject& settings = w.createObject("Settings", &canvas.transform());
-    settings.addComponent<RectTransform>().place(Vec2(1, 0), Vec2(320, 160), Vec2(-180, 100));
-    uiElement<Text>(w, settings, "SpeedTitle", Vec2(0, 0), Vec2(120, 30), Vec2(60, 20)).text = "Speed";
-    hud.speedBar = &uiElement<Slider>(w, settings, "MovementSpeedBar", Vec2(0, 0), Vec2(200, 24), Vec2(160, 55));
-    hud.speedLabel = &uiElement<Text>(w, settings, "MoveSpeedValue", Vec2(1, 0), Vec2(60, 30), Vec2(-30, 55));
-    uiElement<Text>(w, settings, "SensTitle", Vec2(0, 0), Vec2(120, 30), Vec2(60, 90)).text = "Sensitivity";
-    hud.sensBar = &uiElement<Slider>(w, settings, "SensitivityBar", Vec2(0, 0), Vec2(200, 24), Vec2(160, 125));
-    hud.sensLabel = &uiElement<Text>(w, settings, "SensPercenetage", Vec2(1, 0), Vec2(60, 30), Vec2(-30, 125));
-    for (Slider* s : {hud.speedBar, hud.sensBar}) s->setRange(PrefKeys::kSliderMin, PrefKeys::kSliderMax);
-    return hud;
-}
-
 AudioSource& playerSource(World& w, GameObject& player, const char* name) {
     GameObject& o = w.createObject(name, &player.transform());
     AudioSource& s = o.addComponent<AudioSource>();
@@ -131,7 +83,7 @@ AudioSource& playerSource(World& w, GameObject& player, const char* name) {
     return s;
 }
 
-void buildPlayer(World& w, const Hud& hud) {
+GameObject& buildPlayer(World& w) {
     GameObject& player = w.createObject("playerController");
     player.tag = "Player";
     player.setLayer(Layers::Player);
@@ -158,20 +110,13 @@ void buildPlayer(World& w, const Hud& hud) {
     AudioSource& effects = playerSource(w, player, "effects");
     ClipLibrary* clips = w.service<AudioSystem>() ? &w.service<AudioSystem>()->clips() : nullptr;
 
-    playerrotate& yaw = player.addComponent<playerrotate>();
-    yaw.SensitivityBar = hud.sensBar;
-    yaw.SensPercenetage = hud.sensLabel;
+    player.addComponent<playerrotate>();
 
     playercontroller& pc = player.addComponent<playercontroller>();
     pc.mycamera = &cam;
     pc.recoilCamera = &recoil;
     pc.weaponroot = &weaponroot;
     pc.head = &headObject;
-    pc.healthtext = hud.health;
-    pc.HealthBar = hud.bar;
-    pc.painflashtexture = hud.pain;
-    pc.MovementSpeedBar = hud.speedBar;
-    pc.MoveSpeedValue = hud.speedLabel;
     pc.myAudioSource = &steps;
     pc.myAudioSource2 = &effects;
     pc.falldamage = 10;
@@ -187,9 +132,7 @@ void buildPlayer(World& w, const Hud& hud) {
         pc.landclip = clips->get(GameSounds::landclip);
         steps.clip = pc.walkloop;
     }
-    // The sliders apply as they move.
-    hud.speedBar->onValueChanged.addOperation(player, "playercontroller", "MovementSpeedApply");
-    hud.sensBar->onValueChanged.addOperation(player, "playerrotate", "SensApply");
+    return player;
 }
 
 void buildLevel(World& w) {
@@ -226,17 +169,41 @@ void buildLevel(World& w) {
     grenade.tag = "Gernade";
 
     w.createObject("Cursor").addComponent<CursorChanger>().cursor = "crosshair_cursor";
+
+    // A worn lamp over the pick-ups that flickers.
+    solid(w, "LampPost", Vec3(0, 1.6f, -8), Vec3(0.15f, 3.2f, 0.15f), Vec4(0.2f, 0.2f, 0.22f, 1.f));
+    GameObject& lamp = w.createObject("FlickeringLamp");
+    lamp.transform().setPosition(Vec3(0, 3.3f, -7.6f));
+    addLook(w, lamp, PrimitiveMesh::Sphere, Vec3(0.3f), Vec4(1.f, 0.85f, 0.55f, 1.f)).emission = Vec3(2.f, 1.6f, 0.9f);
+    Light& bulb = lamp.addComponent<Light>();
+    bulb.type = LightType::Point;
+    bulb.color = Vec4(1.f, 0.82f, 0.55f, 1.f);
+    bulb.range = 9;
+    lamp.addComponent<Lightflicker>();
+
+    // Whatever falls out of the range (over a wall, through a gap) comes back to the start.
+    GameObject& start = w.createObject("RespawnNode");
+    start.transform().setPosition(Vec3(0, 0.2f, -2));
+    GameObject& fallOut = w.createObject("FallOutVolume");
+    fallOut.transform().setPosition(Vec3(0, -30, 0));
+    BoxCollider& below = fallOut.addComponent<BoxCollider>();
+    below.isTrigger = true;
+    below.size = Vec3(400, 20, 400);
+    fallOut.addComponent<Respawn>().RespawnNode = &start;
 }
 
 }  // namespace
 
 void buildTestRangeScene(World& w) {
     buildLevel(w);
-    Hud hud = buildHud(w);
-    buildPlayer(w, hud);
-    if (GameObject* player = w.find("playerController"))
-        if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) buildWeaponRig(w, *player, *cam);
+    GameObject& player = buildPlayer(w);
+    if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) buildWeaponRig(w, player, *cam);
     buildWeaponTargets(w, Vec3(0.f));
+    HudOptions hudOptions;
+    hudOptions.mission = "TEST RANGE: three soldiers downrange, a ladder up the tower";
+    hudOptions.pauseButton = false;  // no match here to pause
+    GameHud hud = buildGameHud(w, player, hudOptions);
+    hud.totalKill->text = "3";
     addSoundController(w);
 }
 

@@ -1,7 +1,11 @@
 #include "content/weapons/weapon_content.h"
+#include "content/weapons/weapon_models.h"
 
 #include <string>
 
+#include "content/figures/humanoid_clips.h"
+#include "content/figures/soldier_figure.h"
+#include "content/effects/effects.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/test_range_scene.h"
 #include "engine/anim/animation_player.h"
@@ -10,6 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -95,11 +100,9 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     anim.addClip("Reload", rec.reloadClip);
     anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
 
-    // The gun as the weapon camera sees it: a receiver and a barrel.
+    // The gun as the weapon camera sees it.
     o.setLayer(Layers::WeaponView);
-    addLook(w, o, PrimitiveMesh::Box, Vec3(0.035f, 0.05f, 0.16f), Vec4(0.16f, 0.17f, 0.19f, 1.f), Vec3(0, 0, 0.06f));
-    addLook(w, o, PrimitiveMesh::Box, Vec3(0.018f, 0.018f, 0.16f), Vec4(0.1f, 0.1f, 0.11f, 1.f), Vec3(0, 0.015f, 0.2f));
-    addLook(w, o, PrimitiveMesh::Box, Vec3(0.025f, 0.06f, 0.03f), Vec4(0.22f, 0.18f, 0.14f, 1.f), Vec3(0, -0.045f, 0.02f));
+    buildWeaponModel(w, o, rec, Layers::WeaponView);
 
     GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
     muzzle.setLayer(Layers::WeaponView);
@@ -107,6 +110,8 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     flash.size = Vec2(0.18f);
     muzzle.setActive(false);
     GameObject& smoke = child(w, o, "MuzzleSmoke", Vec3(0, 0.05f, 0.38f));
+    smoke.setLayer(Layers::WeaponView);
+    effects::muzzleSmoke(smoke.addComponent<ParticleSystem>());
     GameObject& mag = child(w, o, "ClipShell", Vec3(0, -0.08f, 0.1f));
     GameObject& ejectPort = child(w, o, "ShellPos", Vec3(0.04f, 0.04f, 0.12f));
 
@@ -148,14 +153,6 @@ GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, 
     return o;
 }
 
-Text& hudText(World& w, GameObject& canvas, const char* name, Vec2 anchor, Vec2 offset) {
-    GameObject& o = w.createObject(name, &canvas.transform());
-    o.addComponent<RectTransform>().place(anchor, Vec2(120, 40), offset);
-    Text& t = o.addComponent<Text>();
-    t.fontSize = 24;
-    return t;
-}
-
 GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::string_view tag = "Untagged") {
     GameObject& o = w.createObject(name);
     o.tag = std::string(tag);
@@ -165,19 +162,10 @@ GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::str
     return o;
 }
 
-GameObject& hitBox(World& w, GameObject& soldier, SoldierHealth& health, const char* name, Vec3 local, float multiplier) {
-    GameObject& o = child(w, soldier, name, local);
-    o.tag = "HitBox";
-    o.setLayer(Layers::HitBox);
-    SoldierHitBox& b = o.addComponent<SoldierHitBox>();
-    b.health = &health;
-    b.multiplier = multiplier;
-    return o;
-}
-
 void impactTemplate(World& w, const ImpactRecord& impact) {
-    w.registerTemplate(std::string(impact.templateName), [impact](World&, GameObject& root) {
+    w.registerTemplate(std::string(impact.templateName), [impact](World& world, GameObject& root) {
         root.addComponent<PickupObject>().destroyTime = 4;
+        effects::addImpactBurst(world, root, impact.burst);
         Billboard& spark = root.addComponent<Billboard>();
         spark.size = Vec2(0.12f);
         spark.color = impact.sparkColor;
@@ -199,6 +187,13 @@ void shellTemplate(World& w, const std::string& name, Vec3 size) {
         for (int i = 1; i <= 3; ++i)
             if (auto c = clip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
     });
+}
+
+// A target that stands aiming and flinches when it is hit.
+fl::AnimatorControllerPtr standingTargetController() {
+    auto c = std::make_shared<fl::AnimatorController>("StandingTarget");
+    c->addState("Aim", humanoidClip("Aim"));
+    return c;
 }
 
 }  // namespace
@@ -234,43 +229,15 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     for (int i : kDroppable) arsenal.AI_WeaponDrop.push_back(pickupName(i));
     arsenal.pickupGrenade = "PickupGrenade";
     arsenal.pickupHealth = "PickupHealth";
-
-    // The aim marker and the grenade count on the HUD, when the scene has one.
-    if (GameObject* canvas = w.find("HUD")) {
-        GameObject& aim = w.createObject("AIM", &canvas->transform());
-        aim.addComponent<RectTransform>().place(Vec2(0.5f, 0.5f), Vec2(8, 8), Vec2(0, 0));
-        aim.addComponent<Image>().raycastTarget = false;
-        arsenal.AIM = &aim;
-        arsenal.grenadetext = &hudText(w, *canvas, "GrenadeText", Vec2(1, 1), Vec2(-80, -40));
-    }
+    // The aim marker and the grenade count come with the HUD (content/hud).
 }
 
 GameObject& buildSoldierBody(World& w, Vec3 position) {
     GameObject& soldier = w.createObject("EnemySoldier");
-    soldier.transform().setPosition(position);
-    SoldierHealth& health = soldier.addComponent<SoldierHealth>();
-    GameObject& body = child(w, soldier, "Body");
-    body.transform().setLocalPosition(Vec3(0, 0.9f, 0));
-    body.transform().setLocalScale(Vec3(0.5f, 0.9f, 0.5f));
-    MeshRenderer& look = body.addComponent<MeshRenderer>();
-    look.mesh = PrimitiveMesh::Capsule;
-    look.color = Vec4(0.35f, 0.4f, 0.3f, 1.f);
-    body.addComponent<Outline>().setEnabled(false);
-    health.meshRenderer = &body;
-
-    GameObject& hips = hitBox(w, soldier, health, "mixamorig:Hips", Vec3(0, 1.1f, 0), 1.f);
-    CapsuleCollider& torso = hips.addComponent<CapsuleCollider>();
-    torso.radius = 0.25f;
-    torso.height = 1.1f;
-    GameObject& head = hitBox(w, soldier, health, "mixamorig:Head", Vec3(0, 1.75f, 0), 2.5f);
-    head.addComponent<SphereCollider>().radius = 0.14f;
-    for (float side : {-0.12f, 0.12f}) {
-        GameObject& leg = hitBox(w, soldier, health, side < 0 ? "mixamorig:LeftUpLeg" : "mixamorig:RightUpLeg",
-                                 Vec3(side, 0.4f, 0), 0.75f);
-        CapsuleCollider& c = leg.addComponent<CapsuleCollider>();
-        c.radius = 0.1f;
-        c.height = 0.8f;
-    }
+    // Facing -z, toward where the player comes from.
+    soldier.transform().setPositionAndRotation(position, quatFromEuler(Vec3(0, 180, 0)));
+    SoldierFigure s = buildSoldierFigure(w, soldier, Team::Enemy, 0);
+    animateHumanoid(s.figure, standingTargetController());
     return soldier;
 }
 
@@ -328,12 +295,7 @@ void registerWeaponTemplates(World& world) {
     shellTemplate(world, "RifleShell", Vec3(0.012f, 0.012f, 0.045f));
     shellTemplate(world, "ShotgunShell", Vec3(0.022f, 0.022f, 0.06f));
 
-    world.registerTemplate("Explosion", [](World&, GameObject& root) {
-        root.addComponent<PickupObject>().destroyTime = 3;
-        Billboard& fire = root.addComponent<Billboard>();
-        fire.size = Vec2(3.f);
-        fire.color = Vec4(1.f, 0.55f, 0.15f, 1.f);
-    });
+    world.registerTemplate("Explosion", effects::buildExplosion);
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 
     // Items a killed soldier leaves; the player collects them by walking into them.

@@ -3,8 +3,11 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <sys/sysinfo.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -55,6 +58,18 @@ NetworkReachability detectReachability() {
     freeifaddrs(list);
     return best;
 }
+
+int detectSystemMemoryMB() {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) {
+        logError("device", str("cannot read the system memory size: ", std::strerror(errno)));
+        return 0;
+    }
+    const unsigned long long bytes = static_cast<unsigned long long>(info.totalram) * info.mem_unit;
+    return static_cast<int>(std::min<unsigned long long>(bytes >> 20, INT32_MAX));
+}
+
+int Device::systemMemorySize() const { return memoryOverride_ ? *memoryOverride_ : detectSystemMemoryMB(); }
 
 NetworkReachability Device::reachability() const { return override_ ? *override_ : detectReachability(); }
 

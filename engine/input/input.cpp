@@ -74,6 +74,15 @@ std::vector<VirtualInputDef> defaultVirtualInputs() {
     button("Knife", Key::V, -1, GamepadAxis::None, GamepadButton::North);
     button("Melee", Key::F, -1, GamepadAxis::None, GamepadButton::LeftShoulder);
     button("Fire2", Key::None, 2, GamepadAxis::None, GamepadButton::None);
+    // Menu navigation (the event system moves the selection while the cursor is free): arrow
+    // keys and the d-pad step, the left stick steers, Return or the pad's A presses.
+    button("UiUp", Key::Up, -1, GamepadAxis::None, GamepadButton::DpadUp);
+    button("UiDown", Key::Down, -1, GamepadAxis::None, GamepadButton::DpadDown);
+    button("UiLeft", Key::Left, -1, GamepadAxis::None, GamepadButton::DpadLeft);
+    button("UiRight", Key::Right, -1, GamepadAxis::None, GamepadButton::DpadRight);
+    button("Submit", Key::Return, -1, GamepadAxis::None, GamepadButton::South);
+    axis("UiHorizontal", Key::None, Key::None, Key::None, Key::None, GamepadAxis::LeftX, 1.f);
+    axis("UiVertical", Key::None, Key::None, Key::None, Key::None, GamepadAxis::LeftY, -1.f);
     return t;
 }
 

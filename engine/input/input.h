@@ -58,7 +58,9 @@ struct VirtualInputDef {
 // The game's virtual inputs with keyboard, mouse and gamepad bindings for the desktop:
 // Horizontal/Vertical (A/D, W/S, arrows, left stick), Mouse X/Y (mouse, right stick), Fire1 (left
 // mouse, right trigger), Aim (right mouse, left trigger), Jump (Space), Sprint (Left Shift),
-// Crouch (C), Reload (R), ThrowGrenade (G), Knife (V), Melee (F), Fire2 (middle mouse).
+// Crouch (C), Reload (R), ThrowGrenade (G), Knife (V), Melee (F), Fire2 (middle mouse), and the
+// menu's UiUp/UiDown/UiLeft/UiRight (arrows, d-pad), UiHorizontal/UiVertical (left stick) and
+// Submit (Return, pad A).
 std::vector<VirtualInputDef> defaultVirtualInputs();
 
 enum class CursorLockMode { None, Locked, Confined };
@@ -119,6 +121,18 @@ public:
     const std::string& cursorImage() const { return cursorImage_; }
     Vec2 cursorHotspot() const { return cursorHotspot_; }
     void setCursorImage(std::string texture, Vec2 hotspot = Vec2(0.f));
+    // Whether the client's Escape key may toggle the cursor lock (the mouse look of the test
+    // scenes). Scenes the pointer drives, such as menus, switch it off; each scene load turns it on.
+    bool cursorLockKeyEnabled() const { return cursorLockKey_; }
+    void setCursorLockKeyEnabled(bool on) { cursorLockKey_ = on; }
+    // Whether the client may show its on-screen game controls (stick, fire buttons). Menus switch
+    // it off; each scene load turns it on.
+    bool touchControlsAllowed() const { return touchControlsAllowed_; }
+    void setTouchControlsAllowed(bool on) { touchControlsAllowed_ = on; }
+    void beforeSceneLoad(World&) override {
+        cursorLockKey_ = true;
+        touchControlsAllowed_ = true;
+    }
 
     // ---- Sources ----
     // Built-in sources, sampled in this order, then any added ones.
@@ -146,6 +160,8 @@ private:
     std::string text_;
     CursorLockMode lockState_ = CursorLockMode::None;
     bool cursorVisible_ = true;
+    bool cursorLockKey_ = true;
+    bool touchControlsAllowed_ = true;
     std::string cursorImage_;
     Vec2 cursorHotspot_{0.f};
     std::unique_ptr<ScriptedInput> scripted_;

@@ -27,6 +27,51 @@ std::vector<C*> liveOf(const World& w) {
     return out;
 }
 
+// A system's particles in world space, with their colour and size over life applied; false when
+// there is nothing to draw. `bounds` gets the centre and radius of the set.
+bool particleBatch(const ParticleSystem& ps, Vec3 lightTint, ParticleBatchDraw& out, Vec3& centre, float& radius) {
+    const std::vector<Particle>& list = ps.particles();
+    if (list.empty()) return false;
+    out.texture = ps.texture;
+    out.additive = ps.additive;
+    out.quads.clear();
+    out.quads.reserve(list.size());
+    const bool local = ps.simulationSpace == ParticleSpace::Local;
+    const Mat4 toWorld = ps.simulationToWorld();
+    const float sizeScale = local ? maxScale(ps.transform()) : 1.f;
+    const float lengthScale = positive(ps.lengthScale);
+    Vec3 lo(1e30f), hi(-1e30f);
+    float biggest = 0;
+    for (const Particle& p : list) {
+        const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.f;
+        ParticleQuad q;
+        q.position = local ? Vec3(toWorld * Vec4(p.position, 1.f)) : p.position;
+        if (!std::isfinite(q.position.x + q.position.y + q.position.z)) continue;
+        const float s = p.startSize * evaluate(ps.sizeOverLifetime, t) * sizeScale;
+        if (!(s > 0)) continue;
+        q.color = p.startColor * evaluate(ps.colorOverLifetime, t);
+        if (ps.lit) q.color = Vec4(Vec3(q.color) * lightTint, q.color.a);
+        if (q.color.a <= 0.002f && !ps.additive) continue;
+        q.size = Vec2(s);
+        q.rotation = p.rotation;
+        q.seed = p.seed;
+        if (ps.texture == ParticleTexture::Streak) {
+            Vec3 v = local ? Vec3(toWorld * Vec4(p.velocity, 0.f)) : p.velocity;
+            float speed = glm::length(v);
+            q.axis = speed > 1e-5f ? v / speed : Vec3(0, 1, 0);
+            q.size.y = s + speed * lengthScale;
+        }
+        lo = glm::min(lo, q.position);
+        hi = glm::max(hi, q.position);
+        biggest = std::max(biggest, std::max(q.size.x, q.size.y));
+        out.quads.push_back(q);
+    }
+    if (out.quads.empty()) return false;
+    centre = (lo + hi) * 0.5f;
+    radius = glm::distance(lo, hi) * 0.5f + biggest;
+    return true;
+}
+
 }  // namespace
 
 RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
@@ -66,6 +111,25 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
     const std::vector<MeshRenderer*> meshes = liveOf<MeshRenderer>(world);
     const std::vector<LineRenderer*> lines = liveOf<LineRenderer>(world);
     const std::vector<Billboard*> billboards = liveOf<Billboard>(world);
+    // Particles are flattened once for every camera; the light that tints lit ones is the
+    // ambient plus the directional lights seen from all around.
+    Vec3 lightTint = frame.ambient;
+    for (const DirectionalLightData& d : frame.directionalLights) lightTint += d.color * 0.5f;
+    struct Batch {
+        ParticleBatchDraw draw;
+        Vec3 centre;
+        float radius;
+        const GameObject* object;
+    };
+    std::vector<Batch> batches;
+    std::vector<std::pair<float, uint32_t>> order;  // reused for sorting blended particles
+    for (ParticleSystem* ps : liveOf<ParticleSystem>(world)) {
+        Batch b;
+        if (particleBatch(*ps, lightTint, b.draw, b.centre, b.radius)) {
+            b.object = &ps->gameObject();
+            batches.push_back(std::move(b));
+        }
+    }
     const float drawDistance = positive(qs.current().drawDistance);
     const float aspect = viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f;
 
@@ -84,16 +148,29 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         for (MeshRenderer* m : meshes) {
             const Transform& t = m->transform();
             Vec3 centre = t.position();
-            if (!visible(m->gameObject(), centre, primitiveBoundingRadius(m->mesh) * maxScale(t))) continue;
-            MeshDraw d{m->mesh, t.localToWorldMatrix(), m->color, m->emission};
+            const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
+            if (!visible(m->gameObject(), centre, mesh->radius() * maxScale(t))) continue;
+            MeshDraw d;
+            d.mesh = mesh;
+            d.primitive = !m->sharedMesh;
+            d.model = t.localToWorldMatrix();
+            d.color = m->color;
+            d.emission = m->emission;
+            d.roughness = m->roughness;
+            d.metalness = m->metalness;
+            d.pattern = m->pattern;
+            d.patternScale = m->patternScale;
+            d.castShadows = m->castShadows;
+            d.distance = glm::distance(eye, centre);
             if (m->transparent()) {
-                pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()),
-                                            glm::distance(eye, centre)});
+                pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()), d.distance});
                 pass.transparentMeshes.push_back(d);
             } else {
                 pass.opaque.push_back(d);
             }
         }
+        std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                         [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
         for (LineRenderer* l : lines) {
             std::vector<Vec3> pts = l->worldPoints();
             if (pts.size() < 2 || positive(l->width) <= 0) continue;
@@ -112,6 +189,29 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             pass.transparent.push_back({TransparentKind::Billboard, static_cast<uint32_t>(pass.billboards.size()),
                                         glm::distance(eye, centre)});
             pass.billboards.push_back({centre, size, b->color, b->rotation, b->additive});
+        }
+        for (const Batch& b : batches) {
+            if (!visible(*b.object, b.centre, b.radius)) continue;
+            pass.transparent.push_back({TransparentKind::Particles, static_cast<uint32_t>(pass.particles.size()),
+                                        glm::distance(eye, b.centre)});
+            ParticleBatchDraw& d = pass.particles.emplace_back();
+            d.texture = b.draw.texture;
+            d.additive = b.draw.additive;
+            if (d.additive) {
+                d.quads = b.draw.quads;  // adding light is the same in any order
+                continue;
+            }
+            // Blended particles cover each other in order: far ones first.
+            order.clear();
+            for (uint32_t i = 0; i < b.draw.quads.size(); ++i) {
+                Vec3 v = b.draw.quads[i].position - eye;
+                order.emplace_back(glm::dot(v, v), i);
+            }
+            std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+                return x.first != y.first ? x.first > y.first : x.second < y.second;
+            });
+            d.quads.reserve(order.size());
+            for (const auto& [key, i] : order) d.quads.push_back(b.draw.quads[i]);
         }
         std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
                          [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });

@@ -89,6 +89,7 @@ void EventSystem::setScreenSize(Vec2 size) {
 }
 
 void EventSystem::setSelectedGameObject(GameObject* object) {
+    navHighlight_ = false;
     GameObject* old = selected_.get();
     if (old == object) return;
     selected_ = object;
@@ -161,6 +162,105 @@ void EventSystem::frameStart(World& world) {
         presses_.erase(presses_.begin() + static_cast<long>(i));
         pointerUp(world, press, press.lastPosition);
     }
+    navigation(world, *input);
+}
+
+// ---- Keyboard and gamepad navigation ----
+
+bool EventSystem::reachable(World& world, GameObject& o) const {
+    if (!o.activeInHierarchy()) return false;
+    bool any = false;
+    for (Selectable* s : o.getComponents<Selectable>()) any = any || s->isInteractable();
+    if (!any) return false;
+    const Vec2 c = screenQuadOf(o, screenSize_).center();
+    if (c.x < 0 || c.y < 0 || c.x > screenSize_.x || c.y > screenSize_.y) return false;
+    return raycast(world, c) == &o;
+}
+
+std::vector<GameObject*> EventSystem::reachableSelectables(World& world) const {
+    std::vector<GameObject*> out;
+    for (Selectable* s : world.findObjectsOfType<Selectable>()) {
+        GameObject& o = s->gameObject();
+        if (std::find(out.begin(), out.end(), &o) == out.end() && reachable(world, o)) out.push_back(&o);
+    }
+    return out;
+}
+
+bool EventSystem::navigate(World& world, Vec2 direction) {
+    if (direction == Vec2(0.f)) return false;
+    GameObject* current = selected_.get();
+    if (current && !reachable(world, *current)) current = nullptr;
+    if (current && direction.y == 0)
+        if (Slider* slider = current->getComponent<Slider>(); slider && slider->isInteractable()) {
+            float before = slider->value();
+            slider->setNormalizedValue(slider->normalizedValue() + 0.1f * direction.x);
+            return slider->value() != before;
+        }
+    const std::vector<GameObject*> candidates = reachableSelectables(world);
+    GameObject* best = nullptr;
+    float bestCost = 0;
+    if (!current) {
+        // Nothing to step from: the control nearest the top left, rows before columns.
+        for (GameObject* o : candidates) {
+            Vec2 c = screenQuadOf(*o, screenSize_).center();
+            float cost = c.y * 4.f + c.x;
+            if (!best || cost < bestCost) best = o, bestCost = cost;
+        }
+    } else {
+        const Vec2 from = screenQuadOf(*current, screenSize_).center();
+        const Vec2 dir = glm::normalize(direction);
+        for (GameObject* o : candidates) {
+            if (o == current) continue;
+            Vec2 v = screenQuadOf(*o, screenSize_).center() - from;
+            float along = glm::dot(v, dir);
+            if (along < 1.f) continue;  // not in that direction
+            float across = std::fabs(v.x * dir.y - v.y * dir.x);
+            float cost = along + 2.f * across;  // straight ahead beats a nearer one off to the side
+            if (!best || cost < bestCost) best = o, bestCost = cost;
+        }
+    }
+    if (!best) return false;
+    setSelectedGameObject(best);
+    navHighlight_ = true;
+    return true;
+}
+
+void EventSystem::navigation(World& world, const Input& input) {
+    auto held = [&](std::string_view name) { return input.indexOf(name) >= 0 && input.getButton(name); };
+    auto axis = [&](std::string_view name) { return input.indexOf(name) >= 0 ? input.getAxisRaw(name) : 0.f; };
+    GameObject* current = selected_.get();
+    const InputField* field = current ? current->getComponent<InputField>() : nullptr;
+    if (input.cursorLockState() == CursorLockMode::Locked || (field && field->isFocused())) {
+        navDirection_ = Vec2(0.f);
+        return;
+    }
+    Vec2 dir(0.f);
+    if (held("UiUp")) dir = Vec2(0, -1);
+    else if (held("UiDown")) dir = Vec2(0, 1);
+    else if (held("UiLeft")) dir = Vec2(-1, 0);
+    else if (held("UiRight")) dir = Vec2(1, 0);
+    else {
+        const float x = axis("UiHorizontal"), y = axis("UiVertical");
+        if (std::fabs(x) >= 0.5f && std::fabs(x) >= std::fabs(y)) dir = Vec2(x > 0 ? 1 : -1, 0);
+        else if (std::fabs(y) >= 0.5f) dir = Vec2(0, y > 0 ? -1 : 1);  // the stick's up is the screen's -y
+    }
+    if (dir != navDirection_) {
+        navDirection_ = dir;
+        navRepeatIn_ = 0.4f;
+        navigate(world, dir);
+    } else if (dir != Vec2(0.f)) {
+        navRepeatIn_ -= world.time().unscaledDeltaTime();
+        if (navRepeatIn_ <= 0) {
+            navRepeatIn_ = 0.12f;
+            navigate(world, dir);
+        }
+    }
+    if (input.indexOf("Submit") >= 0 && input.getButtonDown("Submit"))
+        if (GameObject* s = selected_.get(); s && reachable(world, *s)) {
+            const bool highlight = navHighlight_;
+            click(*s);
+            navHighlight_ = highlight && selected_.get() == s;
+        }
 }
 
 void EventSystem::beforeSceneLoad(World&) {

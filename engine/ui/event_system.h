@@ -16,6 +16,15 @@
 // Per pointer: pointer down goes to the handler under it and selects it if it is a selectable (or
 // clears the selection); while held, movement sends drags to that object; on release it gets
 // pointer up, and a click as well when the pointer is released over the same object.
+//
+// Keyboard and gamepad navigation, while the cursor is not locked and no input field takes typing:
+// the input layer's UiUp, UiDown, UiLeft and UiRight (arrow keys, d-pad) and its UiHorizontal and
+// UiVertical axes (left stick, past half way) move the selection to the nearest reachable
+// selectable in that direction; Submit (Return, pad A) clicks the selection as `click` does. A held
+// direction repeats after 0.4 s, then every 0.12 s of real time. A selectable is reachable when a
+// pointer at the centre of its rectangle would reach it, so covered and hidden controls are skipped.
+// With nothing reachable selected, the first step selects the reachable control nearest the top
+// left. A selected slider takes left and right as steps of a tenth of its range.
 
 #include <functional>
 #include <string>
@@ -29,6 +38,7 @@
 namespace fl {
 
 class Graphic;
+class Input;
 
 struct PointerEvent {
     int pointerId = 0;
@@ -79,6 +89,15 @@ public:
     // The object that a pointer at that screen point would reach, or null (nothing, or blocked).
     GameObject* raycast(World& world, Vec2 screenPoint) const;
 
+    // Whether the selection was last set by keyboard or gamepad navigation (the client then draws
+    // a focus frame around it); a pointer press or a set from code clears it.
+    bool navigationHighlight() const { return navHighlight_ && selected_.get(); }
+    // Every object a pointer would reach at the centre of its selectable, in creation order.
+    std::vector<GameObject*> reachableSelectables(World& world) const;
+    // One navigation step in a screen direction (+y down), as a key press would make it. Returns
+    // whether the selection (or a selected slider's value) changed.
+    bool navigate(World& world, Vec2 direction);
+
     // Clicks an object as a pointer would: down, up and click on its handlers, and the selection,
     // without a hit test (scripts do not depend on layout). Returns "" or one error line when the
     // object is inactive or nothing on it takes pointer clicks.
@@ -95,10 +114,15 @@ private:
     void send(GameObject& target, std::string_view callback, const std::function<void(PointerHandler&)>& fn);
     void pointerDown(World& world, const PointerState& p);
     void pointerUp(World& world, Press& press, Vec2 position);
+    void navigation(World& world, const Input& input);
+    bool reachable(World& world, GameObject& o) const;
 
     Vec2 screenSize_{1280.f, 720.f};
     Handle<GameObject> selected_;
     std::vector<Press> presses_;
+    bool navHighlight_ = false;
+    Vec2 navDirection_{0.f};  // the direction held last frame
+    float navRepeatIn_ = 0.f;  // real seconds until a held direction steps again
 };
 
 }  // namespace fl

@@ -18,6 +18,10 @@ public:
     bool lastHitByPlayer = false;
     bool lastHitHead = false;    // the player's last hit struck the head collider
     fl::Handle<fl::GameObject> meshRenderer;  // the object of the soldier's renderer
+    uint64_t deathFrame = 0;  // the frame it died in
+
+    // Dead, and not from a hit of this very frame (the shot that kills still lands on its hit box).
+    bool deadBeforeThisFrame() const;
 
     // The "Damage" receiver: any source. A soldier at 0 health dies once.
     void Damage(float amount);

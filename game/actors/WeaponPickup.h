@@ -1,6 +1,6 @@
 #pragma once
 // A weapon lying in the scene: when the player walks into it, the player switches to that weapon
-// (not while a reload is running: the pick-up stays for later) and the pick-up is gone.
+// (not while the HUD shows a reload: the pick-up stays for later) and the pick-up is gone.
 
 #include "engine/core/game_object.h"
 

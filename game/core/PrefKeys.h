@@ -72,6 +72,8 @@ inline constexpr std::string_view Tutorial = "Tutorial";            // string fl
 inline constexpr std::string_view Mirror = "Mirror";                // int: last zombie attack was mirrored
 inline constexpr std::string_view RewardedVideoMenu = "RewardedVideoMenu";  // int: next free-cash slot, 0-3
 inline constexpr std::string_view DoNotShowAds = "DoNotShowAds";            // string flag: "True", never removed
+inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";        // int: next day of the reward week to claim, 0-6
+inline constexpr std::string_view DailyRewardLastDate = "DailyRewardLastDate";  // int: local date of the last claim, days since 1970-01-01
 
 // --- composed keys: prefix + N in decimal ---
 
@@ -97,7 +99,8 @@ inline std::string claimedKey(int n) { return std::string(ClaimedPrefix) + std::
 //   between(lo, hi, fallback)   numbers from lo to hi; outside is clamped (a non-finite float reads fallback)
 //   indexBelow(count)           an index into a table of count entries; outside reads 0
 //   atLeast(lo)                 a counter or wallet from lo up
-//   kSwitch                     an on/off setting, 0 or 1
+//   kSwitch                     an on/off setting, 0 or 1; anything else reads as on, as any non-zero
+//                               value would
 // String keys and presence flags carry no range.
 
 using KeyRecord = fl::PrefKeyRule;
@@ -106,7 +109,7 @@ inline constexpr int kInt32Max = 2147483647;
 constexpr fl::PrefRange between(double lo, double hi, double fallback) { return {true, lo, hi, fallback, true}; }
 constexpr fl::PrefRange indexBelow(int count) { return {true, 0, static_cast<double>(count - 1), 0, false}; }
 constexpr fl::PrefRange atLeast(int lo) { return {true, static_cast<double>(lo), kInt32Max, static_cast<double>(lo), true}; }
-inline constexpr fl::PrefRange kSwitch = {true, 0, 1, 0, true};
+inline constexpr fl::PrefRange kSwitch = {true, 0, 1, 1, false};
 
 // Level counts of the environments (the per-environment table below repeats them by name).
 inline constexpr int kShipmentLevels = 36, kDesertLevels = 30, kSnowLevels = 15, kZombieLevels = 15,
@@ -119,7 +122,7 @@ inline constexpr float kSliderMin = 0.1f, kSliderMax = 10.f;
 // Level to play (1-based), levels completed in order, and the highlighted grid button (0-based).
 constexpr fl::PrefRange levelRange(int count) { return between(1, count, 1); }
 constexpr fl::PrefRange unlockRange(int count) { return between(0, count, 0); }
-constexpr fl::PrefRange selectedRange(int count) { return between(0, count - 1, 0); }
+constexpr fl::PrefRange selectedRange(int count) { return indexBelow(count); }
 
 inline constexpr auto all = std::to_array<KeyRecord>({
     {Mode, fl::PrefType::String, false},
@@ -154,7 +157,7 @@ inline constexpr auto all = std::to_array<KeyRecord>({
     {MusicVolume, fl::PrefType::Int, false, kSwitch},
     {SfxVolumeFirst, fl::PrefType::Int, false, kSwitch},
     {MusicVolumeFirst, fl::PrefType::Int, false, kSwitch},
-    {Quality, fl::PrefType::Int, false, between(0, 2, 0)},
+    {Quality, fl::PrefType::Int, false, indexBelow(3)},  // outside reads low, the in-game default
     {AutoShoot, fl::PrefType::Int, false, kSwitch},
     {PlayerMove_Speed, fl::PrefType::Float, false, between(kSliderMin, kSliderMax, 5)},
     {SettingChange, fl::PrefType::Int, false},  // a flag by presence
@@ -167,6 +170,8 @@ inline constexpr auto all = std::to_array<KeyRecord>({
     {RewardedVideoMenu, fl::PrefType::Int, false, indexBelow(4)},
     {DoNotShowAds, fl::PrefType::String, false},
     {ClaimedPrefix, fl::PrefType::String, true},
+    {DailyRewardDay, fl::PrefType::Int, false, indexBelow(7)},  // a day of the reward week
+    {DailyRewardLastDate, fl::PrefType::Int, false, atLeast(0)},  // days since 1970-01-01
 });
 
 }  // namespace PrefKeys

@@ -24,19 +24,20 @@ struct ImpactRecord {
     std::string_view templateName;  // the template the content registers and wires in
     fl::Vec4 sparkColor;            // the flash left at the hit point
     bool additive;                  // sparks brighten what is behind them; blood does not
+    std::string_view burst;         // the particles it throws up (content/effects: "metal", "flesh", ...)
 };
 
 // One row per Impact, in the enum's order.
 inline constexpr std::array<ImpactRecord, 9> kImpacts = {{
-    {Impact::normal, "ImpactNormal", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::concrete, "ImpactConcrete", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::nodecal, "ImpactNodecal", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::metal, "ImpactMetal", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::wood, "ImpactWood", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::water, "ImpactWater", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::glass, "ImpactGlass", {1.f, 0.85f, 0.5f, 1.f}, true},
-    {Impact::blood, "ImpactBlood", {0.6f, 0.05f, 0.05f, 0.9f}, false},
-    {Impact::melee, "ImpactMelee", {1.f, 0.85f, 0.5f, 1.f}, true},
+    {Impact::normal, "ImpactNormal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::concrete, "ImpactConcrete", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::nodecal, "ImpactNodecal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::metal, "ImpactMetal", {1.f, 0.85f, 0.5f, 1.f}, true, "metal"},
+    {Impact::wood, "ImpactWood", {1.f, 0.85f, 0.5f, 1.f}, true, "wood"},
+    {Impact::water, "ImpactWater", {1.f, 0.85f, 0.5f, 1.f}, true, "water"},
+    {Impact::glass, "ImpactGlass", {1.f, 0.85f, 0.5f, 1.f}, true, "glass"},
+    {Impact::blood, "ImpactBlood", {0.6f, 0.05f, 0.05f, 0.9f}, false, "flesh"},
+    {Impact::melee, "ImpactMelee", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
 }};
 
 constexpr const ImpactRecord& impactRecord(Impact impact) { return kImpacts[static_cast<std::size_t>(impact)]; }
@@ -50,7 +51,7 @@ struct Surface {
 };
 
 // In the order a shot tests them: the first surface whose tag matches the hit object's wins.
-inline constexpr std::array<Surface, 8> kSurfaces = {{
+inline constexpr std::array<Surface, 10> kSurfaces = {{
     {"Untagged", Impact::normal, {{0.8f, 0.8f, 0.75f, 1.f}}},
     {"concrete", Impact::concrete, {{0.6f, 0.6f, 0.6f, 1.f}}},
     {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}}},
@@ -59,6 +60,8 @@ inline constexpr std::array<Surface, 8> kSurfaces = {{
     {"water", Impact::water, {{0.2f, 0.4f, 0.75f, 0.7f}}},
     {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.35f}}},
     {"flesh", Impact::blood, {{0.75f, 0.45f, 0.4f, 1.f}}},
+    {"sand", Impact::normal, {{0.55f, 0.45f, 0.3f, 1.f}}},
+    {"snow", Impact::normal, {{0.85f, 0.87f, 0.9f, 1.f}}},
 }};
 
 // ---- Lookups ----

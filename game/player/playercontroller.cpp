@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_service.h"
 #include "game/core/PrefKeys.h"
+#include "game/hud/InGameProperties.h"
 #include "game/player/percentlabel.h"
 #include "game/player/lookcursor.h"
 #include "game/player/playerrotate.h"
@@ -42,7 +43,10 @@ void playercontroller::awake() {
     PrefsStore* prefs = prefsOf(world());
     if (prefs && !prefs->hasKey(PrefKeys::SettingChange))
         prefs->setFloat(PrefKeys::PlayerMove_Speed, PrefDefaults::PlayerMove_Speed);
-    const float stored = prefs ? prefs->getFloat(PrefKeys::PlayerMove_Speed) : PrefDefaults::PlayerMove_Speed;
+    // A store that has "SettingChange" without a speed (it came from elsewhere) reads the default,
+    // not the absent key's 0, which would leave the player standing still.
+    const float stored = prefs ? prefs->getFloat(PrefKeys::PlayerMove_Speed, PrefDefaults::PlayerMove_Speed)
+                               : PrefDefaults::PlayerMove_Speed;
     normalspeed = stored;
     // Without notifying: showing the stored value is not the player choosing one.
     if (Slider* bar = MovementSpeedBar.get()) bar->setValueWithoutNotify(stored);
@@ -104,9 +108,13 @@ void playercontroller::update() {
         moveDirection = targetDirection * climbspeed;
     } else {
         // 5. Walking, standing or crouched, and falling.
-        // (The HUD's crosshair widens here while the axes move, once the HUD is in the scene.)
         if (weaponselector* arsenal = inventory.get()) arsenal->hideweapons = false;
         if (rotator) rotator->climbing = false;
+        // The crosshair opens up while the player moves and closes in standing still.
+        if (InGameProperties* hud = InGameProperties::Instance(world())) {
+            if (h != 0 || v != 0) hud->CrossHairZoomOut();
+            else hud->CrossHairZoomIn();
+        }
         targetDirection = normalizedOrZero(right * h + forward * v);
         targetVelocity = targetDirection;
         if (cc->isGrounded()) {
@@ -230,10 +238,15 @@ void playercontroller::crouchcheck() {
 }
 
 void playercontroller::Damage(float damage) {
-    // (The HUD's hit-direction arrow is pointed here once the HUD is in the scene.)
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->IndicatorArrow(lastDamageSource.get());
     PainFlash();
     if (GameObject* cam = recoilCamera.get()) cam->sendMessage("dorecoil", damage / 3.f);
     hitpoints -= damage;
+}
+
+void playercontroller::DamageFrom(float damage, GameObject* source) {
+    lastDamageSource = source;
+    Damage(damage);
 }
 
 void playercontroller::PainFlash() { startCoroutine(painFlashSequence()); }
@@ -267,12 +280,12 @@ void playercontroller::onControllerColliderHit(const ControllerColliderHit& hit)
     // A slide can touch the same pick-up more than once in a move; it is collected once.
     if (!other || other->destroyRequested()) return;
     if (other->compareTag("Health")) {
-        // (The HUD's CollectItem, which plays the pick-up sound, goes here once the HUD is in.)
+        if (InGameProperties* hud = InGameProperties::Instance(world())) hud->CollectItem();
         HealthPickup();
         world().destroy(*other);
     }
     if (other->compareTag("Gernade") && !other->destroyRequested()) {
-        // (The HUD's CollectItem goes here once the HUD is in.)
+        if (InGameProperties* hud = InGameProperties::Instance(world())) hud->CollectItem();
         if (weaponselector* arsenal = weaponselector::Instance(world())) arsenal->grenade += 1;
         world().destroy(*other);
     }

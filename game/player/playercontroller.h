@@ -81,10 +81,15 @@ public:
     fl::Handle<playerrotate> rotatescript;
     fl::Handle<weaponselector> inventory;  // on the same object
     float nextcheck = 0;  // engine time before which no landing sound plays
+    // What last hurt the player with a known origin (a shooter, its projectile, a blast), recorded by
+    // whoever dealt the damage through DamageFrom; the HUD's hit arrow points at it on every Damage.
+    fl::Handle<fl::GameObject> lastDamageSource;
 
     // Takes damage off the health: pain overlay, a kick of the view, no lower bound. Death is
     // handled by the next update.
     void Damage(float damage);
+    // Damage with its origin: records source for the hit arrow, then Damage.
+    void DamageFrom(float damage, fl::GameObject* source);
     // Heals by 25, capped at maxhitpoints.
     void HealthPickup();
     // Toggles crouching when nothing is within 2.2 units above the player.

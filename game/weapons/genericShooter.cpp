@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
@@ -13,6 +14,7 @@
 #include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
+#include "game/hud/InGameProperties.h"
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/WeaponCore.h"
@@ -135,9 +137,12 @@ void genericShooter::onDisable() {
     }
 }
 
+// The end of a reload, finished or cut short: climbing, switching and the HUD's reload indicator
+// (which weapon pick-ups read) are released.
 void genericShooter::releaseSharedFlags() {
     if (playercontroller* pc = playercontrol.get()) pc->canclimb = true;
     if (weaponselector* inv = inventory.get()) inv->canswitch = true;
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->ReloadEnd();
 }
 
 void genericShooter::onstart() {
@@ -188,10 +193,18 @@ void genericShooter::aimRay() {
 
     const bool onHitBox = isEnemyHitBox(hit.collider);
     PrefsStore* prefs = prefsOf(world());
-    if (prefs && prefs->getInt(PrefKeys::AutoShoot) == 1 && onHitBox) {
-        // (The HUD's assist colour is set here once the HUD is in the scene.)
-        if (currentammo != 0) fire();
-        else reload();
+    if (prefs && prefs->getInt(PrefKeys::AutoShoot) == 1) {
+        InGameProperties* hud = InGameProperties::Instance(world());
+        if (onHitBox) {
+            if (currentammo != 0) {
+                fire();
+                if (hud) hud->CrossAssistColor();
+            } else {
+                reload();
+            }
+        } else if (hud) {
+            hud->CrossAimColor();
+        }
     }
 
     if (onHitBox) {
@@ -358,7 +371,7 @@ void genericShooter::reload() {
         s->play();
     }
     if (a && a->hasClip(reloadAnim)) a->play(reloadAnim);
-    // (The HUD's reload indicator starts here once the HUD is in the scene.)
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->ReloadStart();
 }
 
 void genericShooter::doRetract() {
@@ -388,7 +401,6 @@ Task genericShooter::setreload(float waitTime) {
     isreloading = false;
     canaim = true;
     releaseSharedFlags();
-    // (The HUD's reload indicator ends here once the HUD is in the scene.)
 }
 
 Task genericShooter::deactivateShell(float waitTime) {
@@ -414,7 +426,8 @@ Task genericShooter::ejectshell(float waitTime) {
 }
 
 Task genericShooter::flashthemuzzle() {
-    // (One smoke puff is emitted from muzzlesmoke here once the engine has particle systems.)
+    if (GameObject* smoke = muzzlesmoke.get())
+        if (auto* puff = smoke->getComponent<ParticleSystem>()) puff->Emit(1);
     Handle<GameObject> flash = muzzle;
     GameObject* m = flash.get();
     if (!m) co_return;

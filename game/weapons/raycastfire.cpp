@@ -5,6 +5,7 @@
 #include "game/actors/SoldierHitBox.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
+#include "game/hud/InGameProperties.h"
 
 void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
     r.field("force", &raycastfire::force)
@@ -90,11 +91,15 @@ void raycastfire::firebullet() {
 
     // Handles, since a "Damage" receiver may destroy what was hit (its end of frame comes later, but
     // the receivers run arbitrary code).
+    fl::Handle<fl::Collider> struck(hit.collider);
     fl::Handle<SoldierHitBox> box(hitBox);
     fl::Handle<explosive> barrel(bomb);
     switch (outcome.kind) {
         case weaponcore::ShotKind::Surface: placeImpact(outcome.impact, hit); break;
         case weaponcore::ShotKind::SoldierHitBox:
+            // The HUD counts the kill this hit may make as a body shot unless it struck the head.
+            if (InGameProperties* hud = InGameProperties::Instance(world()))
+                hud->isBodyShot = target.name != weaponcore::kHeadCollider;
             target.sendMessageUpwards("Damage", damage);
             if (box) box->playerDamage(damage);
             break;
@@ -105,6 +110,10 @@ void raycastfire::firebullet() {
         case weaponcore::ShotKind::Zombie:
         case weaponcore::ShotKind::Nothing: break;
     }
+    // A shot that killed a figure which went limp pushes the limb it struck, now a ragdoll's body.
+    if (!hit.rigidbody)
+        if (fl::Collider* c = struck.get())
+            if (fl::Rigidbody* limp = c->attachedRigidbody()) limp->addForceAtPosition(forward * force, hit.point);
 }
 
 void raycastfire::fireMelee() {

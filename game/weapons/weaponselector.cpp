@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs_service.h"
 #include "engine/ui/graphic.h"
 #include "game/core/PrefKeys.h"
+#include "game/hud/InGameProperties.h"
 #include "game/weapons/WeaponCore.h"
 
 void weaponselector::reflect(fl::Reflector<weaponselector>& r) {
@@ -62,6 +63,10 @@ void weaponselector::update() {
 
 void weaponselector::showAIM(bool show) {
     if (fl::GameObject* a = AIM.get()) a->setActive(show);
+    if (InGameProperties* hud = InGameProperties::Instance(world())) {
+        if (show) hud->CrosshairEnable();
+        else hud->CrosshairDisable();
+    }
 }
 
 fl::Task weaponselector::SelectWeapon(int indexSelect) {
@@ -83,6 +88,7 @@ void weaponselector::SwitchWeapon(int indexWeapon) {
         if (w) w->setActive(false);
     next->setActive(true);
     next->sendMessage("doNormal");
+    if (InGameProperties* hud = InGameProperties::Instance(world())) hud->ReloadEnd();
 }
 
 fl::Task weaponselector::hidecurrentWeapon(int i) {

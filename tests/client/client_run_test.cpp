@@ -100,7 +100,7 @@ TEST(ClientRun, ScriptedShowcaseRunClicksTheHudAndWritesAScreenshot) {
     EXPECT_GT(lumaStats(*img, 1060, 24, 1240, 76).variance, 300.0);
 }
 
-TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
+TEST(ClientRun, TheTestRangeWalksAimsAndFires) {
     if (!haveDisplay()) GTEST_SKIP() << "no display";
     std::string dir = test::makeTempDir();
     std::string shot = dir + "/range.png";
@@ -123,7 +123,7 @@ TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
              "screenshot "
           << shot << "\nquit\n";
     }
-    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--prefs", ":memory:", "--gl-check", "--width", "1280",
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--scene", "TestRange", "--prefs", ":memory:", "--gl-check", "--width", "1280",
                                        "--height", "720", "--script", dir + "/run.txt"},
                                       kEnv, 50);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -137,8 +137,39 @@ TEST(ClientRun, TheTestRangeIsPlayedByDefault) {
     auto img = readPng(shot);
     ASSERT_TRUE(img);
     EXPECT_GT(lumaStats(*img, 0, 0, 1280, 720).variance, 200.0) << "the frame looks blank";
-    // The health readout at the bottom left is drawn over the floor.
-    EXPECT_GT(lumaStats(*img, 15, 625, 270, 695).variance, 300.0);
+    // The health readout at the top left (number, cross and bar) is drawn over the sky.
+    EXPECT_GT(lumaStats(*img, 16, 16, 316, 78).variance, 300.0);
+}
+
+TEST(ClientRun, TheGameBootsIntoTheMenuAndTheArrowsMoveTheFocus) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = test::makeTempDir();
+    std::string shot = dir + "/menu.png";
+    {
+        std::ofstream s(dir + "/run.txt");
+        s << "wait 4.2\n"
+             "click MenuCanvas/MenuTutorial/Welcome/Card/GotIt\n"
+             "click MenuCanvas/DailyRewardPanel/Back\n"
+             "step 2\n"
+             "tap UiDown\n"
+             "step 2\n"
+             "selected\n"
+             "screenshot "
+          << shot << "\nquit\n";
+    }
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--prefs", ":memory:", "--gl-check", "--width", "1280", "--height", "720",
+                                       "--script", dir + "/run.txt"},
+                                      kEnv, 50);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("MenuCanvas/Home/Buttons/Play\n"), std::string::npos) << r.out;
+    auto img = readPng(shot);
+    ASSERT_TRUE(img);
+    // The Play button is drawn in the accent orange with the focus frame around it; the figure
+    // stands lit on the right.
+    const uint8_t* play = pixel(*img, 150, 140);
+    EXPECT_GT(play[0], 180);
+    EXPECT_LT(play[2], 90);
+    EXPECT_GT(lumaStats(*img, 800, 250, 960, 500).variance, 100.0);
 }
 
 TEST(ClientRun, ABadScriptLineEndsTheRunWithAnError) {

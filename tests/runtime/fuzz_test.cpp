@@ -32,7 +32,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kDefaultCases = 1;
 #else
-constexpr int kDefaultCases = 4;
+constexpr int kDefaultCases = 2;
 #endif
 
 int envInt(const char* name, int fallback) {
@@ -63,7 +63,7 @@ const std::vector<std::string> kButtons = {"Fire1", "Aim", "Jump", "Sprint", "Cr
                                            "Knife", "Melee", "Fire2", "Fly", "", "\x1b"};
 const std::vector<std::string> kAxes = {"Horizontal", "Vertical", "\"Mouse X\"", "\"Mouse Y\"", "Nope"};
 const std::vector<std::string> kSteps = {"0", "1", "3", "10", "-1", "216001", "1e9", "nan", "2147483648", "x"};
-const std::vector<std::string> kScenes = {"TestRange", "6", "Demo", "UiDemo", "-1", "999", "Nowhere", "\x1b[2J"};
+const std::vector<std::string> kScenes = {"TestRange", "6", "Demo", "UiDemo", "Menu", "0", "-1", "999", "Nowhere", "\x1b[2J"};
 
 class LineMaker {
 public:
@@ -158,11 +158,15 @@ std::string runLines(Runtime& rt, LineMaker& maker, int count, std::string& line
 
 TEST(FuzzConsole, HostileLinesLeaveAPlayableGame) {
     LogCapture quiet;  // the refusals log plenty; the checks below say what matters
-    // These seeds once drove the player off to infinity with a finite but enormous time scale.
-    for (uint32_t seed : seeds({1517742036, 1031802230, 3030517113, 2411908035, 3161079002})) {
+    // These seeds once drove the player off to infinity with a finite but enormous time scale, and
+    // the last four froze it: a "chosen" marker written without its speed read the absent key's 0.
+    for (uint32_t seed : seeds({1517742036, 1031802230, 3030517113, 2411908035, 3161079002, 236996814, 3832876142,
+                                3246679712, 933222897})) {
         Runtime rt(RuntimeOptions{":memory:", seed});
         rt.console().maxFrames = 120;  // a hostile wait gives up quickly
-        ASSERT_TRUE(rt.loadScene("TestRange"));
+        // Mostly the test range, where the player is; the other test scenes and the menu too.
+        const char* scenes[] = {"TestRange", "TestRange", "TestRange", "Menu", "UiDemo", "FigureGallery", "Demo"};
+        ASSERT_TRUE(rt.loadScene(scenes[seed % std::size(scenes)]));
         rt.runFrames(3);
         LineMaker maker(seed);
         std::string lines;

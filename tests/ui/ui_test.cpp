@@ -312,3 +312,87 @@ TEST_F(UiWorld, TouchControlsFeedTheInputLayer) {
 
 }  // namespace
 }  // namespace fl
+
+namespace fl {
+namespace {
+
+// Three buttons in a row and one below the middle, for keyboard and gamepad focus.
+struct NavigationWorld : UiWorld {
+    int leftClicks = 0, middleClicks = 0;
+    Button& left = makeButton(canvas, "Left", Vec2(300, 300), &leftClicks);
+    Button& middle = makeButton(canvas, "Middle", Vec2(640, 300), &middleClicks);
+    Button& right = makeButton(canvas, "Right", Vec2(980, 300));
+    Button& below = makeButton(canvas, "Below", Vec2(700, 550));
+    void frame() { world.runFrame(1.0 / 60); }
+    GameObject* selected() { return events.currentSelectedGameObject(); }
+};
+
+TEST_F(NavigationWorld, ArrowsMoveTheFocusToTheNearestControlThatWayAndSubmitPressesIt) {
+    input.scripted().tap("UiRight");
+    frame();
+    EXPECT_EQ(selected(), &left.gameObject()) << "nothing was selected: the top-left control first";
+    EXPECT_TRUE(events.navigationHighlight());
+    frame();
+    input.scripted().tap("UiRight");
+    frame();
+    EXPECT_EQ(selected(), &middle.gameObject());
+    frame();
+    input.scripted().tap("UiDown");
+    frame();
+    EXPECT_EQ(selected(), &below.gameObject()) << "straight below beats the corners";
+    frame();
+    input.scripted().tap("UiUp");
+    frame();
+    input.scripted().tap("Submit");
+    frame();
+    EXPECT_EQ(middleClicks, 1);
+    // A pointer press takes the selection and hides the focus frame.
+    tapAt(Vec2(300, 300));
+    EXPECT_EQ(leftClicks, 1);
+    EXPECT_FALSE(events.navigationHighlight());
+}
+
+TEST_F(NavigationWorld, LockedCoveredAndHiddenControlsAreSkipped) {
+    middle.interactable = false;
+    right.gameObject().setActive(false);
+    GameObject& cover = world.createObject("Cover", &canvas.transform());
+    cover.addComponent<RectTransform>().place(Vec2(0.f), Vec2(300, 200), Vec2(700, 550));
+    cover.addComponent<Image>();  // over "Below": a pointer there reaches nothing
+    std::vector<GameObject*> reachable = events.reachableSelectables(world);
+    ASSERT_EQ(reachable.size(), 1u);
+    EXPECT_EQ(reachable[0], &left.gameObject());
+    events.navigate(world, Vec2(0, 1));
+    EXPECT_EQ(selected(), &left.gameObject());
+    EXPECT_FALSE(events.navigate(world, Vec2(1, 0))) << "nothing to the right is reachable";
+}
+
+TEST_F(NavigationWorld, AHeldDirectionRepeatsAndALockedCursorLeavesTheKeysToTheGame) {
+    input.scripted().hold("UiRight");
+    frame();
+    EXPECT_EQ(selected(), &left.gameObject());
+    for (int i = 0; i < 20; ++i) frame();  // a third of a second: no repeat yet
+    EXPECT_EQ(selected(), &left.gameObject());
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(selected(), &middle.gameObject());
+    input.scripted().release("UiRight");
+    frame();
+    input.setCursorLockState(CursorLockMode::Locked);
+    input.scripted().tap("UiRight");
+    frame();
+    EXPECT_EQ(selected(), &middle.gameObject());
+}
+
+TEST_F(NavigationWorld, ASelectedSliderTakesLeftAndRightAsSteps) {
+    GameObject& o = world.createObject("Volume", &canvas.transform());
+    o.addComponent<RectTransform>().place(Vec2(0.f), Vec2(300, 40), Vec2(640, 120));
+    o.addComponent<Image>();
+    Slider& s = o.addComponent<Slider>();
+    events.setSelectedGameObject(&o);
+    EXPECT_TRUE(events.navigate(world, Vec2(1, 0)));
+    EXPECT_FLOAT_EQ(s.value(), 0.1f);
+    events.navigate(world, Vec2(0, 1));
+    EXPECT_NE(selected(), &o) << "up and down leave the slider";
+}
+
+}  // namespace
+}  // namespace fl

@@ -37,6 +37,8 @@ struct RangeFixture : ::testing::Test {
         prefs.setString(PrefKeys::Mode, mode);
         prefs.setInt(PrefKeys::Weapon, weapon);
         prefs.setInt(PrefKeys::SfxVolume, 1);
+        // The HUD turns automatic fire on at a first start; these tests fire by hand unless they say.
+        if (!prefs.hasKey(PrefKeys::AutoShoot)) prefs.setInt(PrefKeys::AutoShoot, 0);
         ASSERT_TRUE(rt.loadScene("TestRange"));
     }
     void seconds(float s) { rt.runFrames(static_cast<int>(s * 60.f + 0.5f)); }

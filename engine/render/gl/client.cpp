@@ -18,6 +18,7 @@
 #include "engine/core/console.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/device/device.h"
 #include "engine/input/device_input.h"
 #include "engine/input/input.h"
 #include "engine/render/gl/audio_output.h"
@@ -50,6 +51,7 @@ struct Client::Impl {
     LogSink previousSink;
     bool sinkInstalled = false;
     bool quit = false, inFrame = false, drawnOnce = false, focused = true, relativeMouse = false;
+    bool touchSeen = false;  // --touch, or a finger touched the screen
     bool fullscreen = false;
     Uint64 lastCounter = 0;
 
@@ -144,6 +146,7 @@ struct Client::Impl {
 
         if (AudioSystem* as = world.service<AudioSystem>()) audio.open(as->mixer(), 48000);
         touchRoot = &buildTouchControls(world, o.touch);
+        touchSeen = o.touch;
         SDL_StartTextInput();
         lastCounter = SDL_GetPerformanceCounter();
         renderer.checkErrors("start-up");
@@ -227,9 +230,11 @@ struct Client::Impl {
                             overlay.setOpen(false);
                             continue;
                         }
-                        bool locked = in->cursorLockState() == CursorLockMode::Locked;
-                        in->setCursorLockState(locked ? CursorLockMode::None : CursorLockMode::Locked);
-                        in->setCursorVisible(locked);
+                        if (in->cursorLockKeyEnabled()) {
+                            bool locked = in->cursorLockState() == CursorLockMode::Locked;
+                            in->setCursorLockState(locked ? CursorLockMode::None : CursorLockMode::Locked);
+                            in->setCursorVisible(locked);
+                        }
                     }
                     if (overlay.isOpen()) continue;  // typing goes to the console
                     break;
@@ -242,9 +247,12 @@ struct Client::Impl {
                     break;
                 default: break;
             }
-            if (devices.handle(e, state, windowSize())) {
-                if (GameObject* t = touchRoot.get(); t && !t->activeSelf()) t->setActive(true);
-            }
+            if (devices.handle(e, state, windowSize())) touchSeen = true;
+        }
+        // The on-screen controls show once a finger has touched, in scenes that allow them.
+        if (GameObject* t = touchRoot.get()) {
+            const bool show = touchSeen && in->touchControlsAllowed();
+            if (t->activeSelf() != show) t->setActive(show);
         }
         applyCursor(*in);
     }
@@ -312,6 +320,16 @@ struct Client::Impl {
         presentMs = msSince(t2);
         renderer.checkErrors("the frame");
         drawnOnce = true;
+    }
+
+    // Holds the loop to the application's target frame rate, when one is set: sleeps most of the
+    // remaining time of the frame that began at `start`.
+    void waitForTargetFrameRate(Uint64 start) {
+        const Device* d = deviceOf(world);
+        if (!d || d->targetFrameRate() <= 0) return;
+        const double budget = 1.0 / d->targetFrameRate();
+        const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        if (spent + 0.001 < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
 
     // ---- Screenshot and commands ----
@@ -391,13 +409,14 @@ struct Client::Impl {
             if (!options.screenshotPath.empty() && !screenshot(options.screenshotPath)) return finish(2);
             return finish(0);
         }
-        while (!quit && !console.quitRequested()) {
+        while (!quit && !console.quitRequested() && !(deviceOf(world) && deviceOf(world)->quitRequested())) {
             overlay.runPending(console);
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = double(now - lastCounter) / double(SDL_GetPerformanceFrequency());
             lastCounter = now;
             frame(dt);
             if (!focused && !options.vsync) SDL_Delay(30);  // no need to spin while in the background
+            waitForTargetFrameRate(now);
         }
         return finish(0);
     }

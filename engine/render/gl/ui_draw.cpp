@@ -170,6 +170,12 @@ int drawUi(World& world, const EventSystem& events, ImDrawList& list, const UiFo
             drawText(list, inner, shown, px, TextAnchor::MiddleLeft, rgba(Vec4(0.05f, 0.05f, 0.08f, 1.f), groupAlpha), fonts);
         }
     }
+    // The control that keyboard or gamepad navigation selected gets a focus frame.
+    if (GameObject* focus = events.currentSelectedGameObject(); focus && events.navigationHighlight() && focus->activeInHierarchy()) {
+        const UiQuad q = screenQuadOf(*focus, screen);
+        const ImVec2 c[4] = {iv(q.corners[0]), iv(q.corners[1]), iv(q.corners[2]), iv(q.corners[3])};
+        list.AddPolyline(c, 4, rgba(Vec4(1.f, 0.82f, 0.25f, 1.f), 1.f), ImDrawFlags_Closed, 4.f);
+    }
     return drawn;
 }
 
