@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/value.h"
 
 namespace fl {
 namespace {
@@ -88,6 +89,12 @@ bool sameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     if (const auto* f = std::get_if<float>(&a)) return std::memcmp(f, std::get_if<float>(&b), sizeof(float)) == 0;
     return a == b;
+}
+
+// A stored number as its type writes it: whole numbers in full, others in the float's shortest form.
+std::string numberText(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return floatToText(v);
 }
 
 template <class Value>
@@ -465,8 +472,9 @@ double PrefsStore::held(std::string_view key, const Entry& entry, double value) 
     double replacement = std::isfinite(value) && range.clamp ? std::clamp(value, range.min, range.max) : range.fallback;
     if (!entry.reported) {
         entry.reported = true;
-        logError(logModule, str("preference ", shownKey(key), " holds ", value, ", outside ", range.min, " to ", range.max,
-                                "; it reads as ", replacement));
+        logError(logModule, str("preference ", shownKey(key), " holds ", numberText(value), ", outside ",
+                                numberText(range.min), " to ", numberText(range.max), "; it reads as ",
+                                numberText(replacement)));
     }
     return replacement;
 }
@@ -475,7 +483,7 @@ double PrefsStore::wrongType(std::string_view key, const Entry& entry, std::stri
     if (!entry.reported) {
         entry.reported = true;
         logError(logModule, str("preference ", shownKey(key), " holds ", valueKind(entry.value), " where ", wanted,
-                                " is kept; it reads as ", entry.range->fallback));
+                                " is kept; it reads as ", numberText(entry.range->fallback)));
     }
     return entry.range->fallback;
 }

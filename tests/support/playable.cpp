@@ -9,7 +9,7 @@
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/WeaponRoster.h"
-#include "game/weapons/genericShooter.h"
+#include "game/weapons/FirearmBase.h"
 #include "game/weapons/weaponselector.h"
 
 namespace fl::test {
@@ -17,11 +17,11 @@ namespace fl::test {
 namespace {
 GameObject* livePlayer(World& w) { return w.find("playerController"); }
 
-genericShooter* activeWeapon(World& w) {
+GameObject* activeWeapon(World& w) {
     weaponselector* arsenal = weaponselector::Instance(w);
     if (!arsenal) return nullptr;
     for (auto& weapon : arsenal->Weapons)
-        if (GameObject* o = weapon.get(); o && o->activeInHierarchy()) return o->getComponent<genericShooter>();
+        if (GameObject* o = weapon.get(); o && o->activeInHierarchy()) return o;
     return nullptr;
 }
 }  // namespace
@@ -57,12 +57,14 @@ std::string playableAfterReload(Runtime& rt) {
     in.setAxis("Vertical", 0);
     if (!(distance(player->transform().position(), start) > 0.02f)) return "the player does not walk";  // 5 cm at the slowest setting
 
-    genericShooter* weapon = activeWeapon(w);
-    if (!weapon) return "no weapon is out";
+    GameObject* out = activeWeapon(w);
+    if (!out) return "no weapon is out";
     const roster::WeaponRecord* record = nullptr;
     for (const auto& r : roster::kWeapons)
-        if (r.objectName == weapon->gameObject().name) record = &r;
-    if (record && record->damage == 0) return "";  // the flashlight: nothing to fire
+        if (r.objectName == out->name) record = &r;
+    FirearmBase* weapon = out->getComponent<FirearmBase>();
+    // The flashlight has nothing to fire, and the fists no rounds to count.
+    if (!weapon || (record && record->damage == 0)) return "";
     const int before = weapon->currentammo;
     in.hold("Fire1");
     rt.runFrames(60);
