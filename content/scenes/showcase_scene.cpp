@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/models/props.h"
 #include "content/scenes/fly_camera.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -254,6 +255,32 @@ void buildLevel(World& w, ShowcaseHud& hud) {
     Light& sunLight = sun.addComponent<Light>();
     sunLight.color = Vec4(1.f, 0.94f, 0.82f, 1.f);
     sunLight.intensity = 1.1f;
+
+    // The props, on show along the near half of the yard.
+    props::container(w, Vec3(-15, 0, -8), 90, props::kContainerRed);
+    props::container(w, Vec3(-15, 0, -14.5f), 92, props::kContainerBlue);
+    props::container(w, Vec3(-15, 2.6f, -11), 88, props::kContainerGreen);
+    props::vehicle(w, Vec3(11, 0, -7), -30, props::Vehicle::Sedan, props::kVehicleRed);
+    props::vehicle(w, Vec3(15, 0, -13), 10, props::Vehicle::Pickup, props::kVehicleSand);
+    props::vehicle(w, Vec3(6, 0, -16), 95, props::Vehicle::Truck, props::kVehicleOlive);
+    props::sandbags(w, Vec3(-4, 0, -4), 0, 3.f, 3);
+    props::sandbags(w, Vec3(-6.2f, 0, -5.5f), 70, 2.2f, 3);
+    props::barrier(w, Vec3(3, 0, -4), 0);
+    props::barrier(w, Vec3(5.1f, 0, -4.2f), -8);
+    int k = 0;
+    for (props::Barrel b : {props::Barrel::Red, props::Barrel::Blue, props::Barrel::Rusty, props::Barrel::Explosive})
+        props::barrel(w, Vec3(-9.f + 0.7f * float(k), 0, -3.5f + 0.2f * float(k % 2)), 30.f * float(k++), b);
+    props::crate(w, Vec3(-10, 0, -6), 10);
+    props::crate(w, Vec3(-10.2f, 1, -6.1f), 35);
+    props::crate(w, Vec3(-8.6f, 0, -6.5f), 0, props::Crate::Military);
+    props::crate(w, Vec3(-8.6f, 0.6f, -6.5f), 5, props::Crate::Ammo);
+    props::fence(w, Vec3(0, 0, -19.5f), 0, 18.f, props::Fence::Wooden);
+    props::fence(w, Vec3(-10, 0, -19.5f), 0, 2.f, props::Fence::Chainlink, 2.2f);
+    props::wall(w, Vec3(8, 0, -19.7f), 0, Vec3(7.f, 3.2f, 0.3f),
+                {{props::Opening::Door, -1.8f, 1.1f, 2.2f}, {props::Opening::Window, 1.4f, 1.6f, 1.2f, 0.9f}}, "Untagged");
+    props::lamp(w, Vec3(-2, 0, -14), 180, props::Lamp::Street);
+    props::lamp(w, Vec3(4, 0, -19.4f), 0, props::Lamp::Wall).transform().setPosition(Vec3(6.2f, 2.6f, -19.5f));
+    props::lamp(w, Vec3(18, 0, -18), -135, props::Lamp::Flood);
 
     GameObject& turret = w.createObject("Turret");
     turret.transform().setPosition(Vec3(-12, 1.2f, 2));

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "content/figures/humanoid_clips.h"
+#include "content/figures/soldier_figure.h"
 #include "content/effects/effects.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/test_range_scene.h"
@@ -160,16 +162,6 @@ GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::str
     return o;
 }
 
-GameObject& hitBox(World& w, GameObject& soldier, SoldierHealth& health, const char* name, Vec3 local, float multiplier) {
-    GameObject& o = child(w, soldier, name, local);
-    o.tag = "HitBox";
-    o.setLayer(Layers::HitBox);
-    SoldierHitBox& b = o.addComponent<SoldierHitBox>();
-    b.health = &health;
-    b.multiplier = multiplier;
-    return o;
-}
-
 void impactTemplate(World& w, const ImpactRecord& impact) {
     w.registerTemplate(std::string(impact.templateName), [impact](World& world, GameObject& root) {
         root.addComponent<PickupObject>().destroyTime = 4;
@@ -195,6 +187,13 @@ void shellTemplate(World& w, const std::string& name, Vec3 size) {
         for (int i = 1; i <= 3; ++i)
             if (auto c = clip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
     });
+}
+
+// A target that stands aiming and flinches when it is hit.
+fl::AnimatorControllerPtr standingTargetController() {
+    auto c = std::make_shared<fl::AnimatorController>("StandingTarget");
+    c->addState("Aim", humanoidClip("Aim"));
+    return c;
 }
 
 }  // namespace
@@ -235,30 +234,10 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
 
 GameObject& buildSoldierBody(World& w, Vec3 position) {
     GameObject& soldier = w.createObject("EnemySoldier");
-    soldier.transform().setPosition(position);
-    SoldierHealth& health = soldier.addComponent<SoldierHealth>();
-    GameObject& body = child(w, soldier, "Body");
-    body.transform().setLocalPosition(Vec3(0, 0.9f, 0));
-    body.transform().setLocalScale(Vec3(0.5f, 0.9f, 0.5f));
-    MeshRenderer& look = body.addComponent<MeshRenderer>();
-    look.mesh = PrimitiveMesh::Capsule;
-    look.color = Vec4(0.35f, 0.4f, 0.3f, 1.f);
-    body.addComponent<Outline>().setEnabled(false);
-    health.meshRenderer = &body;
-
-    GameObject& hips = hitBox(w, soldier, health, "mixamorig:Hips", Vec3(0, 1.1f, 0), 1.f);
-    CapsuleCollider& torso = hips.addComponent<CapsuleCollider>();
-    torso.radius = 0.25f;
-    torso.height = 1.1f;
-    GameObject& head = hitBox(w, soldier, health, "mixamorig:Head", Vec3(0, 1.75f, 0), 2.5f);
-    head.addComponent<SphereCollider>().radius = 0.14f;
-    for (float side : {-0.12f, 0.12f}) {
-        GameObject& leg = hitBox(w, soldier, health, side < 0 ? "mixamorig:LeftUpLeg" : "mixamorig:RightUpLeg",
-                                 Vec3(side, 0.4f, 0), 0.75f);
-        CapsuleCollider& c = leg.addComponent<CapsuleCollider>();
-        c.radius = 0.1f;
-        c.height = 0.8f;
-    }
+    // Facing -z, toward where the player comes from.
+    soldier.transform().setPositionAndRotation(position, quatFromEuler(Vec3(0, 180, 0)));
+    SoldierFigure s = buildSoldierFigure(w, soldier, Team::Enemy, 0);
+    animateHumanoid(s.figure, standingTargetController());
     return soldier;
 }
 

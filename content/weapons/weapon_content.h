@@ -25,7 +25,8 @@ void buildWeaponRig(fl::World& world, fl::GameObject& player, fl::GameObject& ma
 // from origin along +z.
 void buildWeaponTargets(fl::World& world, fl::Vec3 origin);
 
-// One enemy soldier body standing at position (it does not move): hit boxes, health, outline.
+// One enemy soldier standing at position facing -z, aiming but never moving or shooting: the soldier's
+// figure with its hit boxes, health, outline and ragdoll.
 fl::GameObject& buildSoldierBody(fl::World& world, fl::Vec3 position);
 
 // Casings, tracers, impacts, explosions, debris, drops and pick-ups, and the weapons' sounds.

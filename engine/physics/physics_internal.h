@@ -101,5 +101,14 @@ struct PhysicsWorld::BodySlot {
     bool inUse = false;
 };
 
+struct PhysicsWorld::JointSlot {
+    Handle<Joint> handle;
+    std::unique_ptr<btTypedConstraint> constraint;
+    int bodyA = -1, bodyB = -1;  // body slots; bodyB -1 when held to the world
+    Joint::Params params{};      // what the constraint (or the last refusal) was made from
+    Handle<Rigidbody> connected;
+    bool refused = false;
+    bool inUse = false;
+};
 
 }  // namespace fl

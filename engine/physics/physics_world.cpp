@@ -41,6 +41,8 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the service goes; anything left is taken out here so the
     // Bullet world never holds an object that is freed first.
+    for (auto& j : joints_)
+        if (j && j->constraint) dynamics_->removeConstraint(j->constraint.get());
     for (auto& s : colliders_)
         if (s && s->object && s->object->getBroadphaseHandle()) dynamics_->removeCollisionObject(s->object.get());
     for (auto& b : bodies_)
@@ -214,6 +216,9 @@ void PhysicsWorld::registerBody(Rigidbody& rb) {
     b.body->setUserIndex2(kKindBody);
     Transform& t = rb.transform();
     b.body->setWorldTransform(poseOf(t.position(), t.rotation()));
+    // A kinematic body's velocity is worked out from its last pose: start that at the same place, or
+    // its first step flies it in from the origin and it kicks whatever it touches.
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     b.version = t.version();
     b.layer = rb.gameObject().layer();
     rb.slot_ = i;
@@ -234,6 +239,7 @@ void PhysicsWorld::registerBody(Rigidbody& rb) {
 void PhysicsWorld::unregisterBody(Rigidbody& rb) {
     int i = rb.slot_;
     if (i < 0) return;
+    dropJointsOf(i);  // before the Bullet body they hold goes
     BodySlot& b = *bodies_[i];
     if (b.body->getBroadphaseHandle()) dynamics_->removeRigidBody(b.body.get());
     std::vector<int> children = std::move(b.children);
@@ -498,6 +504,7 @@ void PhysicsWorld::syncTransforms() {
         if (!colliders_[i]->inUse) continue;
         if (Collider* c = colliders_[i]->handle.get()) syncCollider(static_cast<int>(i), *c);
     }
+    syncJoints();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -512,14 +519,28 @@ void PhysicsWorld::step(float dt) {
     for (auto& bp : bodies_)
         if (bp->inUse) bp->preStepVelocity = toFl(bp->body->getLinearVelocity());
     dynamics_->stepSimulation(dt, 0, dt);
-    // Objects follow their simulated bodies.
-    for (auto& bp : bodies_) {
-        if (!bp->inUse || bp->kinematic || !bp->body->isActive()) continue;
-        Rigidbody* rb = bp->handle.get();
+    // Objects follow their simulated bodies, parents before children: a body below another (a
+    // ragdoll's forearm under its upper arm) takes its pose after the parent has moved it.
+    writeOrder_.clear();
+    bool nested = false;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodySlot& b = *bodies_[i];
+        if (!b.inUse || b.kinematic || !b.body->isActive()) continue;
+        Rigidbody* rb = b.handle.get();
         if (!rb) continue;
-        const btTransform& w = bp->body->getWorldTransform();
+        int depth = 0;
+        for (Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+        nested = nested || depth > 0;
+        writeOrder_.emplace_back(depth, static_cast<int>(i));
+    }
+    if (nested) std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, i] : writeOrder_) {
+        BodySlot& b = *bodies_[i];
+        Rigidbody* rb = b.handle.get();
+        const btTransform& w = b.body->getWorldTransform();
         rb->transform().setPositionAndRotation(toFl(w.getOrigin()), toFl(w.getRotation()));
-        bp->version = rb->transform().version();
+        b.version = rb->transform().version();
     }
     if (shuttingDown_) return;
     deliverContacts();

@@ -88,19 +88,24 @@ void Light::reflect(Reflector<Light>& r) {
 
 // ---- Mesh renderer ----
 
-float primitiveBoundingRadius(PrimitiveMesh mesh) {
-    switch (mesh) {
-        case PrimitiveMesh::Box: return 0.8661f;       // half the cube's diagonal
-        case PrimitiveMesh::Sphere: return 0.5f;
-        case PrimitiveMesh::Capsule: return 1.f;
-        case PrimitiveMesh::Cylinder: return 1.1181f;  // sqrt(1 + 0.25)
-        case PrimitiveMesh::Plane: return 7.0711f;     // half the 10 × 10 diagonal
-    }
-    return 1.f;
+void MeshRenderer::setLook(const SurfaceLook& look) {
+    color = look.color;
+    roughness = look.roughness;
+    metalness = look.metalness;
+    pattern = look.pattern;
+    patternScale = look.patternScale;
+    emission = look.emission;
 }
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
-    r.field("mesh", &MeshRenderer::mesh).field("color", &MeshRenderer::color).field("emission", &MeshRenderer::emission);
+    r.field("mesh", &MeshRenderer::mesh)
+        .field("color", &MeshRenderer::color)
+        .field("emission", &MeshRenderer::emission)
+        .field("roughness", &MeshRenderer::roughness)
+        .field("metalness", &MeshRenderer::metalness)
+        .field("pattern", &MeshRenderer::pattern)
+        .field("patternScale", &MeshRenderer::patternScale)
+        .field("castShadows", &MeshRenderer::castShadows);
 }
 
 // ---- Line renderer ----

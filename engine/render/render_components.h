@@ -10,11 +10,13 @@
 // cullingMask has bit L set.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/mesh.h"
 #include "engine/render/surface_look.h"
 
 namespace fl {
@@ -86,23 +88,28 @@ public:
 
 // ---- Mesh renderer ----
 
-// Unit-sized primitives centred on the origin (scale the transform for other sizes):
-// box 1 × 1 × 1, sphere diameter 1, capsule and cylinder 2 tall with radius 0.5 (along Y),
-// plane 10 × 10 in X and Z facing +Y.
-enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
-
-// Radius of the sphere around the origin that holds the unit primitive.
-float primitiveBoundingRadius(PrimitiveMesh mesh);
-
+// Draws a mesh: one of the unit primitives (scale the transform for other sizes) or a shared
+// model from code (sharedMesh, drawn instead when set). The material is colour, roughness,
+// metalness, emission and pattern; a model whose vertices carry their own paint
+// (Mesh::vertexMaterials) takes its roughness, metalness and pattern from them, and its vertex
+// colours are multiplied by `color` (leave it white to see them as painted).
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    std::shared_ptr<const Mesh> sharedMesh;
     Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // alpha below 1: transparent
     Vec3 emission{0.f};                 // added after lighting, unaffected by fog's darkening
+    float roughness = 0.75f;
+    float metalness = 0.f;
+    SurfacePattern pattern = SurfacePattern::None;
+    float patternScale = 1.f;
+    bool castShadows = true;
 
     bool transparent() const { return color.a < 0.999f; }
     // Draws this mesh as the given kind of surface.
-    void setLook(const SurfaceLook& look) { color = look.color; }
+    void setLook(const SurfaceLook& look);
+    // The mesh drawn: sharedMesh when set, else the primitive (never null).
+    const std::shared_ptr<const Mesh>& drawnMesh() const { return sharedMesh ? sharedMesh : primitiveMesh(mesh); }
 
     static void reflect(Reflector<MeshRenderer>& r);
 };

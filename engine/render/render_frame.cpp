@@ -148,16 +148,29 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         for (MeshRenderer* m : meshes) {
             const Transform& t = m->transform();
             Vec3 centre = t.position();
-            if (!visible(m->gameObject(), centre, primitiveBoundingRadius(m->mesh) * maxScale(t))) continue;
-            MeshDraw d{m->mesh, t.localToWorldMatrix(), m->color, m->emission};
+            const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
+            if (!visible(m->gameObject(), centre, mesh->radius() * maxScale(t))) continue;
+            MeshDraw d;
+            d.mesh = mesh;
+            d.primitive = !m->sharedMesh;
+            d.model = t.localToWorldMatrix();
+            d.color = m->color;
+            d.emission = m->emission;
+            d.roughness = m->roughness;
+            d.metalness = m->metalness;
+            d.pattern = m->pattern;
+            d.patternScale = m->patternScale;
+            d.castShadows = m->castShadows;
+            d.distance = glm::distance(eye, centre);
             if (m->transparent()) {
-                pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()),
-                                            glm::distance(eye, centre)});
+                pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()), d.distance});
                 pass.transparentMeshes.push_back(d);
             } else {
                 pass.opaque.push_back(d);
             }
         }
+        std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                         [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
         for (LineRenderer* l : lines) {
             std::vector<Vec3> pts = l->worldPoints();
             if (pts.size() < 2 || positive(l->width) <= 0) continue;

@@ -2,13 +2,15 @@
 // What one frame draws, as plain data: the render model of a world flattened into ordered camera
 // passes with their draw lists. The client turns it into GL calls; tests read it directly.
 //
-// Per camera (in draw order): opaque meshes (any order), then transparent items — meshes, lines,
+// Per camera (in draw order): opaque meshes (near to far, so nearer surfaces hide what is behind
+// them before it is shaded), then transparent items — meshes, lines,
 // billboards and particle systems together — sorted back to front by distance from the camera,
 // ties in creation order. The particles of a blended (not additive) system are back to front too.
 // Culling: inactive objects and disabled components are skipped, objects on layers outside the
 // camera's mask, and objects whose bounding sphere lies wholly beyond the draw distance.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -20,10 +22,16 @@ namespace fl {
 class World;
 
 struct MeshDraw {
-    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    std::shared_ptr<const Mesh> mesh;  // never null
+    bool primitive = true;             // a unit primitive: the pattern is laid by position, not uv
     Mat4 model{1.f};
     Vec4 color{1.f};
     Vec3 emission{0.f};
+    float roughness = 0.75f, metalness = 0;
+    SurfacePattern pattern = SurfacePattern::None;
+    float patternScale = 1;
+    bool castShadows = true;
+    float distance = 0;  // from the camera
 };
 
 struct LineDraw {

@@ -1,6 +1,8 @@
 #include "game/actors/SoldierHealth.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs_service.h"
 #include "game/actors/Outline.h"
@@ -35,6 +37,12 @@ void SoldierHealth::die() {
         if (auto* c = box->gameObject().getComponent<fl::Collider>()) c->setEnabled(false);
     if (fl::GameObject* r = meshRenderer.get())
         if (auto* outline = r->getComponent<Outline>()) outline->setEnabled(false);
+    // A figure with a ragdoll goes limp from the pose it was in; the shot that killed it pushes the
+    // limb it struck once the ragdoll has taken that limb's collider.
+    if (auto* doll = gameObject().getComponent<fl::Ragdoll>()) {
+        if (auto* animator = gameObject().getComponent<fl::Animator>()) animator->setEnabled(false);
+        doll->activate();
+    }
     if (weaponselector* selector = weaponselector::Instance(world())) {
         if (dropWeapon) selector->DropWeapon(gameObject());
         if (dropGrenades) selector->DropGrenades(gameObject());

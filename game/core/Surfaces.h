@@ -51,7 +51,7 @@ struct Surface {
 };
 
 // In the order a shot tests them: the first surface whose tag matches the hit object's wins.
-inline constexpr std::array<Surface, 8> kSurfaces = {{
+inline constexpr std::array<Surface, 10> kSurfaces = {{
     {"Untagged", Impact::normal, {{0.8f, 0.8f, 0.75f, 1.f}}},
     {"concrete", Impact::concrete, {{0.6f, 0.6f, 0.6f, 1.f}}},
     {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}}},
@@ -60,6 +60,8 @@ inline constexpr std::array<Surface, 8> kSurfaces = {{
     {"water", Impact::water, {{0.2f, 0.4f, 0.75f, 0.7f}}},
     {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.35f}}},
     {"flesh", Impact::blood, {{0.75f, 0.45f, 0.4f, 1.f}}},
+    {"sand", Impact::normal, {{0.55f, 0.45f, 0.3f, 1.f}}},
+    {"snow", Impact::normal, {{0.85f, 0.87f, 0.9f, 1.f}}},
 }};
 
 // ---- Lookups ----

@@ -1,132 +1,40 @@
 #include "engine/render/gl/gl_renderer.h"
 
-// Sections: primitive meshes · shaders · targets · scene pass · unlit geometry · output and errors.
+// Sections: shaders · targets · scene pass · meshes · unlit geometry · output and errors.
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/log.h"
 
 namespace fl {
 
-// ---- Primitive meshes ----
-
 namespace {
-
-struct MeshData {
-    std::vector<float> verts;  // position, normal
-    std::vector<uint32_t> indices;
-    uint32_t add(Vec3 p, Vec3 n) {
-        verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-        return static_cast<uint32_t>(verts.size() / 6 - 1);
-    }
-    Vec3 pos(uint32_t i) const { return Vec3(verts[i * 6], verts[i * 6 + 1], verts[i * 6 + 2]); }
-    Vec3 nrm(uint32_t i) const { return Vec3(verts[i * 6 + 3], verts[i * 6 + 4], verts[i * 6 + 5]); }
-    // Every triangle is wound so that its geometric normal agrees with its vertex normals; the
-    // renderer then treats that winding as the front (see the note on glFrontFace below).
-    void tri(uint32_t a, uint32_t b, uint32_t c) {
-        Vec3 g = glm::cross(pos(b) - pos(a), pos(c) - pos(a));
-        if (glm::dot(g, g) < 1e-14f) return;  // degenerate at a pole
-        if (glm::dot(g, nrm(a) + nrm(b) + nrm(c)) < 0) std::swap(b, c);
-        indices.insert(indices.end(), {a, b, c});
-    }
-    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        tri(a, b, c);
-        tri(a, c, d);
-    }
-};
-
-constexpr float kPi = 3.14159265358979f;
-
-MeshData makeBox() {
-    MeshData m;
-    const Vec3 axes[3] = {kRight, kUp, kForward};
-    for (int a = 0; a < 3; ++a)
-        for (float s : {1.f, -1.f}) {
-            Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
-            Vec3 c = n * 0.5f;
-            uint32_t i0 = m.add(c - u * 0.5f - v * 0.5f, n), i1 = m.add(c + u * 0.5f - v * 0.5f, n);
-            uint32_t i2 = m.add(c + u * 0.5f + v * 0.5f, n), i3 = m.add(c - u * 0.5f + v * 0.5f, n);
-            m.quad(i0, i1, i2, i3);
-        }
-    return m;
-}
-
-// Latitude rings from the top pole down; `offset` lifts each ring (the capsule's two halves).
-void addRings(MeshData& m, const std::vector<std::pair<float, float>>& rings, int slices) {
-    std::vector<uint32_t> prev;
-    for (auto [phi, offset] : rings) {
-        std::vector<uint32_t> ring;
-        for (int j = 0; j <= slices; ++j) {
-            float th = 2.f * kPi * j / slices;
-            Vec3 n(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
-            ring.push_back(m.add(n * 0.5f + Vec3(0, offset, 0), n));
-        }
-        if (!prev.empty())
-            for (int j = 0; j < slices; ++j) m.quad(prev[j], prev[j + 1], ring[j + 1], ring[j]);
-        prev = std::move(ring);
-    }
-}
-
-MeshData makeSphere() {
-    MeshData m;
-    std::vector<std::pair<float, float>> rings;
-    const int stacks = 18;
-    for (int i = 0; i <= stacks; ++i) rings.emplace_back(kPi * i / stacks, 0.f);
-    addRings(m, rings, 28);
-    return m;
-}
-
-MeshData makeCapsule() {
-    MeshData m;
-    std::vector<std::pair<float, float>> rings;
-    const int half = 8;
-    for (int i = 0; i <= half; ++i) rings.emplace_back(kPi * 0.5f * i / half, 0.5f);
-    for (int i = half; i <= 2 * half; ++i) rings.emplace_back(kPi * 0.5f * i / half, -0.5f);
-    addRings(m, rings, 28);
-    return m;
-}
-
-MeshData makeCylinder() {
-    MeshData m;
-    const int slices = 28;
-    for (int j = 0; j < slices; ++j) {
-        float t0 = 2.f * kPi * j / slices, t1 = 2.f * kPi * (j + 1) / slices;
-        Vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
-        uint32_t a = m.add(n0 * 0.5f + Vec3(0, 1, 0), n0), b = m.add(n1 * 0.5f + Vec3(0, 1, 0), n1);
-        uint32_t c = m.add(n1 * 0.5f - Vec3(0, 1, 0), n1), d = m.add(n0 * 0.5f - Vec3(0, 1, 0), n0);
-        m.quad(a, b, c, d);
-        for (float y : {1.f, -1.f}) {
-            Vec3 n(0, y, 0);
-            m.tri(m.add(Vec3(0, y, 0), n), m.add(n0 * 0.5f + n, n), m.add(n1 * 0.5f + n, n));
-        }
-    }
-    return m;
-}
-
-MeshData makePlane() {
-    MeshData m;
-    Vec3 n = kUp;
-    m.quad(m.add(Vec3(-5, 0, -5), n), m.add(Vec3(5, 0, -5), n), m.add(Vec3(5, 0, 5), n), m.add(Vec3(-5, 0, 5), n));
-    return m;
-}
 
 // ---- Shaders ----
 
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aMaterial;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vColor;
+out float vEmission;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+    vColor = aColor;
+    vEmission = aMaterial.w * 8.0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -134,6 +42,8 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vColor;
+in float vEmission;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uEye;
@@ -171,12 +81,13 @@ void main() {
         diffuse += uPointColor[i] * d * fall;
         spec += uPointColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.3 * fall * sign(d);
     }
-    vec3 c = uColor.rgb * diffuse + spec + uEmission;
+    vec4 base = uColor * vColor;
+    vec3 c = base.rgb * diffuse + spec + uEmission + base.rgb * vEmission;
     if (uFog != 0) {
         float f = uFogDensity * length(uEye - vWorld);
         c = mix(uFogColor, c, clamp(exp(-f * f), 0.0, 1.0));
     }
-    oColor = vec4(c, uColor.a);
+    oColor = vec4(c, base.a);
 }
 )";
 
@@ -320,11 +231,7 @@ void setVec3(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 GlRenderer::~GlRenderer() {
     // The context may already be gone at exit; the driver frees everything with it then.
     if (!litProgram_) return;
-    for (Mesh& m : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (auto& [key, m] : meshCache_) releaseMesh(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &unlitVao_);
     glDeleteBuffers(1, &unlitVbo_);
@@ -360,24 +267,6 @@ bool GlRenderer::init() {
     unlitFogColor_ = u(unlitProgram_, "uFogColor");
     unlitFogDensity_ = u(unlitProgram_, "uFogDensity");
 
-    const MeshData data[5] = {makeBox(), makeSphere(), makeCapsule(), makeCylinder(), makePlane()};
-    for (int i = 0; i < 5; ++i) {
-        Mesh& m = meshes_[i];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[i].verts.size() * sizeof(float)), data[i].verts.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data[i].indices.size() * sizeof(uint32_t)), data[i].indices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        m.indexCount = static_cast<int>(data[i].indices.size());
-    }
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &unlitVao_);
     glBindVertexArray(unlitVao_);
@@ -428,6 +317,7 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) 
 
 void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float renderScale, int samples) {
     stats_ = Stats{};
+    if (++frameCount_ % 120 == 0) collectMeshes();  // free the buffers of meshes no one holds
     outW_ = std::max(1, static_cast<int>(windowSize.x));
     outH_ = std::max(1, static_cast<int>(windowSize.y));
     float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 2.f) : 1.f;
@@ -582,11 +472,67 @@ void GlRenderer::setLitFrameUniforms(const CameraPass& pass, const RenderFrame& 
     glUniform1f(lit_.fogDensity, frame.fogDensity);
 }
 
+// ---- Meshes ----
+
+void GlRenderer::releaseMesh(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+    m = GpuMesh{};
+}
+
+const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = meshCache_.find(mesh.get());
+    if (it != meshCache_.end()) {
+        // The same address may hold a newer mesh once the old one is gone.
+        if (it->second.owner.lock() == mesh) return &it->second;
+        releaseMesh(it->second);
+        meshCache_.erase(it);
+    }
+    GpuMesh g;
+    g.owner = mesh;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const auto& v = mesh->vertices();
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const auto& idx = mesh->indices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, material)));
+    g.indexCount = static_cast<int>(idx.size());
+    return &meshCache_.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+void GlRenderer::collectMeshes() {
+    for (auto it = meshCache_.begin(); it != meshCache_.end();) {
+        if (it->second.owner.expired()) {
+            releaseMesh(it->second);
+            it = meshCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GlRenderer::drawMesh(const MeshDraw& d) {
-    const Mesh& m = meshes_[static_cast<size_t>(d.mesh) % meshes_.size()];
+    if (!d.mesh) return;
     glm::mat3 basis(d.model);
     float det = glm::determinant(basis);
     if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
+    const GpuMesh* m = gpuMesh(d.mesh);
     glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
     // A mirroring scale turns the winding inside out.
     glFrontFace(det < 0 ? GL_CCW : GL_CW);
@@ -594,10 +540,10 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
     glUniform4fv(lit_.color, 1, &d.color[0]);
     glUniform3fv(lit_.emission, 1, &d.emission[0]);
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(m->vao);
+    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
-    stats_.triangles += m.indexCount / 3;
+    stats_.triangles += m->indexCount / 3;
 }
 
 // ---- Unlit geometry (lines and billboards, built on the CPU each frame) ----

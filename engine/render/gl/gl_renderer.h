@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/gl/png.h"
@@ -48,7 +50,8 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
-    struct Mesh {
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;  // the buffers go when the mesh does
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
@@ -66,13 +69,18 @@ private:
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
     void setLitFrameUniforms(const CameraPass& pass, const RenderFrame& frame);
     void drawMesh(const MeshDraw& d);
+    // The GL buffers of a mesh, uploaded on first sight.
+    const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
+    void releaseMesh(GpuMesh& m);
+    void collectMeshes();
     void buildUnlitGeometry(const CameraPass& pass);
 
     uint32_t litProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
     LitUniforms lit_{};
     int skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1;
     int unlitViewProj_ = -1, unlitEye_ = -1, unlitFog_ = -1, unlitFogColor_ = -1, unlitFogDensity_ = -1;
-    std::array<Mesh, 5> meshes_{};
+    std::unordered_map<const Mesh*, GpuMesh> meshCache_;
+    uint64_t frameCount_ = 0;
     uint32_t emptyVao_ = 0;
     uint32_t unlitVao_ = 0, unlitVbo_ = 0;
     size_t unlitCapacity_ = 0;

@@ -1,0 +1,191 @@
+#include "engine/render/mesh.h"
+
+// Sections: vertex bytes · Mesh · MeshBuilder · primitives.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace fl {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+uint8_t unorm8(float v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+}  // namespace
+
+// ---- Vertex bytes ----
+
+std::array<uint8_t, 4> colorBytes(Vec4 c) { return {unorm8(c.r), unorm8(c.g), unorm8(c.b), unorm8(c.a)}; }
+
+std::array<uint8_t, 4> materialBytes(float roughness, float metalness, SurfacePattern pattern, float emission) {
+    return {unorm8(roughness), unorm8(metalness), static_cast<uint8_t>(pattern), unorm8(emission / 8.f)};
+}
+
+// ---- Mesh ----
+
+std::shared_ptr<const Mesh> Mesh::create(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+                                         bool vertexMaterials) {
+    auto refuse = [&](const std::string& why) -> std::shared_ptr<const Mesh> {
+        logError("render", str("mesh \"", name, "\" refused: ", why));
+        return nullptr;
+    };
+    if (vertices.empty()) return refuse("it has no vertices");
+    if (indices.size() < 3) return refuse("it has no triangles");
+    if (indices.size() % 3 != 0) return refuse(str(indices.size(), " indices are not whole triangles"));
+    for (uint32_t i : indices)
+        if (i >= vertices.size()) return refuse(str("index ", i, " is past its ", vertices.size(), " vertices"));
+    auto m = std::shared_ptr<Mesh>(new Mesh());
+    m->min_ = Vec3(1e30f), m->max_ = Vec3(-1e30f);
+    for (const MeshVertex& v : vertices) {
+        if (!std::isfinite(v.position.x + v.position.y + v.position.z)) return refuse("a position is not a number");
+        m->min_ = glm::min(m->min_, v.position);
+        m->max_ = glm::max(m->max_, v.position);
+        m->radius_ = std::max(m->radius_, glm::length(v.position));
+    }
+    m->name_ = std::move(name);
+    m->vertices_ = std::move(vertices);
+    m->indices_ = std::move(indices);
+    m->vertexMaterials_ = vertexMaterials;
+    return m;
+}
+
+// ---- MeshBuilder ----
+
+uint32_t MeshBuilder::vertex(const MeshVertex& v) {
+    vertices_.push_back(v);
+    return static_cast<uint32_t>(vertices_.size() - 1);
+}
+
+uint32_t MeshBuilder::vertex(Vec3 position, Vec3 normal, Vec2 uv) {
+    MeshVertex v;
+    v.position = position;
+    v.normal = normal;
+    v.uv = uv;
+    return vertex(v);
+}
+
+void MeshBuilder::triangle(uint32_t a, uint32_t b, uint32_t c) {
+    const Vec3 pa = vertices_[a].position, pb = vertices_[b].position, pc = vertices_[c].position;
+    Vec3 g = glm::cross(pb - pa, pc - pa);
+    if (glm::dot(g, g) < 1e-16f) return;  // degenerate (a pole, a zero-length edge)
+    if (glm::dot(g, vertices_[a].normal + vertices_[b].normal + vertices_[c].normal) < 0) std::swap(b, c);
+    indices_.insert(indices_.end(), {a, b, c});
+}
+
+void MeshBuilder::append(const MeshBuilder& other, const Mat4& transform) {
+    const uint32_t base = static_cast<uint32_t>(vertices_.size());
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(transform)));
+    for (MeshVertex v : other.vertices_) {
+        v.position = Vec3(transform * Vec4(v.position, 1.f));
+        Vec3 n = normalMat * v.normal;
+        float len = glm::length(n);
+        v.normal = len > 1e-8f ? n / len : Vec3(0, 1, 0);
+        vertices_.push_back(v);
+    }
+    // Re-orient each triangle: a mirror flips the winding but not the transformed normals.
+    for (size_t i = 0; i + 2 < other.indices_.size(); i += 3)
+        triangle(base + other.indices_[i], base + other.indices_[i + 1], base + other.indices_[i + 2]);
+}
+
+std::shared_ptr<const Mesh> MeshBuilder::build(std::string name, bool vertexMaterials) const {
+    return Mesh::create(std::move(name), vertices_, indices_, vertexMaterials);
+}
+
+// ---- Primitives ----
+
+namespace {
+
+MeshBuilder makeBox() {
+    MeshBuilder m;
+    const Vec3 axes[3] = {kRight, kUp, kForward};
+    for (int a = 0; a < 3; ++a)
+        for (float s : {1.f, -1.f}) {
+            Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+            Vec3 c = n * 0.5f;
+            uint32_t i0 = m.vertex(c - u * 0.5f - v * 0.5f, n, Vec2(0, 0)), i1 = m.vertex(c + u * 0.5f - v * 0.5f, n, Vec2(1, 0));
+            uint32_t i2 = m.vertex(c + u * 0.5f + v * 0.5f, n, Vec2(1, 1)), i3 = m.vertex(c - u * 0.5f + v * 0.5f, n, Vec2(0, 1));
+            m.quad(i0, i1, i2, i3);
+        }
+    return m;
+}
+
+// Latitude rings from the top pole down; `offset` lifts each ring (the capsule's two halves).
+void addRings(MeshBuilder& m, const std::vector<std::pair<float, float>>& rings, int slices) {
+    std::vector<uint32_t> prev;
+    for (auto [phi, offset] : rings) {
+        std::vector<uint32_t> ring;
+        for (int j = 0; j <= slices; ++j) {
+            float th = 2.f * kPi * float(j) / float(slices);
+            Vec3 n(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+            Vec3 p = n * 0.5f + Vec3(0, offset, 0);
+            ring.push_back(m.vertex(p, n, Vec2(th * 0.5f, p.y)));
+        }
+        if (!prev.empty())
+            for (int j = 0; j < slices; ++j) m.quad(prev[j], prev[j + 1], ring[j + 1], ring[j]);
+        prev = std::move(ring);
+    }
+}
+
+MeshBuilder makeSphere() {
+    MeshBuilder m;
+    std::vector<std::pair<float, float>> rings;
+    const int stacks = 16;
+    for (int i = 0; i <= stacks; ++i) rings.emplace_back(kPi * float(i) / stacks, 0.f);
+    addRings(m, rings, 24);
+    return m;
+}
+
+MeshBuilder makeCapsule() {
+    MeshBuilder m;
+    std::vector<std::pair<float, float>> rings;
+    const int half = 6;
+    for (int i = 0; i <= half; ++i) rings.emplace_back(kPi * 0.5f * float(i) / half, 0.5f);
+    for (int i = half; i <= 2 * half; ++i) rings.emplace_back(kPi * 0.5f * float(i) / half, -0.5f);
+    addRings(m, rings, 20);
+    return m;
+}
+
+MeshBuilder makeCylinder() {
+    MeshBuilder m;
+    const int slices = 24;
+    for (int j = 0; j < slices; ++j) {
+        float t0 = 2.f * kPi * float(j) / slices, t1 = 2.f * kPi * float(j + 1) / slices;
+        Vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
+        uint32_t a = m.vertex(n0 * 0.5f + Vec3(0, 1, 0), n0, Vec2(t0 * 0.5f, 1)), b = m.vertex(n1 * 0.5f + Vec3(0, 1, 0), n1, Vec2(t1 * 0.5f, 1));
+        uint32_t c = m.vertex(n1 * 0.5f - Vec3(0, 1, 0), n1, Vec2(t1 * 0.5f, -1)), d = m.vertex(n0 * 0.5f - Vec3(0, 1, 0), n0, Vec2(t0 * 0.5f, -1));
+        m.quad(a, b, c, d);
+        for (float y : {1.f, -1.f}) {
+            Vec3 n(0, y, 0);
+            m.triangle(m.vertex(Vec3(0, y, 0), n, Vec2(0)), m.vertex(n0 * 0.5f + n, n, Vec2(n0.x, n0.z) * 0.5f),
+                       m.vertex(n1 * 0.5f + n, n, Vec2(n1.x, n1.z) * 0.5f));
+        }
+    }
+    return m;
+}
+
+MeshBuilder makePlane() {
+    MeshBuilder m;
+    Vec3 n = kUp;
+    m.quad(m.vertex(Vec3(-5, 0, -5), n, Vec2(-5, -5)), m.vertex(Vec3(5, 0, -5), n, Vec2(5, -5)),
+           m.vertex(Vec3(5, 0, 5), n, Vec2(5, 5)), m.vertex(Vec3(-5, 0, 5), n, Vec2(-5, 5)));
+    return m;
+}
+
+}  // namespace
+
+const std::shared_ptr<const Mesh>& primitiveMesh(PrimitiveMesh kind) {
+    // Built on first use and never changed afterwards.
+    static const std::array<std::shared_ptr<const Mesh>, kPrimitiveMeshCount> meshes = {
+        makeBox().build("Box", false),         makeSphere().build("Sphere", false), makeCapsule().build("Capsule", false),
+        makeCylinder().build("Cylinder", false), makePlane().build("Plane", false),
+    };
+    size_t i = static_cast<size_t>(kind);
+    return meshes[i < meshes.size() ? i : 0];
+}
+
+}  // namespace fl
