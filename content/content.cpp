@@ -10,6 +10,7 @@
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
 #include "content/weapons/weapon_content.h"
+#include "content/zombies/zombie_content.h"
 #include "engine/core/world.h"
 
 namespace content {
@@ -33,6 +34,7 @@ void registerTemplates(fl::World& world) {
     registerWeaponTemplates(world);
     effects::registerEffectTemplates(world);
     registerHudTemplates(world);
+    registerZombieTemplates(world);
 }
 
 }  // namespace content

@@ -413,6 +413,11 @@ bool NavMesh::buildTile(int tx, int ty) {
     p.tileLayer = 0;
     dtVcopy(p.bmin, w.pmesh->bmin);
     dtVcopy(p.bmax, w.pmesh->bmax);
+    // Recast puts a flat surface's voxels one cell above it; down by a cell, the mesh lies on the
+    // ground instead of floating over it.
+    p.bmin[1] -= cfg.ch;
+    p.bmax[1] -= cfg.ch;
+    for (int i = 0; i < w.dmesh->nverts; ++i) w.dmesh->verts[i * 3 + 1] -= cfg.ch;
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;

@@ -18,11 +18,13 @@ void AudioTarget::EnableAudioTarget() { startCoroutine(noise()); }
 
 Task AudioTarget::noise() {
     GameObject& o = world().createObject("AwarenessTrigger", &transform());
+    o.setActive(false);  // joins physics as a trigger, once set up
     o.tag = "AwarenessTrigger";
     o.setLayer(Layers::AwarenessTrigger);
     SphereCollider& sphere = o.addComponent<SphereCollider>();
     sphere.isTrigger = true;
     sphere.radius = std::max(AudioRange, 0.01f);
+    o.setActive(true);
     Handle<SphereCollider> trigger(&sphere);
     if (clipToPlay) {
         GameObject& s = world().createObject("Noise", nullptr);

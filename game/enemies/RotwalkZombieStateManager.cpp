@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/render/particle_system.h"
 #include "game/actors/Barricade.h"
 #include "game/core/AudioType.h"
@@ -276,10 +277,14 @@ void RotwalkZombieStateManager::startFade() { startCoroutine(ZombieHealthStats.F
 
 void RotwalkZombieStateManager::PerformRagdollDeath(float force, Vec3 pos, float radius) {
     if (Animator* anim = _animator.get()) anim->setEnabled(false);
+    Vec3 velocity = Locomotion.RotwalkAgent ? Locomotion.RotwalkAgent->velocity() : Vec3(0.f);
     dieCommon(false);
+    // A figure's ragdoll comes on as a whole (bodies with their joints), from the pose it stands in.
+    if (Ragdoll* doll = gameObject().getComponent<Ragdoll>()) doll->activate(velocity);
     for (auto& h : AllChildRBodies) {
         Rigidbody* rb = h.get();
         if (!rb) continue;
+        rb->setEnabled(true);
         rb->isKinematic = false;
         rb->addExplosionForce(force, pos, radius);
         if (Collider* c = rb->gameObject().getComponent<Collider>()) c->setEnabled(true);
@@ -425,12 +430,15 @@ void ZombieSightBehaviour::CreateSensorTrigger() {
     if (PhysicsWorld* physics = w.service<PhysicsWorld>())
         for (int l = 0; l < kLayerCount; ++l)
             physics->setLayerCollision(Layers::Sensor, l, l == Layers::Player || l == Layers::AwarenessTrigger);
+    // Made switched off, so the sphere joins physics as the trigger it is.
     GameObject& sensor = w.createObject("Sensor Trigger", &mgr->transform());
+    sensor.setActive(false);
     sensor.setLayer(Layers::Sensor);
     SphereCollider& sphere = sensor.addComponent<SphereCollider>();
     sphere.isTrigger = true;
     sphere.radius = Range;
     sensor.addComponent<ZombieSensor>().owner = mgr;
+    sensor.setActive(true);
 }
 
 int ZombieSightBehaviour::priorityOf(const std::string& tag) const {
@@ -448,10 +456,10 @@ void ZombieChaseTargetBehaviour::Initialize(RotwalkZombieStateManager& mgr, NavM
     _RotwalkAgent = nav;
     _animator = anim;
     GameObject& marker = mgr.world().createObject("Last Known Position");
+    marker.setActive(false);
     marker.setLayer(Layers::Destination);
     marker.tag = "Destination";
     marker.addComponent<SphereCollider>().isTrigger = true;
-    marker.setActive(false);
     lastPlayerPosition = &marker;
 }
 

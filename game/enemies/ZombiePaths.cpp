@@ -1,6 +1,6 @@
 #include "game/enemies/ZombiePaths.h"
 
-#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/Layers.h"
 #include "game/enemies/ZombieLevel.h"
 
@@ -23,6 +23,8 @@ void WaypointsPath::awake() {
     }
     // The path object is not a waypoint: its first collider goes again.
     if (Collider* own = path.getComponent<Collider>()) world().destroy(*own);
+    // The new spheres are triggers from the first query on.
+    if (PhysicsWorld* physics = world().service<PhysicsWorld>()) physics->syncTransforms();
 }
 
 float OffmeshCurve::evaluate(float t) const {
