@@ -15,6 +15,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
 #include "game/hud/InGameProperties.h"
+#include "game/match/LevelsController.h"
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/WeaponCore.h"
@@ -215,6 +216,9 @@ void genericShooter::aimRay() {
         }
     } else if (Outline* old = enemy.get()) {
         old->setEnabled(false);
+        // And every other soldier of the level, which a fast sweep may have left lit.
+        if (!prefs || prefs->getString(PrefKeys::Mode) != "TeamDeath")
+            if (LevelsController* levels = LevelsController::Instance(world())) levels->EnemiesInList();
         enemy.reset();
     } else {
         enemy.reset();
