@@ -214,9 +214,11 @@ void buildZombie(World& w, GameObject& root, ZombieKind kind) {
     RotwalkZombieHealth& health = z.ZombieHealthStats;
     health._DeathType = kind.runner ? DeathType::Ragdoll : DeathType::Animation;
     health.DeathID = 1 + kind.look % 2;
-    health.fadeZombieMesh = !kind.runner;
-    health.fadeDelay = 2.f;
-    health.fadeDuration = 1.5f;
+    // A walker's body goes after its fall, in a burst of what was left of it (the drop at 2.5 s);
+    // set fadeZombieMesh for one that fades away instead.
+    health.fadeZombieMesh = false;
+    health.fadeDelay = 0.8f;
+    health.fadeDuration = 1.4f;
     health.healthBar = &bar;
     for (GameObject* look : figure.looks)
         if (auto* r = look->getComponent<MeshRenderer>()) health.allRenderers.push_back(r);

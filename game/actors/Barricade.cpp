@@ -13,6 +13,9 @@ void Barricade::awake() {
     if (!gameObject().compareTag("Barricades")) gameObject().tag = "Barricades";
     std::erase_if(pieces, [](const Handle<GameObject>& p) { return !p; });
     if (pieces.empty()) open();
+    else
+        for (auto& l : links)
+            if (OffMeshLink* link = l.get()) link->activated = false;
 }
 
 int Barricade::piecesLeft() const {
@@ -45,6 +48,8 @@ Task Barricade::DequeBarricade() {
 
 void Barricade::open() {
     allDequed = true;
+    for (auto& l : links)
+        if (OffMeshLink* link = l.get()) link->activated = true;
     for (NavMeshObstacle* o : gameObject().getComponents<NavMeshObstacle>()) o->setEnabled(false);
     // The collider stays for zombies to find (they see the barricade is down), but no longer blocks.
     for (Collider* c : gameObject().getComponents<Collider>()) c->isTrigger = true;

@@ -1,8 +1,9 @@
 #pragma once
 // A barricade over a window or a gap: planks (its pieces) that zombies tear off one at a time.
-// While any piece is left, its NavMeshObstacle keeps agents out of the opening and its own
-// collider blocks the way; when the last piece is gone (allDequed) the obstacle goes off and the
-// collider turns into a trigger (still found by zombies, no longer in the way).
+// While any piece is left, its NavMeshObstacle keeps agents out of the opening, the off-mesh links
+// through it (a vault through a window) are closed, and its own collider blocks the way; when the
+// last piece is gone (allDequed) the obstacle goes off, the links open and the collider turns into a
+// trigger (still found by zombies, no longer in the way).
 //
 // Zombies find it by the tag "Barricades" on its collider, name themselves in `Zombie` while they
 // attack it, and each blow runs DequeBarricade.
@@ -11,10 +12,12 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
+#include "engine/nav/nav_components.h"
 
 class Barricade : public fl::Behaviour<Barricade> {
 public:
     std::vector<fl::Handle<fl::GameObject>> pieces;  // torn off front to back
+    std::vector<fl::Handle<fl::OffMeshLink>> links;  // ways through the opening, closed while boarded
     bool allDequed = false;
     fl::Handle<fl::GameObject> Zombie;  // the zombie attacking it
     float pieceLifetime = 3.f;          // a torn-off plank lies this long

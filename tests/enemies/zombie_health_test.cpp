@@ -67,8 +67,10 @@ TEST_F(ZombieHealth, DamageLeavingExactlyNothingKillsWithAHurtSound) {
     EXPECT_FALSE(agent);
     EXPECT_FALSE(marker);
     // 2.5 s: the drop at (-2, 0, 0.5) from the corpse, and the zombie switched off; gone by 5 s.
+    Handle<GameObject> corpse(&o);
     seconds(2.6f);
-    EXPECT_FALSE(o.activeSelf());
+    ASSERT_TRUE(corpse);
+    EXPECT_FALSE(corpse->activeSelf());
     bool dropped = false;
     for (const auto& obj : world.objects())
         if (obj->name == "ZombieDeadParticles(Clone)" && distance(obj->transform().position(), Vec3(-7, 0, -4.5f)) < 0.3f)
