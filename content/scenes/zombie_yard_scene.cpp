@@ -4,13 +4,16 @@
 
 #include "content/scenes/zombie_yard_scene.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/hud/game_hud.h"
 #include "content/match/gameplay_scene.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/player_rig.h"
-#include "content/scenes/props.h"
+#include "content/models/props.h"
+#include "content/scenes/map_kit.h"
 #include "content/sound_setup.h"
 #include "content/zombies/zombie_content.h"
 #include "engine/audio/audio_system.h"
@@ -33,7 +36,7 @@ namespace content {
 namespace {
 
 using namespace fl;
-namespace p = props;
+namespace k = kit;
 using namespace zombieyard;
 
 // ---------------------------------------------------------------------------------------------
@@ -70,8 +73,19 @@ GameObject& sightBlocking(GameObject& o) {
     return o;
 }
 
-GameObject& solidWall(World& w, const char* name, Vec3 a, Vec3 b, float height, float thickness, Vec4 color) {
-    return sightBlocking(p::wall(w, name, a, b, height, thickness, color, "concrete"));
+GameObject& solidWall(World& w, const char* name, Vec3 a, Vec3 b, float height, float thickness,
+                      const std::vector<props::Opening>& openings = {}, const char* surface = "concrete") {
+    GameObject& o = sightBlocking(k::wall(w, a, b, height, thickness, openings, surface));
+    o.name = name;
+    return o;
+}
+
+// A plain block of wall from a to b (pieces round an opening), drawn in a colour.
+GameObject& wallBlock(World& w, const char* name, Vec3 a, Vec3 b, float height, float thickness, Vec4 color) {
+    const Vec3 d = b - a;
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    return k::block(w, name, (a + b) * 0.5f, Vec3(thickness, height, length), color, "Untagged",
+                    glm::degrees(std::atan2(d.x, d.z)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,21 +104,21 @@ GameObject& mound(World& w, const char* name, Vec3 top, Vec3 size, float pitch, 
 }
 
 void groundAndWalls(World& w) {
-    p::ground(w, "Ground", Vec3(0.f), Vec2(72, 72), kDirt, "sand");
+    k::ground(w, "Ground", Vec3(0.f), Vec2(72, 72), kDirt, "sand");
     // The yard's boundary.
-    solidWall(w, "WallSouth", Vec3(-35, 0, -35), Vec3(35, 0, -35), 3.5f, 0.6f, kBrick);
-    solidWall(w, "WallNorth", Vec3(-35, 0, 35), Vec3(35, 0, 35), 3.5f, 0.6f, kBrick);
-    solidWall(w, "WallWest", Vec3(-35, 0, -35), Vec3(-35, 0, 35), 3.5f, 0.6f, kBrick);
-    solidWall(w, "WallEast", Vec3(35, 0, -35), Vec3(35, 0, 35), 3.5f, 0.6f, kBrick);
+    solidWall(w, "WallSouth", Vec3(-35, 0, -35), Vec3(35, 0, -35), 3.5f, 0.6f);
+    solidWall(w, "WallNorth", Vec3(-35, 0, 35), Vec3(35, 0, 35), 3.5f, 0.6f);
+    solidWall(w, "WallWest", Vec3(-35, 0, -35), Vec3(-35, 0, 35), 3.5f, 0.6f);
+    solidWall(w, "WallEast", Vec3(35, 0, -35), Vec3(35, 0, 35), 3.5f, 0.6f);
     // Uneven ground in the south: banks of earth, walked up and over.
     mound(w, "MoundA", Vec3(-18, 0.5f, -20), Vec3(10, 1.2f, 6), 8, 20);
     mound(w, "MoundB", Vec3(12, 0.4f, -24), Vec3(8, 1.2f, 9), -7, -10);
     mound(w, "MoundC", Vec3(24, 0.3f, -8), Vec3(6, 1.0f, 5), 6, 45);
-    // A ruined block: three walls, one with a doorway, no roof.
-    solidWall(w, "RuinWest", Vec3(-8, 0, -28), Vec3(-8, 0, -18), 2.6f, 0.4f, kPlaster);
-    solidWall(w, "RuinSouth", Vec3(-8, 0, -28), Vec3(2, 0, -28), 2.2f, 0.4f, kPlaster);
-    solidWall(w, "RuinNorthW", Vec3(-8, 0, -18), Vec3(-4, 0, -18), 2.8f, 0.4f, kPlaster);
-    solidWall(w, "RuinNorthE", Vec3(-2, 0, -18), Vec3(2, 0, -18), 1.6f, 0.4f, kPlaster);
+    // A ruined block: three walls, one with a doorway and a window, no roof.
+    solidWall(w, "RuinWest", Vec3(-8, 0, -28), Vec3(-8, 0, -18), 2.6f, 0.4f, {}, "Untagged");
+    solidWall(w, "RuinSouth", Vec3(-8, 0, -28), Vec3(2, 0, -28), 2.2f, 0.4f, {}, "Untagged");
+    solidWall(w, "RuinNorth", Vec3(-8, 0, -18), Vec3(2, 0, -18), 2.8f, 0.4f,
+              {{props::Opening::Door, -1.f, 1.4f, 2.2f}, {props::Opening::Window, 3.2f, 1.2f, 1.f, 1.f}}, "Untagged");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,29 +133,28 @@ constexpr float kWindowOut = 0.45f;  // the barricade's foot, in front of the wa
 void safehouse(World& w) {
     const float t = 0.3f;
     // The south wall round the window: left, right, below the sill and above the window.
-    solidWall(w, "HouseSouthL", Vec3(-kHouseW, 0, kHouseS), Vec3(-kWindowHalf, 0, kHouseS), kHouseH, t, kPlaster);
-    solidWall(w, "HouseSouthR", Vec3(kWindowHalf, 0, kHouseS), Vec3(kHouseW, 0, kHouseS), kHouseH, t, kPlaster);
-    // The sill stays off the sight layer: a zombie's eyes (at its feet) see through the window.
-    p::wall(w, "HouseSill", Vec3(-kWindowHalf, 0, kHouseS), Vec3(kWindowHalf, 0, kHouseS), kSill, t, kPlaster);
-    GameObject& lintel = solidWall(w, "HouseLintel", Vec3(-kWindowHalf, 0, kHouseS), Vec3(kWindowHalf, 0, kHouseS),
-                                   kHouseH - kWindowTop, t, kPlaster);
+    // The south wall round the window (pieces of its own: the window has no glass, and the sill stays
+    // off the sight layer, so a zombie's eyes, at its feet, see through the window).
+    sightBlocking(wallBlock(w, "HouseSouthL", Vec3(-kHouseW, 0, kHouseS), Vec3(-kWindowHalf, 0, kHouseS), kHouseH, t, kPlaster));
+    sightBlocking(wallBlock(w, "HouseSouthR", Vec3(kWindowHalf, 0, kHouseS), Vec3(kHouseW, 0, kHouseS), kHouseH, t, kPlaster));
+    wallBlock(w, "HouseSill", Vec3(-kWindowHalf, 0, kHouseS), Vec3(kWindowHalf, 0, kHouseS), kSill, t, kPlaster);
+    GameObject& lintel = sightBlocking(
+        wallBlock(w, "HouseLintel", Vec3(-kWindowHalf, 0, kHouseS), Vec3(kWindowHalf, 0, kHouseS), kHouseH - kWindowTop, t, kPlaster));
     lintel.transform().setPosition(lintel.transform().position() + Vec3(0, kWindowTop, 0));
-    solidWall(w, "HouseWest", Vec3(-kHouseW, 0, kHouseS), Vec3(-kHouseW, 0, kHouseN), kHouseH, t, kPlaster);
-    solidWall(w, "HouseEast", Vec3(kHouseW, 0, kHouseS), Vec3(kHouseW, 0, kHouseN), kHouseH, t, kPlaster);
+    solidWall(w, "HouseWest", Vec3(-kHouseW, 0, kHouseS), Vec3(-kHouseW, 0, kHouseN), kHouseH, t, {}, "Untagged");
+    solidWall(w, "HouseEast", Vec3(kHouseW, 0, kHouseS), Vec3(kHouseW, 0, kHouseN), kHouseH, t, {}, "Untagged");
     // North wall with the doorway into the courtyard.
-    solidWall(w, "HouseNorthL", Vec3(-kHouseW, 0, kHouseN), Vec3(-0.6f, 0, kHouseN), kHouseH, t, kPlaster);
-    solidWall(w, "HouseNorthR", Vec3(0.6f, 0, kHouseN), Vec3(kHouseW, 0, kHouseN), kHouseH, t, kPlaster);
-    GameObject& doorTop = solidWall(w, "HouseDoorTop", Vec3(-0.6f, 0, kHouseN), Vec3(0.6f, 0, kHouseN), 0.6f, t, kPlaster);
-    doorTop.transform().setPosition(doorTop.transform().position() + Vec3(0, 2.4f, 0));
-    sightBlocking(p::block(w, "HouseRoof", Vec3(0, kHouseH, (kHouseS + kHouseN) * 0.5f), Vec3(2 * kHouseW + 0.4f, 0.25f, kHouseN - kHouseS + 0.4f),
-                           kConcrete));
+    solidWall(w, "HouseNorth", Vec3(-kHouseW, 0, kHouseN), Vec3(kHouseW, 0, kHouseN), kHouseH, t,
+              {{props::Opening::Door, 0, 1.2f, 2.4f}}, "Untagged");
+    sightBlocking(k::block(w, "HouseRoof", Vec3(0, kHouseH, (kHouseS + kHouseN) * 0.5f),
+                           Vec3(2 * kHouseW + 0.4f, 0.25f, kHouseN - kHouseS + 0.4f), kConcrete));
     // The courtyard behind it.
-    solidWall(w, "YardWestWall", Vec3(-kHouseW, 0, kHouseN), Vec3(-kHouseW, 0, 28), 3.2f, 0.4f, kBrick);
-    solidWall(w, "YardEastWall", Vec3(kHouseW + 4, 0, kHouseN), Vec3(kHouseW + 4, 0, 28), 3.2f, 0.4f, kBrick);
-    solidWall(w, "YardEastJoin", Vec3(kHouseW, 0, kHouseN), Vec3(kHouseW + 4, 0, kHouseN), 3.2f, 0.4f, kBrick);
-    solidWall(w, "YardNorthWall", Vec3(-kHouseW, 0, 28), Vec3(kHouseW + 4, 0, 28), 3.2f, 0.4f, kBrick);
-    p::ladder(w, "RoofLadder", Vec3(-1.8f, 0, kHouseN + 0.2f), Vec3(0, 0, 1), kHouseH + 0.15f);
-    p::crate(w, Vec3(4.5f, 0, 25), 1.0f, 15);
+    solidWall(w, "YardWestWall", Vec3(-kHouseW, 0, kHouseN), Vec3(-kHouseW, 0, 28), 3.2f, 0.4f);
+    solidWall(w, "YardEastWall", Vec3(kHouseW + 4, 0, kHouseN), Vec3(kHouseW + 4, 0, 28), 3.2f, 0.4f);
+    solidWall(w, "YardEastJoin", Vec3(kHouseW, 0, kHouseN), Vec3(kHouseW + 4, 0, kHouseN), 3.2f, 0.4f);
+    solidWall(w, "YardNorthWall", Vec3(-kHouseW, 0, 28), Vec3(kHouseW + 4, 0, 28), 3.2f, 0.4f);
+    k::ladder(w, "RoofLadder", Vec3(-1.8f, 0, kHouseN + 0.2f), Vec3(0, 0, 1), kHouseH + 0.15f);
+    props::crate(w, Vec3(4.5f, 0, 25), 15);
 
     // The boarded window: four planks across the outside, a trigger zombies find it by, an obstacle
     // in the opening, and the vault through the window closed while any plank is left. The
@@ -200,14 +213,12 @@ void links(World& w) {
                                kVaultArea, true, "Vault", "Vault");
     if (GameObject* b = w.find("BarricadedWindow")) b->getComponent<Barricade>()->links.push_back(&window);
     // The fence: chain-link on posts, see-through, across the whole yard.
-    GameObject& fence = p::block(w, "Fence", Vec3(0, 0, kFenceZ), Vec3(70, 1.15f, 0.08f), kFence, "metal");
-    if (auto* r = fence.getComponentInChildren<MeshRenderer>()) r->color.a = 0.55f;
-    for (float x = -34; x <= 34; x += 4) p::block(w, "FencePost", Vec3(x, 0, kFenceZ), Vec3(0.1f, 1.3f, 0.1f), kRust, "metal");
+    props::fence(w, Vec3(0, 0, kFenceZ), 0, 70, props::Fence::Chainlink, 1.2f).name = "Fence";
     link(w, "FenceVaultWest", Vec3(-16, 0, kFenceZ - 1.0f), Vec3(-16, 0, kFenceZ + 1.0f), kVaultArea, true, "Vault", "Vault");
     link(w, "FenceVaultEast", Vec3(18, 0, kFenceZ - 1.0f), Vec3(18, 0, kFenceZ + 1.0f), kVaultArea, true, "Vault", "Vault");
     // The loading dock north-west: up a ramp from the west, down by jumping off its east edge.
-    sightBlocking(p::block(w, "Dock", Vec3(-20, 0, 12), Vec3(8, 1.4f, 6), kConcrete));
-    p::stairs(w, "DockRamp", Vec3(-28.5f, 0, 12), 90, 1.4f, 5, 3, kConcrete);
+    sightBlocking(k::block(w, "Dock", Vec3(-20, 0, 12), Vec3(8, 1.4f, 6), kConcrete));
+    k::stairs(w, "DockRamp", Vec3(-28.5f, 0, 12), 90, 1.4f, 5, 3, kConcrete);
     link(w, "DockJump", Vec3(-16.6f, 1.4f, 12), Vec3(-14.6f, 0, 12), kJumpArea, false, "Jump", "Jump");
 }
 
@@ -216,14 +227,15 @@ void links(World& w) {
 // ---------------------------------------------------------------------------------------------
 
 void yardThings(World& w) {
-    sightBlocking(p::container(w, Vec3(24, 0, 14), 90, Vec4(0.2f, 0.35f, 0.5f, 1.f)));
-    sightBlocking(p::container(w, Vec3(-24, 0, -6), 0, Vec4(0.55f, 0.2f, 0.15f, 1.f)));
-    GameObject& car = p::truck(w, Vec3(14, 0, -14), 30, Vec4(0.35f, 0.38f, 0.3f, 1.f));
-    sightBlocking(car);
-    for (Vec3 c : {Vec3(6, 0, 6), Vec3(7.2f, 0, 6.4f), Vec3(-6, 0, -10), Vec3(26, 0, -26)}) p::crate(w, c, 1.1f, c.x * 7);
-    p::drum(w, Vec3(-10, 0, 6), 0.35f, 0.9f, kRust);
-    p::lamp(w, Vec3(-3.5f, 0, 12), 4.5f, Vec4(1.f, 0.75f, 0.45f, 1.f), 14);
-    p::lamp(w, Vec3(20, 0, -20), 4.5f, Vec4(1.f, 0.75f, 0.45f, 1.f), 14);
+    sightBlocking(props::container(w, Vec3(24, 0, 14), 90, props::kContainerBlue));
+    sightBlocking(props::container(w, Vec3(-24, 0, -6), 0, props::kContainerRed));
+    sightBlocking(props::vehicle(w, Vec3(14, 0, -14), 30, props::Vehicle::Sedan, props::kVehicleRed));
+    props::vehicle(w, Vec3(-14, 0, 26), 100, props::Vehicle::Truck, props::kVehicleOlive);
+    for (Vec3 c : {Vec3(6, 0, 6), Vec3(7.2f, 0, 6.4f), Vec3(-6, 0, -10), Vec3(26, 0, -26)}) props::crate(w, c, c.x * 7);
+    props::barrel(w, Vec3(-10, 0, 6), 20, props::Barrel::Rusty);
+    props::sandbags(w, Vec3(6, 0, 2), 10, 4);
+    k::lamp(w, Vec3(-3.5f, 0, 12), props::Lamp::Street, Vec4(1.f, 0.75f, 0.45f, 1.f));
+    k::lamp(w, Vec3(20, 0, -20), props::Lamp::Street, Vec4(1.f, 0.75f, 0.45f, 1.f), 180);
 
     // A carcass in the south-east, food for the hungry.
     GameObject& carcass = w.createObject("Carcass");
@@ -242,7 +254,7 @@ void yardThings(World& w) {
     // The radio stands at hip height on its own legs, so its noise's place is where a zombie stands.
     GameObject& radio = w.createObject("Radio");
     radio.transform().setPosition(Vec3(-26, 0.6f, -22));
-    p::crate(w, Vec3(-27.4f, 0, -22), 1.1f, 10);
+    props::crate(w, Vec3(-27.4f, 0, -22), 10);
     addLook(w, radio, PrimitiveMesh::Box, Vec3(0.4f, 0.25f, 0.15f), Vec4(0.15f, 0.15f, 0.16f, 1.f));
     AudioTarget& radioNoise = radio.addComponent<AudioTarget>();
     radioNoise.enableAtStart = true;
