@@ -10,11 +10,9 @@
 namespace fl {
 
 Vec3 linearColor(Vec4 c) {
-    // A close cubic fit of the sRGB curve; cheap enough for every particle of every frame.
-    auto f = [](float v) {
-        if (!std::isfinite(v) || v <= 0) return 0.f;
-        return v * (v * (v * 0.305306011f + 0.682171111f) + 0.012522878f);
-    };
+    // Gamma 2, the same curve the client's shaders use on the way out, so white stays white and
+    // every grey comes back as it went in.
+    auto f = [](float v) { return std::isfinite(v) && v > 0 ? v * v : 0.f; };
     return Vec3(f(c.r), f(c.g), f(c.b));
 }
 

@@ -27,7 +27,7 @@ inline constexpr int kMaxDirectionalLights = 2;
 inline constexpr int kMaxObjectLights = 4;   // point and spot lights on one object
 inline constexpr int kMaxFrameLights = 64;   // point and spot lights in one frame, nearest first
 
-// The sRGB colour as linear light (alpha kept); values over 1 stay brighter than white.
+// The colour as linear light (gamma 2, alpha kept); values over 1 stay brighter than white.
 Vec3 linearColor(Vec4 srgb);
 
 struct MeshDraw {

@@ -243,7 +243,7 @@ TEST_F(RenderWorld, SettingsReachTheFrameAsLinearLight) {
     EXPECT_FALSE(settings.skybox.hasFloat("_Nothing"));
 
     RenderFrame f = buildRenderFrame(w, kScreen);
-    EXPECT_NEAR(f.passes[0].opaque[0].color.r, 0.214f, 0.005f);  // sRGB 0.5 is about a fifth of the light of white
+    EXPECT_NEAR(f.passes[0].opaque[0].color.r, 0.25f, 1e-5f);  // a mid grey as seen is a quarter of the light of white
     EXPECT_EQ(f.passes[0].opaque[0].color.a, 1.f);
     EXPECT_NEAR(f.ambientSky.g, 1.f, 1e-3f);
     EXPECT_TRUE(f.fog);

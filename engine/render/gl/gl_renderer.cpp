@@ -46,13 +46,14 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &unlitVbo_);
     for (const LitProgram& p : lit_)
         if (p.id && (&p == &lit_[0] || p.id != lit_[0].id)) glDeleteProgram(p.id);
-    for (uint32_t p : {depthProgram_, skyBakeProgram_, skyProgram_, unlitProgram_})
+    for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &patternTexture_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &skyCube_tex_);
-    glDeleteFramebuffers(1, &skyFbo_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteBuffers(1, &skyIbo_);
     releaseTarget(scene_);
     releaseTarget(resolve_);
 }
@@ -76,7 +77,7 @@ bool GlRenderer::buildLit(LitProgram& p, int shadows) {
     p.shadowLight = u("uShadowLight"), p.lightCount = u("uLightCount"), p.lightPos = u("uLightPos");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
-    p.fogDensity = u("uFogDensity"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
+    p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
     p.shadowMatrix = u("uShadowMatrix"), p.shadowTexelWorld = u("uShadowTexelWorld"), p.shadowTexelUv = u("uShadowTexelUv");
     p.skyTop = u("uSkyTop"), p.skyHorizon = u("uSkyHorizon"), p.skyGround = u("uSkyGround");
     p.sunDir = u("uSunDir"), p.sunColor = u("uSunColor");
@@ -90,21 +91,19 @@ bool GlRenderer::init() {
     for (int s = 0; s < 3; ++s)
         if (!buildLit(lit_[size_t(s)], s)) return false;
     depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
-    skyBakeProgram_ = buildProgram(shaders::kFullScreenVertex, shaders::kSkyBakeFragment, "", "sky bake");
-    skyProgram_ = buildProgram(shaders::kFullScreenVertex, shaders::kSkyFragment, "", "sky");
+    skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
     unlitProgram_ = buildProgram(shaders::kUnlitVertex, shaders::kUnlitFragment, "", "unlit");
-    if (!depthProgram_ || !skyBakeProgram_ || !skyProgram_ || !unlitProgram_) return false;
+    if (!depthProgram_ || !skyProgram_ || !unlitProgram_) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     depthModel_ = u(depthProgram_, "uModel"), depthViewProj_ = u(depthProgram_, "uLightViewProj");
-    bakeFace_ = u(skyBakeProgram_, "uFace"), bakeRotation_ = u(skyBakeProgram_, "uRotation");
-    bakeCover_ = u(skyBakeProgram_, "uCloudCover"), bakeExposure_ = u(skyBakeProgram_, "uExposure");
-    bakeCloud_ = u(skyBakeProgram_, "uCloudColor"), bakeTop_ = u(skyBakeProgram_, "uSkyTop");
-    bakeHorizon_ = u(skyBakeProgram_, "uSkyHorizon"), bakeGround_ = u(skyBakeProgram_, "uSkyGround");
-    bakeSunDir_ = u(skyBakeProgram_, "uSunDir"), bakeSunColor_ = u(skyBakeProgram_, "uSunColor");
-    skyInvViewProj_ = u(skyProgram_, "uInvViewProj"), skyCube_ = u(skyProgram_, "uSky");
-    skySunCos_ = u(skyProgram_, "uSunCos"), skySunDir_ = u(skyProgram_, "uSunDir"), skySunColor_ = u(skyProgram_, "uSunColor");
+    skyViewRotProj_ = u(skyProgram_, "uViewRotProj"), skyRotation_ = u(skyProgram_, "uRotation");
+    skyCover_ = u(skyProgram_, "uCloudCover"), skyExposure_ = u(skyProgram_, "uExposure");
+    skyCloud_ = u(skyProgram_, "uCloudColor"), skyTop_ = u(skyProgram_, "uSkyTop");
+    skyHorizon_ = u(skyProgram_, "uSkyHorizon"), skyGround_ = u(skyProgram_, "uSkyGround");
+    skySunDir_ = u(skyProgram_, "uSunDir"), skySunColor_ = u(skyProgram_, "uSunColor");
+    skySunCos_ = u(skyProgram_, "uSunCos"), skySunDisc_ = u(skyProgram_, "uSunDisc");
     unlitViewProj_ = u(unlitProgram_, "uViewProj"), unlitEye_ = u(unlitProgram_, "uEye");
-    unlitFog_ = u(unlitProgram_, "uFog"), unlitFogDensity_ = u(unlitProgram_, "uFogDensity");
+    unlitFog_ = u(unlitProgram_, "uFog"), unlitFogDensity_ = u(unlitProgram_, "uFogDensity2");
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &unlitVao_);
@@ -120,8 +119,8 @@ bool GlRenderer::init() {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     buildPatterns();
+    buildSkyDome();
     return checkErrors("init") == 0;
 }
 
@@ -135,12 +134,45 @@ void GlRenderer::buildPatterns() {
         if (img.size != kPatternSize) continue;  // refused (logged): that layer stays blank
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kPatternSize, kPatternSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     }
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    // Nearest between mip levels: one level per sample is enough for detail this soft, and cheaper.
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // One level, filtered: choosing between smaller copies costs every pixel more than the
+    // sample itself on a software renderer; the shaders fade the pattern out with distance instead.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void GlRenderer::buildSkyDome() {
+    // Rings from straight up to straight down, closer together near the horizon where the sky
+    // changes most; each vertex is a direction.
+    const int around = 64, rings = 32;
+    std::vector<float> dirs;
+    std::vector<uint32_t> idx;
+    for (int r = 0; r <= rings; ++r) {
+        float t = float(r) / float(rings) * 2.f - 1.f;               // -1 top, 1 bottom
+        float phi = 1.5707963f * (t < 0 ? -std::pow(-t, 1.6f) : std::pow(t, 1.6f));  // elevation, denser near 0
+        for (int a = 0; a <= around; ++a) {
+            float th = 6.2831853f * float(a) / float(around);
+            dirs.insert(dirs.end(), {std::cos(phi) * std::cos(th), -std::sin(phi), std::cos(phi) * std::sin(th)});
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int a = 0; a < around; ++a) {
+            uint32_t i0 = uint32_t(r * (around + 1) + a), i1 = i0 + 1, i2 = i0 + uint32_t(around + 1), i3 = i2 + 1;
+            idx.insert(idx.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    skyIndexCount_ = int(idx.size());
 }
 
 // ---- Targets ----
@@ -193,7 +225,6 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         if (timing_) glFinish();
         stats_.shadowMs = msSince(t0);
     }
-    bakeSky(frame);
 
     // Full size without multisampling draws straight into the window; otherwise into a target.
     const bool direct = sw == outW_ && sh == outH_ && samples == 0;
@@ -262,7 +293,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
                 glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
                 setVec3(unlitEye_, pass.position);
                 glUniform1i(unlitFog_, frame.fog ? 1 : 0);
-                glUniform1f(unlitFogDensity_, frame.fogDensity);
+                glUniform1f(unlitFogDensity_, -frame.fogDensity * frame.fogDensity / 0.6931472f);
                 glBindVertexArray(unlitVao_);
                 glDisable(GL_CULL_FACE);
                 current = 1;
@@ -331,7 +362,7 @@ void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass
     glUniform1i(p.fog, frame.fog ? 1 : 0);
     glUniform1i(p.fogFromSky, frame.fogFromSky ? 1 : 0);
     setVec3(p.fogColor, frame.fogColor);
-    glUniform1f(p.fogDensity, frame.fogDensity);
+    glUniform1f(p.fogDensity, -frame.fogDensity * frame.fogDensity / 0.6931472f);
     setSkyUniforms(p.skyTop, p.skyHorizon, p.skyGround, p.sunDir, p.sunColor, frame);
 }
 
@@ -433,62 +464,14 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
 
 // ---- Sky ----
 
-void GlRenderer::bakeSky(const RenderFrame& frame) {
-    // The look the faces were baked with; the sky is baked again only when it changes.
-    const Vec3 sunDir = frame.directionalLights.empty() ? Vec3(0, -1, 0) : frame.directionalLights[0].direction;
-    const Vec3 sunColor = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
-    const std::array<float, 16> look = {frame.sky.top.r + frame.sky.top.g * 3 + frame.sky.top.b * 7,
-                                        frame.sky.horizon.r + frame.sky.horizon.g * 3 + frame.sky.horizon.b * 7,
-                                        frame.sky.ground.r + frame.sky.ground.g * 3 + frame.sky.ground.b * 7,
-                                        frame.sky.cloud.r + frame.sky.cloud.g * 3 + frame.sky.cloud.b * 7,
-                                        frame.sky.cloudCover, frame.sky.exposure, sunDir.x, sunDir.y, sunDir.z,
-                                        sunColor.r, sunColor.g, sunColor.b, 0, 0, 0, 0};
-    bool same = skyValid_;
-    for (size_t i = 0; i < 12 && same; ++i) same = std::fabs(look[i] - skyBaked_[i]) < 1e-4f;
-    // A turning sky is baked again once it has turned a tenth of a degree.
-    const float turned = std::fabs(deltaAngle(frame.sky.rotation, skyBaked_[12]));
-    if (same && turned < 0.1f) return;
-    skyBaked_ = look;
-    skyBaked_[12] = frame.sky.rotation;
-    skyValid_ = true;
-
-    if (!skyCube_tex_) {
-        glGenTextures(1, &skyCube_tex_);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_tex_);
-        for (int f = 0; f < 6; ++f)
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, kSkyFaceSize, kSkyFaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &skyFbo_);
-    }
-    // Each face's pixel (x, y in [-1, 1]) to its direction, in GL's cube map layout.
-    const glm::mat3 faces[6] = {
-        glm::mat3(Vec3(0, 0, -1), Vec3(0, -1, 0), Vec3(1, 0, 0)),  glm::mat3(Vec3(0, 0, 1), Vec3(0, -1, 0), Vec3(-1, 0, 0)),
-        glm::mat3(Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)),    glm::mat3(Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(0, -1, 0)),
-        glm::mat3(Vec3(1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, 1)),   glm::mat3(Vec3(-1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1)),
-    };
-    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
-    glViewport(0, 0, kSkyFaceSize, kSkyFaceSize);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyBakeProgram_);
-    glUniform1f(bakeRotation_, glm::radians(frame.sky.rotation));
-    glUniform1f(bakeCover_, frame.sky.cloudCover);
-    glUniform1f(bakeExposure_, frame.sky.exposure);
-    setVec3(bakeCloud_, frame.sky.cloud);
-    setSkyUniforms(bakeTop_, bakeHorizon_, bakeGround_, bakeSunDir_, bakeSunColor_, frame);
-    glBindVertexArray(emptyVao_);
-    for (int f = 0; f < 6; ++f) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, skyCube_tex_, 0);
-        glUniformMatrix3fv(bakeFace_, 1, GL_FALSE, &faces[f][0][0]);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
-    glBindVertexArray(0);
+namespace {
+// The shaders' way from linear light to the screen (filmic curve, gamma 2), for colours worked out here.
+Vec3 displayColor(Vec3 c) {
+    c = glm::max(c, Vec3(0.f));
+    c = (c * (2.51f * c + 0.03f)) / (c * (2.43f * c + 0.59f) + 0.14f);
+    return glm::sqrt(glm::clamp(c, Vec3(0.f), Vec3(1.f)));
 }
+}  // namespace
 
 void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
     glDepthFunc(GL_LEQUAL);
@@ -496,19 +479,18 @@ void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
     // Direction only: the sky sits at infinity, so the camera's position must not move it.
-    Mat4 invViewProj = glm::inverse(pass.projection * Mat4(glm::mat3(pass.view)));
-    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &invViewProj[0][0]);
-    glUniform1i(skyCube_, 2);
+    Mat4 viewRotProj = pass.projection * Mat4(glm::mat3(pass.view));
+    glUniformMatrix4fv(skyViewRotProj_, 1, GL_FALSE, &viewRotProj[0][0]);
+    glUniform1f(skyRotation_, glm::radians(frame.sky.rotation));
+    glUniform1f(skyCover_, frame.sky.cloudCover);
+    glUniform1f(skyExposure_, frame.sky.exposure);
+    setVec3(skyCloud_, frame.sky.cloud);
+    setSkyUniforms(skyTop_, skyHorizon_, skyGround_, skySunDir_, skySunColor_, frame);
     glUniform1f(skySunCos_, std::cos(glm::radians(std::max(frame.sky.sunSize, 0.05f))));
-    Vec3 dir = frame.directionalLights.empty() ? Vec3(0, -1, 0) : frame.directionalLights[0].direction;
-    Vec3 color = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
-    setVec3(skySunDir_, dir);
-    setVec3(skySunColor_, color);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_tex_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const Vec3 sun = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
+    setVec3(skySunDisc_, displayColor(sun * 8.f * frame.sky.exposure));
+    glBindVertexArray(skyVao_);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -583,7 +565,7 @@ void GlRenderer::drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFr
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
     glUniform4fv(p.color, 1, &d.color[0]);
     glUniform3fv(p.emission, 1, &d.emission[0]);
-    if (!p.plain) {
+    {
         const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
         setVec3(p.scale, scale);
         glUniform1i(p.uvMode, d.primitive ? 1 : 0);

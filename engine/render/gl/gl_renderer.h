@@ -86,7 +86,7 @@ private:
     // The sun's shadow map for this frame: fitted around the main camera, drawn again only when
     // something in it moved or the view left the region it covers.
     void drawShadows(const RenderFrame& frame);
-    void bakeSky(const RenderFrame& frame);
+    void buildSkyDome();
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
     void setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame);
     void setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame);
@@ -98,11 +98,10 @@ private:
 
     // Programs: lit by shadow quality (none, soft, softer), then the others.
     std::array<LitProgram, 3> lit_{};
-    uint32_t depthProgram_ = 0, skyBakeProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
+    uint32_t depthProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
     int depthModel_ = -1, depthViewProj_ = -1;
-    int bakeFace_ = -1, bakeRotation_ = -1, bakeCover_ = -1, bakeExposure_ = -1, bakeCloud_ = -1;
-    int bakeTop_ = -1, bakeHorizon_ = -1, bakeGround_ = -1, bakeSunDir_ = -1, bakeSunColor_ = -1;
-    int skyInvViewProj_ = -1, skyCube_ = -1, skySunCos_ = -1, skySunDir_ = -1, skySunColor_ = -1;
+    int skyViewRotProj_ = -1, skyRotation_ = -1, skyCover_ = -1, skyExposure_ = -1, skyCloud_ = -1;
+    int skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1, skySunCos_ = -1, skySunDisc_ = -1;
     int unlitViewProj_ = -1, unlitEye_ = -1, unlitFog_ = -1, unlitFogDensity_ = -1;
 
     std::unordered_map<const Mesh*, GpuMesh> meshCache_;
@@ -128,10 +127,8 @@ private:
     uint64_t shadowSignature_ = 0;
     bool shadowValid_ = false;
 
-    // The sky's cube map and the look it was baked with.
-    uint32_t skyCube_tex_ = 0, skyFbo_ = 0;
-    std::array<float, 16> skyBaked_{};
-    bool skyValid_ = false;
+    uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndexCount_ = 0;
 
     Target scene_, resolve_;
     int outW_ = 0, outH_ = 0;

@@ -21,10 +21,12 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec3 uSunDir;    // the way the sun's light travels
 uniform vec3 uSunColor;
+// Linear light to the screen: a filmic curve that rolls off the highlights, then gamma 2 (a square
+// root: the shaders take colours in as squares, and it is far cheaper per pixel than a power).
 vec3 display(vec3 c) {
     c = max(c, vec3(0.0));
     c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+    return sqrt(clamp(c, 0.0, 1.0));
 }
 // The sky toward a direction, without clouds or the sun's disc; the fog takes it too, so what
 // fades into the distance fades into the sky behind it.
@@ -43,6 +45,10 @@ namespace shaders {
 
 // ---- Lit and plain ----
 
+// The sun and the ambient light are worked out at the vertices: on the flat faces of our models
+// that is exact, and it leaves the pixels only the pattern, the shadow, the nearby lights, the
+// fog and the tone curve. Point and spot lights stay per pixel, since they change across a face.
+// The pixels' inputs are kept few: each costs every pixel its interpolation.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -58,42 +64,6 @@ uniform float uPatternScale;
 uniform int uVertexMaterial;  // 1: roughness, metalness and pattern come with the vertices
 uniform int uPattern;
 uniform vec2 uRoughMetal;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vMaterial;  // roughness, metalness, glow
-flat out int vPattern;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vec2 uv = aUv;
-    if (uUvMode == 1) {
-        vec3 p = aPos * uScale;
-        vec3 a = abs(aNormal);
-        uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
-    }
-    vUv = uv * (uPatternScale / PATTERN_METRES);
-    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
-    if (uVertexMaterial != 0) {
-        vMaterial = vec3(aMaterial.x, aMaterial.y, aMaterial.w * 8.0);
-        vPattern = int(aMaterial.z * 255.0 + 0.5);
-    } else {
-        vMaterial = vec3(uRoughMetal, aMaterial.w * 8.0);
-        vPattern = uPattern;
-    }
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vMaterial;
-flat in int vPattern;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uEye;
@@ -103,7 +73,83 @@ uniform int uDirCount;
 uniform int uDirMask;
 uniform vec3 uDirDir[2];
 uniform vec3 uDirColor[2];
-uniform int uShadowLight;  // which directional light casts the shadow map, -1 none
+uniform int uShadowLight;  // which directional light the shadow map darkens, -1 none
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexelWorld;  // metres a shadow texel covers
+uniform int uFogFromSky;
+uniform vec3 uFogColor;
+out vec3 vWorld;
+out vec3 vUvPattern;  // the pattern's uv, and which layer (0: none)
+out vec4 vBase;       // linear colour and alpha
+out vec3 vAmbient;    // light on the surface that no shadow takes away, glow included
+out vec3 vSun;        // the shadowing sun's diffuse light
+out vec3 vSpecular;   // its highlight, already coloured
+out vec3 vShadow;     // where the point lies in the sun's shadow map
+out vec3 vFogColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec2 uv = aUv;
+    if (uUvMode == 1) {
+        vec3 p = aPos * uScale;
+        vec3 a = abs(aNormal);
+        uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+    }
+    vec2 rm = uRoughMetal;
+    int pattern = uPattern;
+    if (uVertexMaterial != 0) {
+        rm = aMaterial.xy;
+        pattern = int(aMaterial.z * 255.0 + 0.5);
+    }
+    // The layer, and in its fraction how strongly the pattern shows: it fades out with distance,
+    // where it would only shimmer (the texture has no smaller copies to blend, to keep pixels cheap).
+    float strength = clamp(1.6 - length(uEye - w.xyz) / 30.0, 0.0, 0.98);
+    vUvPattern = vec3(uv * (uPatternScale / PATTERN_METRES), pattern > 0 ? float(pattern) + strength : 0.0);
+    vec4 base = uColor * vec4(aColor.rgb * aColor.rgb, aColor.a);
+    vBase = base;
+    float rough = rm.x, metal = rm.y;
+    vec3 albedo = base.rgb * (1.0 - metal);
+    vec3 f0 = mix(vec3(0.04), base.rgb, metal);
+    float shininess = exp2(11.0 * (1.0 - rough) + 1.0);
+    float norm = (shininess + 8.0) * 0.0398;
+    vec3 toEye = normalize(uEye - w.xyz);
+    // Smooth surfaces mirror some of the sky around them.
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vAmbient = ambient * (albedo + f0 * ((1.0 - rough) * 0.8)) + uEmission + base.rgb * (aMaterial.w * 8.0);
+    vSun = vec3(0.0);
+    vSpecular = vec3(0.0);
+    for (int i = 0; i < uDirCount; ++i) {
+        if (((uDirMask >> i) & 1) == 0) continue;
+        vec3 l = -uDirDir[i];
+        float ndl = max(dot(n, l), 0.0);
+        float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * norm : 0.0;
+        vec3 diffuse = uDirColor[i] * albedo * ndl, highlight = uDirColor[i] * f0 * (spec * ndl);
+        if (i == uShadowLight) {
+            vSun += diffuse;
+            vSpecular += highlight;
+        } else {
+            vAmbient += diffuse + highlight;
+        }
+    }
+    // The sun's view is orthographic, so its map position interpolates exactly; pushed off the
+    // surface along the normal, so a surface does not shadow itself.
+    vShadow = (uShadowMatrix * vec4(w.xyz + n * (uShadowTexelWorld * 1.5), 1.0)).xyz;
+    vFogColor = uFogFromSky != 0 ? skyGradient(-toEye) : uFogColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vUvPattern;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vSpecular;
+in vec3 vShadow;
+in vec3 vFogColor;
+uniform vec3 uEye;
 uniform int uLightCount;
 uniform vec3 uLightPos[MAX_LIGHTS];
 uniform vec3 uLightColor[MAX_LIGHTS];
@@ -111,24 +157,19 @@ uniform float uLightInvRange[MAX_LIGHTS];
 uniform vec3 uLightDir[MAX_LIGHTS];
 uniform vec2 uLightCone[MAX_LIGHTS];  // cosines of the outer and inner half angles; x < -1.5: a point light
 uniform int uFog;
-uniform int uFogFromSky;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogDensity2;  // -(density²) / ln 2: the fog's exp(-(density × distance)²) as a power of 2
 uniform sampler2DArray uPatterns;
 #if SHADOWS > 0
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform float uShadowTexelWorld;  // metres a texel covers
 uniform float uShadowTexelUv;     // 1 / resolution
 #endif
 out vec4 oColor;
 
-float sunShadow(vec3 p, vec3 n) {
+float sunShadow() {
 #if SHADOWS == 0
     return 1.0;
 #else
-    // Pushed off the surface along its normal, so a surface does not shadow itself.
-    vec3 c = (uShadowMatrix * vec4(p + n * (uShadowTexelWorld * 1.5), 1.0)).xyz;
+    vec3 c = vShadow;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     c.z -= 0.0004;
 #if SHADOWS == 1
@@ -136,7 +177,7 @@ float sunShadow(vec3 p, vec3 n) {
 #else
     float o = uShadowTexelUv * 0.9;
     float lit = 0.25 * (texture(uShadowMap, c + vec3(-o, -0.35 * o, 0.0)) + texture(uShadowMap, c + vec3(o, 0.35 * o, 0.0)) +
-                  texture(uShadowMap, c + vec3(0.35 * o, -o, 0.0)) + texture(uShadowMap, c + vec3(-0.35 * o, o, 0.0)));
+                        texture(uShadowMap, c + vec3(0.35 * o, -o, 0.0)) + texture(uShadowMap, c + vec3(-0.35 * o, o, 0.0)));
 #endif
     vec2 e = abs(c.xy * 2.0 - 1.0);
     return mix(lit, 1.0, smoothstep(0.85, 1.0, max(e.x, e.y)));
@@ -144,84 +185,51 @@ float sunShadow(vec3 p, vec3 n) {
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
+    vec3 detail = vec3(1.0);
+    float layer = floor(vUvPattern.z);
+    float strength = vUvPattern.z - layer;
+    if (strength > 0.01) detail = mix(vec3(1.0), texture(uPatterns, vec3(vUvPattern.xy, layer - 1.0)).rgb * 2.0, strength);
+    float lit = (vSun.r + vSun.g + vSun.b + vSpecular.r) > 0.0 ? sunShadow() : 1.0;
+    vec3 c = (vAmbient + vSun * lit) * detail + vSpecular * lit;
     vec3 toEye = uEye - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 1e-4);
-    float rough = vMaterial.x, metal = vMaterial.y;
-    vec4 base = uColor * vColor;
-    if (vPattern > 0) {
-        vec4 t = texture(uPatterns, vec3(vUv, float(vPattern - 1)));
-        base.rgb *= t.rgb * 2.0;
-        rough = clamp(rough * t.a * 2.0, 0.03, 1.0);
+    if (uLightCount > 0) {
+        // Our models are faceted: the face's own normal, from how the position changes across it.
+        vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+        if (dot(n, toEye) < 0.0) n = -n;
+        vec3 albedo = vBase.rgb * detail;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 d = uLightPos[i] - vWorld;
+            float len = length(d);
+            vec3 l = d / max(len, 1e-4);
+            float ndl = dot(n, l);
+            if (ndl <= 0.0) continue;
+            float x = clamp(1.0 - len * uLightInvRange[i], 0.0, 1.0);
+            float fall = x * x;
+            if (uLightCone[i].x > -1.5) fall *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
+            c += uLightColor[i] * albedo * (ndl * fall);
+        }
     }
-    vec3 albedo = base.rgb * (1.0 - metal);
-    vec3 f0 = mix(vec3(0.04), base.rgb, metal);
-    float shininess = exp2(11.0 * (1.0 - rough) + 1.0);
-    float norm = (shininess + 8.0) * 0.0398;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    // Smooth surfaces mirror some of the sky around them.
-    vec3 c = ambient * (albedo + f0 * ((1.0 - rough) * 0.8));
-    for (int i = 0; i < uDirCount; ++i) {
-        if (((uDirMask >> i) & 1) == 0) continue;
-        vec3 l = -uDirDir[i];
-        float ndl = dot(n, l);
-        if (ndl <= 0.0) continue;
-        float lit = i == uShadowLight ? sunShadow(vWorld, n) : 1.0;
-        float spec = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm;
-        c += uDirColor[i] * (albedo + f0 * spec) * (ndl * lit);
-    }
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPos[i] - vWorld;
-        float len = length(d);
-        vec3 l = d / max(len, 1e-4);
-        float ndl = dot(n, l);
-        if (ndl <= 0.0) continue;
-        float x = clamp(1.0 - len * uLightInvRange[i], 0.0, 1.0);
-        float fall = x * x;
-        if (uLightCone[i].x > -1.5) fall *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
-        float spec = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm;
-        c += uLightColor[i] * (albedo + f0 * spec) * (ndl * fall);
-    }
-    c += uEmission + base.rgb * vMaterial.z;
-    if (uFog != 0) {
-        float f = uFogDensity * dist;
-        c = mix(uFogFromSky != 0 ? skyGradient(-v) : uFogColor, c, exp(-f * f));
-    }
-    oColor = vec4(display(c), base.a);
+    if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
+    oColor = vec4(display(c), vBase.a);
 }
 )";
 
 const char* const kPlainFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vMaterial;
-flat in int vPattern;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vSpecular;
+in vec3 vFogColor;
 uniform vec3 uEye;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform int uDirCount;
-uniform vec3 uDirDir[2];
-uniform vec3 uDirColor[2];
 uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogDensity2;
 out vec4 oColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec4 base = uColor * vColor;
-    vec3 c = base.rgb * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    if (uDirCount > 0) c += base.rgb * uDirColor[0] * max(dot(n, -uDirDir[0]), 0.0);
-    c += uEmission + base.rgb * vMaterial.z;
-    if (uFog != 0) {
-        float f = uFogDensity * length(uEye - vWorld);
-        c = mix(uFogColor, c, exp(-f * f));
-    }
-    oColor = vec4(display(c), base.a);
+    vec3 c = vAmbient + vSun + vSpecular;
+    vec3 toEye = uEye - vWorld;
+    if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
+    oColor = vec4(display(c), vBase.a);
 }
 )";
 
@@ -240,25 +248,18 @@ void main() {}
 
 // ---- Sky ----
 
-// A triangle over the whole view at the far plane: with a less-or-equal depth test it fills only
-// what nothing else covered.
-const char* const kFullScreenVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyBakeFragment = R"(
-in vec2 vNdc;
-uniform mat3 uFace;       // the face's pixel to its direction
-uniform float uRotation;  // radians, the clouds about +Y
+// A dome around the camera at the far plane: with a less-or-equal depth test it fills only what
+// nothing else covered. Its colours (gradient, sun glow, clouds turned by "_Rotation") are worked
+// out at its vertices, which leaves each sky pixel next to nothing to do but the sun's disc.
+const char* const kSkyVertex = R"(
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewRotProj;  // the view's rotation only: the sky sits at infinity
+uniform float uRotation;    // radians, the clouds about +Y
 uniform float uCloudCover;
 uniform float uExposure;
 uniform vec3 uCloudColor;
-out vec4 oColor;
+out vec3 vColor;
+out vec3 vDir;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -267,43 +268,43 @@ float noise(vec2 p) {
 }
 float fbm(vec2 p) {
     float s = 0.0, a = 0.5;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         s += noise(p) * a;
         p = p * 2.03 + vec2(1.7, 9.2);
         a *= 0.5;
     }
-    return s / 0.97;
+    return s / 0.94;
 }
 void main() {
-    vec3 d = normalize(uFace * vec3(vNdc, 1.0));
+    vec3 d = normalize(aDir);
     vec3 c = skyGradient(d);
     if (d.y > 0.0 && uCloudCover > 0.0) {
-        // A layer of cloud overhead, seen toward the horizon in perspective, turned about +Y.
+        // A layer of cloud overhead, seen toward the horizon in perspective.
         float cr = cos(uRotation), sr = sin(uRotation);
-        vec2 q = vec2(cr * d.x - sr * d.z, sr * d.x + cr * d.z) / (d.y + 0.1);
-        float n = fbm(q * 0.9);
-        float cover = smoothstep(1.0 - uCloudCover * 0.9, 1.25 - uCloudCover * 0.8, n) * smoothstep(0.0, 0.2, d.y);
+        vec2 q = vec2(cr * d.x - sr * d.z, sr * d.x + cr * d.z) / (d.y + 0.15);
+        float n = fbm(q * 0.55);
+        float cover = smoothstep(1.0 - uCloudCover * 0.9, 1.25 - uCloudCover * 0.8, n) * smoothstep(0.0, 0.25, d.y);
         float s = max(dot(d, -uSunDir), 0.0);
-        vec3 cloud = uCloudColor * (0.55 + 0.45 * n) * (0.6 + 0.4 * (uSunColor.r + uSunColor.g) * 0.5) + uSunColor * pow(s, 6.0) * 0.35;
-        c = mix(c, cloud, cover * 0.92);
+        vec3 cloud = uCloudColor * (0.6 + 0.4 * n) + uSunColor * (pow(s, 6.0) * 0.35);
+        c = mix(c, cloud, cover * 0.9);
     }
-    oColor = vec4(display(c * uExposure), 1.0);
+    vColor = display(c * uExposure);
+    vDir = d;
+    gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;  // of the view's rotation only: the sky sits at infinity
-uniform samplerCube uSky;
+in vec3 vColor;
+in vec3 vDir;
 uniform float uSunCos;      // cosine of the sun disc's angular radius
+uniform vec3 uSunDisc;      // the disc's colour on screen
 out vec4 oColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w);
-    vec3 c = texture(uSky, d).rgb;
-    float s = dot(d, -uSunDir);
-    float disc = smoothstep(uSunCos, mix(uSunCos, 1.0, 0.25), s) * smoothstep(-0.01, 0.02, d.y);
-    oColor = vec4(mix(c, display(uSunColor * 8.0), disc), 1.0);
+    float s = dot(normalize(vDir), -uSunDir);
+    vec3 c = vColor;
+    if (s > uSunCos) c = mix(c, uSunDisc, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), s) * smoothstep(-0.01, 0.02, vDir.y));
+    oColor = vec4(c, 1.0);
 }
 )";
 
@@ -331,7 +332,7 @@ in vec3 vUvMode;
 in vec3 vWorld;
 uniform vec3 uEye;
 uniform int uFog;
-uniform float uFogDensity;
+uniform float uFogDensity2;
 out vec4 oColor;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
@@ -363,10 +364,8 @@ void main() {
         a = clamp((1.0 - r) * 6.0, 0.0, 1.0);  // a hard flake with a thin soft rim
     }
     vec4 c = vec4(display(vColor.rgb), vColor.a * a);
-    if (uFog != 0) {
-        float f = uFogDensity * length(uEye - vWorld);
-        c.a *= clamp(exp(-f * f), 0.0, 1.0);
-    }
+    vec3 toEye = uEye - vWorld;
+    if (uFog != 0) c.a *= exp2(dot(toEye, toEye) * uFogDensity2);
     oColor = c;
 }
 )";

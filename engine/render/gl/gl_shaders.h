@@ -6,8 +6,8 @@
 //            then tone mapping and gamma
 //   plain    the fallback when a lit variant does not compile: ambient and sun, fog, tone mapping
 //   depth    shadow casters into the sun's depth map
-//   skyBake  the sky (gradient, sun glow, clouds turned by "_Rotation") into the faces of a cube map
-//   sky      the cube map behind everything, with the sun's disc
+//   sky      a dome behind everything: gradient, sun glow and clouds turned by "_Rotation", and
+//            the sun's disc
 //   unlit    lines, billboards and particles (glows, smoke, streaks, flakes), tone mapped
 
 #include <cstdint>
@@ -21,8 +21,7 @@ extern const char* const kLitFragment;
 extern const char* const kPlainFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
-extern const char* const kFullScreenVertex;
-extern const char* const kSkyBakeFragment;
+extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kUnlitVertex;
 extern const char* const kUnlitFragment;
