@@ -11,6 +11,7 @@ namespace fl {
 class World;
 class GameObject;
 }  // namespace fl
+class weaponselector;
 
 namespace content {
 
@@ -21,11 +22,16 @@ uint32_t weaponShotMask();
 // the player. Call inside the scene builder, after the player exists.
 void buildWeaponRig(fl::World& world, fl::GameObject& player, fl::GameObject& mainCamera);
 
+// The sniper rifle's view through its scope, over the whole HUD canvas while it is aimed in: put it
+// under the canvas below the other widgets, after the rig is built.
+void addScopeOverlay(fl::World& world, fl::GameObject& canvas, weaponselector& arsenal);
+
 // Soldier bodies, barrels, crates, a panel of every surface tag and loose rigid bodies, laid out
 // from origin along +z.
 void buildWeaponTargets(fl::World& world, fl::Vec3 origin);
 
-// One enemy soldier body standing at position (it does not move): hit boxes, health, outline.
+// One enemy soldier standing at position facing -z, aiming but never moving or shooting: the soldier's
+// figure with its hit boxes, health, outline and ragdoll.
 fl::GameObject& buildSoldierBody(fl::World& world, fl::Vec3 position);
 
 // Casings, tracers, impacts, explosions, debris, drops and pick-ups, and the weapons' sounds.

@@ -171,7 +171,7 @@ AnimatorStateInfo Animator::infoOf(const Playing& p) const {
     info.tag = s.tag;
     info.stateIndex = p.state;
     info.normalizedTime = p.time;
-    info.length = s.length;
+    info.length = lengthOf(s);
     info.speed = s.speed;
     info.loop = s.loop;
     return info;
@@ -338,7 +338,7 @@ void Animator::consumeTriggers(const AnimTransition& t) {
 void Animator::stepTime(Playing& p, float dt) {
     const AnimState& s = controller_->states()[p.state];
     float prev = p.time;
-    p.time += dt * s.speed / s.length;
+    p.time += dt * s.speed / lengthOf(s);
     if (!s.loop && p.time < 0) p.time = 0;
     if (p.time > prev) fireEvents(s, prev, p.time);
 }
@@ -373,11 +373,15 @@ void Animator::advance(float deltaTime) {
 
     // Root motion of this step, blended across a fade.
     float w = fading_ && fadeDuration_ > 0 ? clamp01(fadeElapsed_ / fadeDuration_) : 0.f;
-    Vec3 vel = states[current_.state].rootVelocity * states[current_.state].speed * (1 - w);
-    Vec3 ang = states[current_.state].rootAngularVelocity * states[current_.state].speed * (1 - w);
+    Vec3 vel, ang;
+    rootMotionOf(states[current_.state], vel, ang);
+    vel *= states[current_.state].speed * (1 - w);
+    ang *= states[current_.state].speed * (1 - w);
     if (fading_) {
-        vel += states[next_.state].rootVelocity * states[next_.state].speed * w;
-        ang += states[next_.state].rootAngularVelocity * states[next_.state].speed * w;
+        Vec3 v2, a2;
+        rootMotionOf(states[next_.state], v2, a2);
+        vel += v2 * states[next_.state].speed * w;
+        ang += a2 * states[next_.state].speed * w;
     }
 
     float prevCur = current_.time, prevNext = next_.time;
@@ -425,6 +429,9 @@ void Animator::advance(float deltaTime) {
     if (!curFresh) callUpdate(current_);
     if (fading_ && !nextFresh) callUpdate(next_);
 
+    const bool posed = controller_->posesBones();
+    if (posed) writePose(fading_ && fadeDuration_ > 0 ? clamp01(fadeElapsed_ / fadeDuration_) : 0.f);
+
     // Root motion: the transform's own frame, so a turning object walks along its new heading.
     Transform& tr = transform();
     deltaPosition_ = tr.rotation() * (vel * step);
@@ -452,7 +459,7 @@ void Animator::advance(float deltaTime) {
     if (onAnimatorIK) guarded(*this, "onAnimatorIK", [&] { onAnimatorIK(*this, 0); });
     for (Component* c : listeners)
         guarded(*c, "onAnimatorIK", [&] { dynamic_cast<AnimatorListener*>(c)->onAnimatorIK(*this, 0); });
-    applyLookAt();
+    applyLookAt(posed);
 
     inAdvance_ = false;
     if (controllerPending_) {
@@ -472,9 +479,11 @@ void Animator::applyBuiltinRootMotion() {
     tr.setPositionAndRotation(tr.position() + deltaPosition_, tr.rotation() * deltaRotation_);
 }
 
-void Animator::applyLookAt() {
+void Animator::applyLookAt(bool posed) {
     Transform* head = getBoneTransform(HumanBone::Head);
     if (!head) return;
+    // A clip has just posed the head: that pose is this step's starting point.
+    if (posed) headTurned_ = false;
     if (lookAtWeight_ <= 0) {
         if (headTurned_) {
             head->setLocalRotation(headRest_);
@@ -514,7 +523,19 @@ Transform* Animator::getBoneTransform(std::string_view name) const {
 
 void Animator::setBone(HumanBone role, Transform& bone) {
     auto i = static_cast<size_t>(role);
-    if (i < humanBones_.size()) humanBones_[i] = Handle<GameObject>(&bone.gameObject());
+    if (i >= humanBones_.size()) return;
+    humanBones_[i] = Handle<GameObject>(&bone.gameObject());
+    captureRest(i);
+}
+
+void Animator::captureRest(size_t role) {
+    Rest& r = rest_[role];
+    GameObject* o = humanBones_[role].get();
+    if (!o || r.bone == humanBones_[role]) return;
+    r.bone = humanBones_[role];
+    r.rotation = o->transform().localRotation();
+    r.position = o->transform().localPosition();
+    topBonesStale_ = true;
 }
 
 void Animator::setBone(std::string name, Transform& bone) {
@@ -549,6 +570,118 @@ void Animator::rebind() {
         if (!humanBones_[i])
             if (Transform* t = findDescendant(transform(), humanBoneName(static_cast<HumanBone>(i))))
                 humanBones_[i] = Handle<GameObject>(&t->gameObject());
+    for (size_t i = 0; i < humanBones_.size(); ++i) captureRest(i);
+}
+
+// ---- Motion: clip lengths, blends, mirroring and the pose ----
+
+float Animator::blendWeight(const AnimState& s, size_t& lower) const {
+    lower = 0;
+    if (s.blend.size() < 2 || s.blendParamIndex < 0) return 0;
+    float v = params_[static_cast<size_t>(s.blendParamIndex)].f;
+    if (!std::isfinite(v) || v <= s.blend.front().threshold) return 0;
+    if (v >= s.blend.back().threshold) {
+        lower = s.blend.size() - 1;
+        return 0;
+    }
+    while (lower + 2 < s.blend.size() && v >= s.blend[lower + 1].threshold) ++lower;
+    float a = s.blend[lower].threshold, b = s.blend[lower + 1].threshold;
+    return b > a ? (v - a) / (b - a) : 0.f;
+}
+
+float Animator::lengthOf(const AnimState& s) const {
+    if (s.blend.empty()) return s.length;
+    size_t i;
+    float w = blendWeight(s, i);
+    float len = s.blend[i].clip->length;
+    if (w > 0) len += (s.blend[i + 1].clip->length - len) * w;
+    return len > 0 ? len : s.length;
+}
+
+bool Animator::mirrored(const AnimState& s) const {
+    bool m = s.mirror;
+    if (s.mirrorParamIndex >= 0 && params_[static_cast<size_t>(s.mirrorParamIndex)].b) m = !m;
+    return m;
+}
+
+void Animator::rootMotionOf(const AnimState& s, Vec3& velocity, Vec3& angular) const {
+    velocity = s.rootVelocity;
+    angular = s.rootAngularVelocity;
+    if (!s.blend.empty()) {
+        size_t i;
+        float w = blendWeight(s, i);
+        const AnimationClip& a = *s.blend[i].clip;
+        velocity = a.rootVelocity;
+        angular = a.rootAngularVelocity;
+        if (w > 0) {
+            const AnimationClip& b = *s.blend[i + 1].clip;
+            velocity += (b.rootVelocity - velocity) * w;
+            angular += (b.rootAngularVelocity - angular) * w;
+        }
+    }
+    if (mirrored(s)) {
+        // In the mirror a turn to the right is a turn to the left, and a sidestep changes side.
+        velocity.x = -velocity.x;
+        angular.y = -angular.y;
+        angular.z = -angular.z;
+    }
+}
+
+void Animator::samplePose(const Playing& p, Pose& out) const {
+    out.reset();
+    if (p.state < 0) return;
+    const AnimState& s = controller_->states()[static_cast<size_t>(p.state)];
+    if (s.clip) {
+        s.clip->sample(p.time, out);
+    } else if (!s.blend.empty()) {
+        size_t i;
+        float w = blendWeight(s, i);
+        s.blend[i].clip->sample(p.time, out);
+        if (w > 0) {
+            Pose other;
+            s.blend[i + 1].clip->sample(p.time, other);
+            Pose::blend(out, other, w, out);
+        }
+    }
+    if (mirrored(s)) out.mirror();
+}
+
+void Animator::writePose(float fadeWeight) {
+    Pose pose;
+    samplePose(current_, pose);
+    if (fading_) {
+        Pose next;
+        samplePose(next_, next);
+        Pose::blend(pose, next, fadeWeight, pose);
+    }
+    if (topBonesStale_) {
+        // A bone is on top when no other bound bone is above it.
+        topBones_.clear();
+        for (size_t i = 0; i < rest_.size(); ++i) {
+            GameObject* o = rest_[i].bone.get();
+            if (!o) continue;
+            bool below = false;
+            for (Transform* t = o->transform().parent(); t && !below; t = t->parent())
+                for (size_t k = 0; k < rest_.size() && !below; ++k) below = k != i && rest_[k].bone.get() == &t->gameObject();
+            if (!below) topBones_.push_back(rest_[i].bone);
+        }
+        topBonesStale_ = false;
+    }
+    bool changed = false;
+    for (size_t i = 0; i < rest_.size(); ++i) {
+        GameObject* o = humanBones_[i].get();
+        if (!o || rest_[i].bone != humanBones_[i]) continue;
+        const BonePose& b = pose.bones[i];
+        Transform& t = o->transform();
+        Vec3 p = rest_[i].position + b.position;
+        Quat q = rest_[i].rotation * b.rotation;
+        if (p == t.localPosition() && q == t.localRotation()) continue;
+        t.setLocalPoseDeferred(p, q);
+        changed = true;
+    }
+    if (!changed) return;
+    for (const auto& h : topBones_)
+        if (GameObject* o = h.get()) o->transform().markChanged();
 }
 
 }  // namespace fl

@@ -11,9 +11,15 @@
 // the one fading in) move on and pass their events; a finished cross-fade ends (exit of the old
 // state); when no cross-fade runs, transitions are tried (any-state ones first, then the state's
 // own, in order) and the first whose conditions hold starts (enter of the new state; the triggers
-// it tested are consumed); update runs for the states that were already playing; then root motion
-// (the move callback or the transform) and the look-at callback.
+// it tested are consumed); update runs for the states that were already playing; the bones take the
+// pose of the playing clips (cross-fades and blends mixed, offsets on each bone's rest pose); then
+// root motion (the move callback or the transform) and the look-at callback.
+//
+// Posing: when the controller has clips, every bound bone is written each advance (bones of roles
+// no playing clip touches go back to rest). A bone's rest pose is its local pose when it was first
+// bound. A disabled animator leaves the bones as they are (a ragdoll starts from there).
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,6 +132,9 @@ public:
     Transform* getBoneTransform(std::string_view name) const;
     void setBone(HumanBone role, Transform& bone);
     void setBone(std::string name, Transform& bone);
+    // The local pose a bone had when it was bound (what clip offsets apply to).
+    Quat restRotation(HumanBone role) const { return rest_[static_cast<size_t>(role)].rotation; }
+    Vec3 restPosition(HumanBone role) const { return rest_[static_cast<size_t>(role)].position; }
     // Finds the bones again from the controller's paths, then for roles without a path, a
     // descendant named after the role ("Head", "LeftHand"). Runs at awake and with each controller;
     // call it after building the skeleton later than that.
@@ -163,6 +172,19 @@ private:
         bool fade;
     };
 
+    struct Rest {
+        Handle<GameObject> bone;
+        Quat rotation{1, 0, 0, 0};
+        Vec3 position{0.f};
+    };
+
+    float lengthOf(const AnimState& s) const;
+    float blendWeight(const AnimState& s, size_t& lower) const;
+    bool mirrored(const AnimState& s) const;
+    void rootMotionOf(const AnimState& s, Vec3& velocity, Vec3& angular) const;
+    void samplePose(const Playing& p, Pose& out) const;
+    void writePose(float fadeWeight);
+    void captureRest(size_t role);
     const ParamValue* param(std::string_view name, AnimParamType wanted, const char* op) const;
     ParamValue* param(std::string_view name, AnimParamType wanted, const char* op);
     bool conditionsHold(const AnimTransition& t) const;
@@ -178,7 +200,7 @@ private:
     void fireEvents(const AnimState& s, float prev, float now);
     void applyRequest(const Request& r);
     void initState();
-    void applyLookAt();
+    void applyLookAt(bool posed);
     void registerWithService(bool on);
 
     AnimatorControllerPtr controller_;
@@ -203,6 +225,10 @@ private:
 
     std::vector<Handle<GameObject>> humanBones_ = std::vector<Handle<GameObject>>(static_cast<size_t>(HumanBone::Count));
     std::vector<std::pair<std::string, Handle<GameObject>>> namedBones_;
+    std::array<Rest, static_cast<size_t>(HumanBone::Count)> rest_{};
+    // The bound bones no other bound bone is above: marked once after a pose is written.
+    std::vector<Handle<GameObject>> topBones_;
+    bool topBonesStale_ = true;
 };
 
 }  // namespace fl

@@ -1,10 +1,13 @@
 #include "engine/anim/animator_controller.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/log.h"
 
 namespace fl {
+
+// ---- Bones ----
 
 std::string_view humanBoneName(HumanBone b) {
     static constexpr std::string_view names[] = {
@@ -61,6 +64,12 @@ AnimState& AnimatorController::addState(std::string name, float length) {
     s.name = std::move(name);
     s.length = length;
     return s;
+}
+
+AnimState& AnimatorController::addState(std::string name, AnimationClipPtr clip) {
+    if (!clip) logError("anim", str("controller '", name_, "': state '", name, "' has no clip; it stands still"));
+    AnimState& s = addState(std::move(name), clip ? clip->length : 1.f);
+    return s.setClip(std::move(clip));
 }
 
 AnimState* AnimatorController::state(std::string_view name) {
@@ -130,12 +139,36 @@ void AnimatorController::resolve(AnimTransition& t, std::string_view from) {
     }
 }
 
+void AnimatorController::resolveMotion(AnimState& s) {
+    auto paramOf = [&](const std::string& name, AnimParamType type, const char* what) {
+        if (name.empty()) return -1;
+        int i = parameterIndex(name);
+        if (i < 0 || params_[i].type != type) {
+            logError("anim", str("controller '", name_, "': state '", s.name, "' ", what, " '", name,
+                                 "' is not a parameter of that type; ignored"));
+            return -1;
+        }
+        return i;
+    };
+    s.blendParamIndex = paramOf(s.blendParameter, AnimParamType::Float, "blends by");
+    s.mirrorParamIndex = paramOf(s.mirrorParameter, AnimParamType::Bool, "mirrors by");
+    std::erase_if(s.blend, [](const BlendMotion& m) { return !m.clip; });
+    if (!std::is_sorted(s.blend.begin(), s.blend.end(),
+                        [](const BlendMotion& a, const BlendMotion& b) { return a.threshold < b.threshold; })) {
+        logError("anim", str("controller '", name_, "': state '", s.name, "' has blend thresholds out of order; sorted"));
+        std::stable_sort(s.blend.begin(), s.blend.end(),
+                         [](const BlendMotion& a, const BlendMotion& b) { return a.threshold < b.threshold; });
+    }
+    if (s.hasMotion()) posesBones_ = true;
+}
+
 void AnimatorController::finalize() {
     if (finalized_) return;
     finalized_ = true;
     for (auto& s : states_)
         for (auto& t : s.transitions) resolve(t, s.name);
     for (auto& t : anyState_) resolve(t, "any state");
+    for (auto& s : states_) resolveMotion(s);
     defaultState_ = 0;
     if (!defaultStateName_.empty()) {
         int i = stateIndex(defaultStateName_);

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/human_bone.h"
 #include "engine/core/math.h"
 #include "engine/core/value.h"
 
@@ -112,6 +114,13 @@ public:
 
 using StateBehaviourFactory = std::function<std::unique_ptr<StateBehaviour>()>;
 
+// One entry of a one-dimensional blend: the clip that plays fully when the blend parameter is at
+// `threshold`; between two thresholds the two neighbours blend.
+struct BlendMotion {
+    float threshold = 0;
+    AnimationClipPtr clip;
+};
+
 struct AnimState {
     std::string name;
     std::string tag;
@@ -125,6 +134,42 @@ struct AnimState {
     std::vector<AnimTransition> transitions;  // tried in order; the first that holds wins
     std::vector<AnimEvent> events;
     std::vector<StateBehaviourFactory> behaviours;
+    // The motion the state plays on the bones: one clip, or a blend of clips along a float parameter
+    // (thresholds ascending). Without either the state leaves the bones alone.
+    AnimationClipPtr clip;
+    std::string blendParameter;
+    std::vector<BlendMotion> blend;
+    // Mirroring (left and right swapped): always, or while a bool parameter is true.
+    bool mirror = false;
+    std::string mirrorParameter;
+    int blendParamIndex = -1;   // resolved by finalize
+    int mirrorParamIndex = -1;  // resolved by finalize
+
+    bool hasMotion() const { return clip != nullptr || !blend.empty(); }
+    // Plays a clip: the state takes the clip's length, looping and root motion.
+    AnimState& setClip(AnimationClipPtr c) {
+        if (c) {
+            length = c->length;
+            loop = c->loop;
+            rootVelocity = c->rootVelocity;
+            rootAngularVelocity = c->rootAngularVelocity;
+        }
+        clip = std::move(c);
+        return *this;
+    }
+    // Blends clips by a float parameter. The state's length and root motion follow the blend; its
+    // looping is the first clip's.
+    AnimState& setBlend(std::string parameter, std::vector<BlendMotion> motions) {
+        blendParameter = std::move(parameter);
+        blend = std::move(motions);
+        if (!blend.empty() && blend.front().clip) {
+            length = blend.front().clip->length;
+            loop = blend.front().clip->loop;
+        }
+        return *this;
+    }
+    AnimState& setMirror(bool m) { mirror = m; return *this; }
+    AnimState& setMirrorParameter(std::string boolParameter) { mirrorParameter = std::move(boolParameter); return *this; }
 
     AnimState& setLoop(bool l) { loop = l; return *this; }
     AnimState& setSpeed(float s) { speed = s; return *this; }
@@ -146,16 +191,6 @@ struct AnimState {
     }
 };
 
-// ---- Bones ----
-enum class HumanBone {
-    Hips, Spine, Chest, UpperChest, Neck, Head, Jaw,
-    LeftShoulder, LeftUpperArm, LeftLowerArm, LeftHand,
-    RightShoulder, RightUpperArm, RightLowerArm, RightHand,
-    LeftUpperLeg, LeftLowerLeg, LeftFoot, RightUpperLeg, RightLowerLeg, RightFoot,
-    Count
-};
-std::string_view humanBoneName(HumanBone b);
-
 // ---- The controller ----
 class AnimatorController {
 public:
@@ -173,6 +208,9 @@ public:
     // A length that is not positive logs one line and falls back to 1 s. A duplicate name logs one
     // line and returns the existing state.
     AnimState& addState(std::string name, float length = 1);
+    // A state that plays a clip (its length, looping and root motion); a null clip logs one line
+    // and leaves a still state of 1 s.
+    AnimState& addState(std::string name, AnimationClipPtr clip);
     AnimState* state(std::string_view name);
     const AnimState* state(std::string_view name) const;
     void setDefaultState(std::string_view name);
@@ -201,12 +239,15 @@ public:
     const std::deque<AnimState>& states() const { return states_; }
     const std::vector<AnimTransition>& anyStateTransitions() const { return anyState_; }
     int defaultState() const { return defaultState_; }
+    // Whether any state plays clips on the bones (animators then pose every bound bone each step).
+    bool posesBones() const { return posesBones_; }
     const std::vector<std::pair<HumanBone, std::string>>& humanBonePaths() const { return humanBones_; }
     const std::vector<std::pair<std::string, std::string>>& namedBonePaths() const { return namedBones_; }
 
 private:
     AnimatorController& addParam(AnimParam p);
     void resolve(AnimTransition& t, std::string_view from);
+    void resolveMotion(AnimState& s);
 
     std::string name_;
     std::vector<AnimParam> params_;
@@ -219,6 +260,7 @@ private:
     std::string defaultStateName_;
     int defaultState_ = 0;
     bool finalized_ = false;
+    bool posesBones_ = false;
 };
 
 using AnimatorControllerPtr = std::shared_ptr<AnimatorController>;

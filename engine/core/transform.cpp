@@ -42,6 +42,11 @@ void Transform::setLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     markDirty();

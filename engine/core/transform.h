@@ -27,6 +27,17 @@ public:
     void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    // Both at once: one change of the world pose below.
+    void setLocalPositionAndRotation(Vec3 p, Quat q);
+    // Batched posing (an animator writing a skeleton): sets the local pose without telling the
+    // subtree, and the caller then calls markChanged() once on a node at or above every node it set,
+    // before anything reads a world pose or a version. Each node below is then marked once, however
+    // many of them were set.
+    void setLocalPoseDeferred(Vec3 p, Quat q) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    void markChanged() { markDirty(); }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 

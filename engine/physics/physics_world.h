@@ -26,6 +26,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/core/layers.h"
 #include "engine/physics/rigidbody.h"
 
@@ -68,12 +69,22 @@ public:
                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // The ray against one collider only, wherever it is in the world (no broadphase walk): for
+    // many short rays against a few known colliders, as a blast testing its cover. False for a
+    // collider that is not in the world; a ray starting inside the collider does not hit it.
+    bool raycastCollider(const Collider& collider, Vec3 origin, Vec3 direction, float maxDistance,
+                         RaycastHit* hit = nullptr) const;
     // Every hit along the ray, nearest first, one per collider.
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
                                        LayerMask mask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore) const;
     // Colliders touching or inside a sphere (radius > 0), each once, in no particular order.
     std::vector<Collider*> overlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Colliders whose bounding boxes touch the box of centre ± halfExtents, each once, in no
+    // particular order: a fast first cut (no exact shape tests) for callers that judge distance
+    // themselves, such as a blast sorting what it reaches.
+    std::vector<Collider*> overlapBounds(Vec3 centre, Vec3 halfExtents, LayerMask mask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore) const;
     // The first collider a sphere (or a capsule between the centres p1 and p2) meets when swept from
     // its start along direction. Colliders already touching the start shape are not reported.
@@ -98,6 +109,8 @@ public:
     void forEachStaticSolid(LayerMask mask, const StaticShapeVisitor& visit);
     size_t colliderCount() const { return liveColliders_; }
     size_t bodyCount() const { return liveBodies_; }
+    // Joints whose constraint is part of the simulation now.
+    size_t jointCount() const { return liveJoints_; }
     // The Bullet world itself, for measurements side by side with our layer and for tools.
     btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
 
@@ -111,14 +124,25 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class CharacterController;
+    friend class Joint;
+    friend class HingeJoint;
     struct Bullet;
     struct ColliderSlot;
     struct BodySlot;
+    struct JointSlot;
 
     void registerCollider(Collider& c);
     void unregisterCollider(Collider& c);
     void registerBody(Rigidbody& rb);
     void unregisterBody(Rigidbody& rb);
+    // Joints (joints.cpp): a joint waits in its slot until both bodies are in the world.
+    void registerJoint(Joint& j);
+    void unregisterJoint(Joint& j);
+    void makeJoint(int slot);
+    void syncJoints();
+    void dropJointsOf(int bodySlot);
+    void removeConstraint(JointSlot& s);
+    float hingeAngle(const Joint& j) const;
 
     bool buildShape(ColliderSlot& s, Collider& c);
     void placeCollider(int slot);
@@ -151,6 +175,10 @@ private:
     std::vector<int> freeColliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<int> freeBodies_;
+    std::vector<std::unique_ptr<JointSlot>> joints_;
+    std::vector<int> freeJoints_;
+    size_t liveJoints_ = 0;
+    std::vector<std::pair<int, int>> writeOrder_;  // (depth, body slot): parents take their pose first
     std::vector<int> triggers_;  // slots of triggers, walked each step
     // Colliders refused for bad sizes, with the fields they were refused for; they join again when
     // those fields change.

@@ -76,7 +76,7 @@ enum class LightType { Directional, Point, Spot };
 
 // A directional light shines along the object's forward everywhere (the sun); a point light
 // shines from the object's position in every direction and a spot light along its forward in a
-// cone, both fading to nothing at `range`. A light reaches only objects on the layers of its
+// cone (a torch), soft at its edge; both fade to nothing at `range`. A light reaches only objects on the layers of its
 // cullingMask. The brightest directional light with `shadows` on casts the sun's shadows (when the
 // quality level has them); the client uses the two brightest directional lights, and for each
 // object the point and spot lights nearest to it (QualityLevel::lightsPerObject).
@@ -86,8 +86,8 @@ public:
     Vec4 color{1.f, 0.96f, 0.9f, 1.f};
     float intensity = 1.f;        // negative acts as 0
     float range = 10.f;           // point and spot lights, metres
-    float spotAngle = 45.f;       // spot lights: the full angle of the cone, degrees
-    float innerSpotAngle = 30.f;  // spot lights: full brightness inside this angle
+    float spotAngle = 30.f;       // spot lights: the full width of the cone, degrees in (0, 179]
+    float innerSpotAngle = -1.f;  // spot lights: full brightness inside this; negative: 80% of spotAngle
     int cullingMask = -1;         // bit per layer it lights; -1 lights every layer
     bool shadows = true;          // directional lights: may cast the sun's shadows
 

@@ -115,10 +115,10 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
     frame.sky.horizon = linearColor(rs.skyHorizonColor);
     frame.sky.ground = linearColor(rs.skyGroundColor);
     frame.sky.cloud = linearColor(rs.cloudColor);
-    frame.sky.rotation = rs.skybox.getFloat("_Rotation");
-    frame.sky.cloudCover = std::clamp(rs.skybox.getFloat("_CloudCover"), 0.f, 1.f);
-    frame.sky.sunSize = std::clamp(rs.skybox.getFloat("_SunSize"), 0.f, 20.f);
-    frame.sky.exposure = std::clamp(rs.skybox.getFloat("_Exposure"), 0.f, 8.f);
+    frame.sky.rotation = rs.skybox.getFloat("_Rotation", 0.f);
+    frame.sky.cloudCover = std::clamp(rs.skybox.getFloat("_CloudCover", 0.35f), 0.f, 1.f);
+    frame.sky.sunSize = std::clamp(rs.skybox.getFloat("_SunSize", 1.2f), 0.f, 20.f);
+    frame.sky.exposure = std::clamp(rs.skybox.getFloat("_Exposure", 1.f), 0.f, 8.f);
 
     std::vector<Camera*> cameras = liveOf<Camera>(world);
     if (cameras.empty()) return frame;
@@ -161,8 +161,9 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         d.color = linearColor(l->color) * positive(l->intensity);
         d.range = std::max(l->range, 1e-3f);
         if (l->type == LightType::Spot) {
-            float outer = std::clamp(std::isfinite(l->spotAngle) ? l->spotAngle : 45.f, 1.f, 179.f);
-            float inner = std::clamp(std::isfinite(l->innerSpotAngle) ? l->innerSpotAngle : 0.f, 0.f, outer - 0.5f);
+            float outer = std::clamp(std::isfinite(l->spotAngle) ? l->spotAngle : 30.f, 1.f, 179.f);
+            float inner = std::isfinite(l->innerSpotAngle) && l->innerSpotAngle >= 0 ? l->innerSpotAngle : outer * 0.8f;
+            inner = std::clamp(inner, 0.f, outer - 0.5f);
             d.cosOuter = std::cos(glm::radians(outer * 0.5f));
             d.cosInner = std::cos(glm::radians(inner * 0.5f));
         }

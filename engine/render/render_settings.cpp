@@ -6,29 +6,27 @@
 
 namespace fl {
 
-SkyboxMaterial::SkyboxMaterial() : floats_{{"_Rotation", 0.f}, {"_CloudCover", 0.35f}, {"_SunSize", 1.2f}, {"_Exposure", 1.f}} {}
-
-void SkyboxMaterial::setFloat(std::string_view name, float value) {
+void SkyMaterial::setFloat(std::string_view name, float value) {
     if (!std::isfinite(value)) {
-        logError("render", str("skybox float ", name, " = ", value, " is not a number; keeping ", getFloat(name)));
+        logError("render", str("sky float ", name, " = ", value, " is not a number; keeping ", getFloat(name)));
         return;
     }
-    for (auto& [n, v] : floats_)
+    for (auto& [n, v] : floats)
         if (n == name) {
             v = value;
             return;
         }
-    floats_.emplace_back(std::string(name), value);
+    floats.emplace_back(std::string(name), value);
 }
 
-float SkyboxMaterial::getFloat(std::string_view name) const {
-    for (const auto& [n, v] : floats_)
+float SkyMaterial::getFloat(std::string_view name, float fallback) const {
+    for (const auto& [n, v] : floats)
         if (n == name) return v;
-    return 0.f;
+    return fallback;
 }
 
-bool SkyboxMaterial::hasFloat(std::string_view name) const {
-    for (const auto& [n, v] : floats_)
+bool SkyMaterial::hasFloat(std::string_view name) const {
+    for (const auto& [n, v] : floats)
         if (n == name) return true;
     return false;
 }

@@ -13,23 +13,20 @@
 
 namespace fl {
 
-// The sky's material: named float parameters, as scenes set them. The sky reads
+// The sky's material: named float parameters the sky is drawn with, as scenes set them:
 //   "_Rotation"   degrees the cloud layer is turned about +Y (the match flow turns it with time)
-//   "_CloudCover" 0 clear to 1 overcast
-//   "_SunSize"    angular radius of the sun's disc, degrees
-//   "_Exposure"   brightness of the whole sky
+//   "_CloudCover" 0 clear to 1 overcast (absent: 0.35)
+//   "_SunSize"    angular radius of the sun's disc, degrees (absent: 1.2)
+//   "_Exposure"   brightness of the whole sky (absent: 1)
 // Other names are kept (a scene may store its own) and read back, but draw nothing.
-class SkyboxMaterial {
-public:
-    SkyboxMaterial();
+struct SkyMaterial {
+    std::vector<std::pair<std::string, float>> floats;
+
     // A value that is not a number logs one line ("render") and is ignored.
     void setFloat(std::string_view name, float value);
-    // 0 for a name never set.
-    float getFloat(std::string_view name) const;
+    // The parameter, or fallback when the material has none of that name.
+    float getFloat(std::string_view name, float fallback = 0.f) const;
     bool hasFloat(std::string_view name) const;
-
-private:
-    std::vector<std::pair<std::string, float>> floats_;
 };
 
 class RenderSettings : public Service {
@@ -55,7 +52,7 @@ public:
     Vec4 skyHorizonColor{0.68f, 0.76f, 0.84f, 1.f};
     Vec4 skyGroundColor{0.34f, 0.32f, 0.30f, 1.f};
     Vec4 cloudColor{0.95f, 0.95f, 0.97f, 1.f};
-    SkyboxMaterial skybox;
+    SkyMaterial skybox;
 
     // Scenes set their own look; a load starts from the defaults.
     void beforeSceneLoad(World&) override { *this = RenderSettings(); }

@@ -1,12 +1,15 @@
 #include "game/actors/SoldierHealth.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs_service.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHitBox.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
+#include "game/match/LevelsController.h"
 #include "game/weapons/weaponselector.h"
 
 void SoldierHealth::Damage(float amount) {
@@ -28,17 +31,29 @@ void SoldierHealth::die() {
     deathFrame = time().frameCount();
     // The kill goes on the HUD's count (team deathmatch keeps its own score).
     fl::PrefsStore* prefs = fl::prefsOf(world());
-    if (!prefs || prefs->getString(PrefKeys::Mode) != "TeamDeath")
+    const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
+    if (!teamDeath)
         if (InGameProperties* hud = InGameProperties::Instance(world())) hud->BodyShotEvent();
     // A body takes no more shots and no longer lights up under the crosshair.
     for (SoldierHitBox* box : gameObject().getComponentsInChildren<SoldierHitBox>())
         if (auto* c = box->gameObject().getComponent<fl::Collider>()) c->setEnabled(false);
     if (fl::GameObject* r = meshRenderer.get())
         if (auto* outline = r->getComponent<Outline>()) outline->setEnabled(false);
+    // A figure with a ragdoll goes limp from the pose it was in; the shot that killed it pushes the
+    // limb it struck once the ragdoll has taken that limb's collider.
+    if (auto* doll = gameObject().getComponent<fl::Ragdoll>()) {
+        if (auto* animator = gameObject().getComponent<fl::Animator>()) animator->setEnabled(false);
+        doll->activate();
+    }
     if (weaponselector* selector = weaponselector::Instance(world())) {
         if (dropWeapon) selector->DropWeapon(gameObject());
         if (dropGrenades) selector->DropGrenades(gameObject());
         if (dropHealth) selector->DropHealth(gameObject());
     }
+    // Outside team deathmatch the soldier leaves its level, which wakes the next one (or wins the
+    // level after the last). A soldier that was never one of the level's releases nobody.
+    if (!teamDeath)
+        if (LevelsController* levels = LevelsController::Instance(world()))
+            if (levels->removeEnemy(gameObject())) levels->NextEnemy();
     world().destroy(gameObject(), removeDelay);
 }

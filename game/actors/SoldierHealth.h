@@ -1,7 +1,8 @@
 #pragma once
 // The health record of an enemy soldier. It sits on the soldier's root, answers the "Damage"
 // message (shots, melee strikes, explosions all send it upward), names the soldier's renderer (where
-// the aim outline lives) and, when the soldier dies, leaves its drops through the weapon selector.
+// the aim outline lives) and, when the soldier dies, leaves its drops through the weapon selector
+// and leaves its level (the next soldier wakes).
 
 #include "engine/core/game_object.h"
 

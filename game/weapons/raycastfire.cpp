@@ -91,6 +91,7 @@ void raycastfire::firebullet() {
 
     // Handles, since a "Damage" receiver may destroy what was hit (its end of frame comes later, but
     // the receivers run arbitrary code).
+    fl::Handle<fl::Collider> struck(hit.collider);
     fl::Handle<SoldierHitBox> box(hitBox);
     fl::Handle<explosive> barrel(bomb);
     switch (outcome.kind) {
@@ -109,6 +110,10 @@ void raycastfire::firebullet() {
         case weaponcore::ShotKind::Zombie:
         case weaponcore::ShotKind::Nothing: break;
     }
+    // A shot that killed a figure which went limp pushes the limb it struck, now a ragdoll's body.
+    if (!hit.rigidbody)
+        if (fl::Collider* c = struck.get())
+            if (fl::Rigidbody* limp = c->attachedRigidbody()) limp->addForceAtPosition(forward * force, hit.point);
 }
 
 void raycastfire::fireMelee() {

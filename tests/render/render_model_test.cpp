@@ -214,6 +214,8 @@ TEST_F(RenderWorld, LightsReachTheObjectsTheyLight) {
     for (const LocalLightData& l : f.lights)
         if (l.cosOuter > -1.5f) cone = &l;
     ASSERT_TRUE(cone);
+    for (const LocalLightData& l : f.lights)
+        if (&l != cone) EXPECT_LT(l.cosOuter, -1.5f);  // a point light has no cone
     EXPECT_NEAR(cone->cosOuter, std::cos(glm::radians(30.f)), 1e-5f);
     EXPECT_NEAR(cone->cosInner, std::cos(glm::radians(10.f)), 1e-5f);
 
@@ -253,7 +255,7 @@ TEST_F(RenderWorld, SettingsReachTheFrameAsLinearLight) {
     settings.fog = true;
     settings.beforeSceneLoad(w);  // a new scene starts from the default look
     EXPECT_FALSE(settings.fog);
-    EXPECT_FLOAT_EQ(settings.skybox.getFloat("_Rotation"), 0.f);
+    EXPECT_FALSE(settings.skybox.hasFloat("_Rotation"));
 }
 
 // The sun's shadow casters: solid things on the main camera's layers near it, not glass, not

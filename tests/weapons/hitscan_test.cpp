@@ -138,6 +138,25 @@ TEST_F(HitscanFixture, SoldierHitsDamageByHitBoxAndATaggedHitBoxOnlyBleeds) {
     EXPECT_EQ(count("ImpactBlood(Clone)"), 1u);
 }
 
+TEST_F(HitscanFixture, AKillingShotLetsTheSoldierGoLimpAndThrowsTheLimbItStruck) {
+    rays->inaccuracy = 0;
+    rays->damage = 500;
+    rays->force = 400;
+    GameObject& soldier = content::buildSoldierBody(world, Vec3(0, -0.1f, 4));  // the hips on the line
+    physics.syncTransforms();
+    rays->fire();
+    auto* health = soldier.getComponent<SoldierHealth>();
+    EXPECT_TRUE(health->dead);
+    auto* doll = soldier.getComponent<Ragdoll>();
+    ASSERT_TRUE(doll && doll->isActive());
+    physics.step(0.02f);
+    Rigidbody* hips = world.find("EnemySoldier/mixamorig:Hips")->getComponent<Rigidbody>();
+    EXPECT_GT(hips->velocity().z, 0.1f) << "pushed along the shot";
+    // The body now only bleeds: no more damage, no second death.
+    rays->fire();
+    EXPECT_EQ(count("ImpactBlood(Clone)"), 1u);
+}
+
 TEST_F(HitscanFixture, AShotSetsOffABarrelThatPushesAndHurtsWhatIsNear) {
     rays->inaccuracy = 0;
     GameObject& barrel = world.createObject("Barrel");
