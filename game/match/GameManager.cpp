@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/graphic.h"
@@ -100,6 +101,18 @@ void GameManager::showInterstitial(AdsLocation placement) {
         ads->AdLocation(placement);
         ads->Show_InterstitialMain();
     }
+}
+
+void GameManager::update() {
+    Input* input = world().service<Input>();
+    if (!input || !input->getKeyDown(Key::P) || resultDecided_) return;
+    if (showing(kGameplayPanel)) Pause();
+    else if (showing(kPausePanel)) Resume();
+}
+
+bool GameManager::showing(int panel) const {
+    return panel < static_cast<int>(Reference.size()) && Reference[static_cast<size_t>(panel)].get() &&
+           Reference[static_cast<size_t>(panel)]->activeSelf();
 }
 
 void GameManager::lateUpdate() {
