@@ -180,10 +180,8 @@ public:
     AdsSdk(const AdsSdk&) = delete;
     AdsSdk& operator=(const AdsSdk&) = delete;
 
-    const SdkConfig& config() const { return config_; }
     // The client asks the consent form through a dialog; headless runs answer from the config.
     void setInteractive(bool on) { interactive_ = on; }
-    bool interactive() const { return interactive_; }
     bool autoClose() const { return config_.autoClose.value_or(!interactive_); }
 
     // ---- consent ----
