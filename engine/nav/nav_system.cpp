@@ -553,18 +553,28 @@ void NavSystem::followTransform(NavMeshAgent& a, dtCrowdAgent& ag) {
 void NavSystem::writeTransform(NavMeshAgent& a, dtCrowdAgent& ag, float dt) {
     if (ag.state != DT_CROWDAGENT_STATE_WALKING) return;
     Transform& t = a.transform();
+    Vec3 position = t.position();
+    Quat rotation = t.rotation();
+    bool moved = false, turned = false;
     if (a.updatePosition) {
-        t.setPosition(toVec(ag.npos) + Vec3(0, a.baseOffset, 0));
+        Vec3 p = toVec(ag.npos) + Vec3(0, a.baseOffset, 0);
+        moved = p != position;
+        position = p;
         a.written_ = toVec(ag.npos);
     }
     if (a.updateRotation && dt > 0) {
         Vec3 v(ag.vel[0], 0, ag.vel[2]);
         if (glm::length(v) > 0.05f) {
             float yaw = glm::degrees(std::atan2(v.x, v.z));
-            float current = t.eulerAngles().y;
-            t.setRotation(quatFromEuler(Vec3(0, moveTowardsAngle(current, yaw, std::max(a.angularSpeed, 0.f) * dt), 0)));
+            float current = eulerFromQuat(rotation).y;
+            float next = moveTowardsAngle(current, yaw, std::max(a.angularSpeed, 0.f) * dt);
+            turned = std::abs(deltaAngle(current, next)) > 1e-4f;
+            if (turned) rotation = quatFromEuler(Vec3(0, next, 0));
         }
     }
+    if (moved && turned) t.setPositionAndRotation(position, rotation);
+    else if (moved) t.setPosition(position);
+    else if (turned) t.setRotation(rotation);
 }
 
 // A path to target: a new search, or, for a destination that only slid a little since the last

@@ -141,6 +141,9 @@ void RotwalkZombieStateManager::awake() {
 
 void RotwalkZombieStateManager::fixedUpdate() {
     if (currentZombieState == ZombieStates::Die) return;
+    // A zombie a wave released heeds none of its triggers: its sensor goes off (it costs physics a
+    // sphere test a step).
+    if (GameObject* sensor = sensor_.get(); sensor && sensor->activeSelf() && hasSpawnHelper()) sensor->setActive(false);
     ZombieHealthStats.ZombieGotHit();
     if (ZombieHealthStats.ZombieGotHitted() || ZombieHealthStats.cooldown) return;
     IdentifyStates();
@@ -439,6 +442,7 @@ void ZombieSightBehaviour::CreateSensorTrigger() {
     sphere.radius = Range;
     sensor.addComponent<ZombieSensor>().owner = mgr;
     sensor.setActive(true);
+    mgr->sensor_ = &sensor;
 }
 
 int ZombieSightBehaviour::priorityOf(const std::string& tag) const {

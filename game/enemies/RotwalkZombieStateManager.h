@@ -194,5 +194,6 @@ private:
     void startFade();
     void onDamageOp(float amount);
     void eatingParticleOp();
-    bool noAnimatorLogged_ = false;
+    friend struct ZombieSightBehaviour;
+    fl::Handle<fl::GameObject> sensor_;
 };
