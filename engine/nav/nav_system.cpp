@@ -110,10 +110,10 @@ NavStatus NavSystem::buildFromGeometry(World& world, const NavBuildSettings& set
     } else if (status == NavStatus::NoMesh) {
         logWarning("nav", "navigation mesh: nothing walkable to build from");
     }
-    return finishBuild(world, status);
+    return finishBuild(status);
 }
 
-NavStatus NavSystem::finishBuild(World&, NavStatus status) {
+NavStatus NavSystem::finishBuild(NavStatus status) {
     if (status != NavStatus::Ok)
         for (auto& h : links_)
             if (OffMeshLink* l = h.get()) l->index_ = -1;
@@ -136,7 +136,6 @@ void NavSystem::resetCrowd() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     filterMasks_.clear();
-    meshGeneration_ = mesh_.generation();
     if (mesh_.empty()) return;
     crowd_ = dtAllocCrowd();
     if (!crowd_ || !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_.detourMesh())) {
@@ -344,7 +343,6 @@ void NavSystem::step(World& world, float dt) {
         if (!a->link_.valid) writeTransform(*a, ag, dt);
         a->cornersFrame_ = ~0ull;
     }
-    (void)world;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,7 +390,6 @@ bool NavSystem::claimLink(NavMeshAgent& a, dtCrowdAgent& ag, bool& nearLink) {
             for (auto& h : links_)
                 if (OffMeshLink* l = h.get(); l && l->id().index == owner) a.link_.offMeshLink = h;
         }
-        a.linkPoly_ = linkRef;
         a.linkFrom_ = toVec(ag.npos);
         a.traverse_ = 0;
         ag.state = DT_CROWDAGENT_STATE_OFFMESH;
@@ -432,7 +429,6 @@ void NavSystem::endLink(NavMeshAgent& a) {
     ag->state = DT_CROWDAGENT_STATE_WALKING;
     ag->boundary.reset();
     a.link_ = {};
-    a.linkPoly_ = 0;
     if (a.updatePosition) {
         a.transform().setPosition(toVec(ag->npos) + Vec3(0, a.baseOffset, 0));
         a.written_ = toVec(ag->npos);
