@@ -20,6 +20,8 @@ void registerScenes(fl::World& world) {
     world.registerScene(kBootSceneIndex, "Boot", buildBootScene);
     world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
     world.registerScene(kShipmentSceneIndex, "Shipment", buildShipmentScene);
+    world.registerScene(kDesertSceneIndex, "Desert", buildDesertScene);
+    world.registerScene(kSnowSceneIndex, "Snow", buildSnowScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);

@@ -30,11 +30,44 @@ SHIPMENT = {
         (-2, 5.18, 11), (3, 5.18, 12),
         (-40, 0, 23), (-26, 0, 23), (20, 0, 23), (-12, 0, 27), (12, 0, 27),
         (-16, 0, 35), (10, 0, 35), (-4, 0, 36.5),
-        (-18, 4, 38), (-10, 4, 38), (6, 4, 38),
+        (-18, 3.5, 38), (-10, 3.5, 38), (6, 3.5, 38),
         (38, 3, 29.8), (40.5, 3, 31),
         (44, 0, 24), (-44, 0, 15.5), (-32, 0, 29.5), (-46, 0, -8),
     ],
 }
+
+DESERT = {
+    "spawns": [(0, 0, -40), (-40, 0, 0), (40, 0, 0)],
+    "posts": [
+        # roofs, each up its outside stair
+        (-33, 4, -30), (-30, 4, 9), (-29, 5, 29), (12, 5, -30), (33, 6, -8), (30, 4, 11), (11, 4, 31),
+        # the market's stalls and crates
+        (-10, 0, -4.9), (-10, 0, 7.1), (10, 0, -4.9), (10, 0, 7.1), (0, 0, -12.9),
+        (20, 0, -12.8), (-20, 0, 15.2), (3, 0, 19.2), (-3, 0, -18.8),
+        # courtyard, alleys and corners
+        (-18, 0, 25), (0, 0, 23), (-21, 0, -26), (-26.5, 0, -12), (22.5, 0, 12), (-7, 0, -31),
+        (-40, 0, 40), (40, 0, 21.5), (22, 0, 39.5), (36, 0, -41),
+    ],
+}
+
+SNOW = {
+    "spawns": [(0, 0, -40), (-40, 0, -25), (40, 0, -25)],
+    "posts": [
+        # the command post's roof and the two watchtowers with stairs
+        (28, 7.25, 20), (24, 7.25, 23), (32, 7.25, 23), (-38, 4, 38), (38, 4, 38),
+        # the barracks lanes
+        (-30, 0, -15.8), (-30, 0, -0.8), (-30, 0, 14.5), (-21, 0, -5), (-21, 0, -10.8),
+        # the fuel depot
+        (29, 0, -29), (29, 0, -18.2), (22, 0, -22),
+        # radar, helipad, containers, trucks and snowbanks
+        (-6, 0, 33.5), (2, 0, 32.5), (4, 0, 5.8), (-4, 0, -2.2), (13, 0, -11.5), (-12, 0, 20.6),
+        (14, 0, 10.2), (-14, 0, -12.8), (38, 0, 4.2), (-40, 0, 24.2), (20, 0, 41.2), (-24, 0, 37.2), (10, 0, 38.8),
+        (41, 0, 10),
+    ],
+}
+
+# Where bomb defusal plants its bombs in the snow base.
+BOMB_SITES = [(0, 0, 0), (-30, 0, -12.5), (29, 0, -29), (28, 0, 28), (4, 0, 36)]
 
 # ---- difficulty ----
 
@@ -128,6 +161,12 @@ def write_table(file_name, environment, count_of, game_map, shape, seed, bomb_si
 def main():
     write_table("shipment.json", "Shipment", 36, SHIPMENT,
                 {"min": 3, "max": 14, "wave": 4, "boss_from": 0.72}, seed=2)
+    write_table("desert.json", "Desert", 30, DESERT,
+                {"min": 3, "max": 13, "wave": 4, "boss_from": 0.75}, seed=3)
+    write_table("snow.json", "Snow", 15, SNOW,
+                {"min": 3, "max": 12, "wave": 4, "boss_from": 0.7}, seed=5)
+    write_table("bomb_defuse.json", "BombDiffuse", 15, SNOW,
+                {"min": 3, "max": 10, "wave": 3, "boss_from": 0.8}, seed=7, bomb_sites=BOMB_SITES)
 
 
 if __name__ == "__main__":

@@ -9,11 +9,13 @@
 #include "content/sound_setup.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_components.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/selectable.h"
+#include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/BombDiffuse.h"
 #include "game/match/GameManager.h"
@@ -92,8 +94,15 @@ void buildGameplayScene(World& w, const Environment& env) {
     env.buildMap(w);
     addSoundController(w);  // first to start, so the opening sound finds its pools
 
-    GameManager& manager = w.createObject("GameManager").addComponent<GameManager>();
+    // The soldiers' mesh, built from the map's solids once the scene has loaded.
+    NavMeshSurface& surface = w.createObject("NavMesh").addComponent<NavMeshSurface>();
+    surface.layers = static_cast<int>(Layers::bit(Layers::Default));
+    surface.agentRadius = 0.4f;
+
+    // The level controller starts first: its set-up drops what cannot be played, and the
+    // manager's opening then shows the level's real enemy count.
     LevelsController& levels = w.createObject("LevelsController").addComponent<LevelsController>();
+    GameManager& manager = w.createObject("GameManager").addComponent<GameManager>();
     levels.enemyPrefab = enemyTemplateNames();
     bool bombDefusal = false;
     levels.levelData = levelsFor(w, env, bombDefusal);

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
 #include "engine/prefs/prefs_service.h"
 #include "game/actors/Outline.h"
 #include "game/match/GameManager.h"
@@ -93,26 +94,54 @@ void LevelsController::start() {
     setUpEnemies(levelData[static_cast<size_t>(currentLevel)], mode->mode == match::kBombDiffuse);
 }
 
+namespace {
+
+// How far a post may lie from the navigation mesh: a soldier stands on the mesh within this.
+constexpr float kPostReach = 0.75f;
+
+// Whether a soldier at the post can walk: true when the scene has no mesh to ask.
+bool onNavMesh(const World& world, Vec3 post) {
+    const NavSystem* nav = world.service<NavSystem>();
+    if (!nav || nav->mesh().empty()) return true;
+    NavHit hit;
+    return navSucceeded(nav->samplePosition(post, kPostReach, hit)) && glm::distance(hit.position, post) <= kPostReach;
+}
+
+}  // namespace
+
 void LevelsController::setUpEnemies(Enemy& level, bool bombDefusal) {
     level.totalEnemies.clear();
+    // Entries that cannot be played are dropped from the record, so its enemy count is the
+    // number of soldiers the level really has.
+    std::vector<EnemyType> types;
+    std::vector<Placement> posts;
     for (int i = 0; i < static_cast<int>(level.enemiesType.size()); ++i) {
         const int type = CheckEnemyType(i);
         if (type < 0 || type >= static_cast<int>(enemyPrefab.size())) {
             logError("match", str("LevelsController: no enemy template for type ", enemyTypeName(static_cast<EnemyType>(type)),
-                                  " (", enemyPrefab.size(), " templates); enemy ", i, " skipped"));
+                                  " (", enemyPrefab.size(), " templates); enemy ", i + 1, " skipped"));
             continue;
         }
         if (i >= static_cast<int>(level.enemiesPosition.size())) {
-            logError("match", str("LevelsController: level ", currentLevel + 1, " has no post for enemy ", i, "; skipped"));
+            logError("match", str("LevelsController: level ", currentLevel + 1, " has no post for enemy ", i + 1, "; skipped"));
             continue;
         }
         const Placement& post = level.enemiesPosition[static_cast<size_t>(i)];
+        if (!onNavMesh(world(), post.position)) {
+            logError("match", str("LevelsController: level ", currentLevel + 1, ", enemy ", i + 1, ": the post (",
+                                  TextCodec<Vec3>::toText(post.position), ") is off the navigation mesh; skipped"));
+            continue;
+        }
         GameObject* enemy = world().instantiate(enemyPrefab[static_cast<size_t>(type)], post.position,
                                                 angleAxis(post.yaw, kUp));
         if (!enemy) continue;  // the world named the missing template
         enemy->setActive(false);  // templates are stored inactive; a wave wakes them
         level.totalEnemies.emplace_back(enemy);
+        types.push_back(static_cast<EnemyType>(type));
+        posts.push_back(post);
     }
+    level.enemiesType = std::move(types);
+    level.enemiesPosition = std::move(posts);
     const int wave = std::min(level.enemiesWave, static_cast<int>(level.totalEnemies.size()));
     for (int i = 0; i < wave; ++i) level.totalEnemies[static_cast<size_t>(i)]->setActive(true);
 

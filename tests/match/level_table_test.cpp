@@ -125,7 +125,8 @@ TEST(LevelTable, TheGamesTablesLoadClean) {
         int levels;
         bool bomb;
     };
-    for (const Table t : {Table{"shipment.json", 36, false}}) {
+    for (const Table t : {Table{"shipment.json", 36, false}, Table{"desert.json", 30, false},
+                           Table{"snow.json", 15, false}, Table{"bomb_defuse.json", 15, true}}) {
         LevelTable table = loadLevelTable(levelFilePath(t.file), t.levels, t.bomb);
         EXPECT_EQ(table.levels.size(), static_cast<size_t>(t.levels)) << t.file;
         EXPECT_TRUE(table.problems.empty()) << t.file << ": " << (table.problems.empty() ? "" : table.problems.front());

@@ -13,12 +13,14 @@
 #include "content/match/enemy_templates.h"
 #include "content/match/match_ui.h"
 #include "content/scenes/player_rig.h"
-#include "content/scenes/props.h"
+#include "content/scenes/map_kit.h"
 #include "content/sound_setup.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_components.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_settings.h"
 #include "game/actors/SoldierHealth.h"
+#include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/BombDiffuse.h"
 #include "game/match/GameManager.h"
@@ -56,6 +58,7 @@ public:
     }
 
     std::vector<Enemy> table{makeLevel(3, 1)};
+    bool navMesh = false;  // build the soldiers' mesh over the floor
 
     // Stores the mode's keys and loads the fixture scene; runs its first frame.
     void play(const std::string& mode, const std::string& campaign, std::string_view levelKey, int level) {
@@ -113,9 +116,10 @@ public:
 private:
     void build(World& w) {
         content::addSoundController(w);
-        content::props::ground(w, "Floor", Vec3(0.f), Vec2(80, 80), Vec4(0.4f, 0.4f, 0.4f, 1.f));
-        GameManager& gm = w.createObject("GameManager").addComponent<GameManager>();
+        content::kit::ground(w, "Floor", Vec3(0.f), Vec2(80, 80), Vec4(0.4f, 0.4f, 0.4f, 1.f));
+        if (navMesh) w.createObject("NavMesh").addComponent<NavMeshSurface>().layers = static_cast<int>(Layers::bit(Layers::Default));
         LevelsController& lc = w.createObject("LevelsController").addComponent<LevelsController>();
+        GameManager& gm = w.createObject("GameManager").addComponent<GameManager>();
         lc.enemyPrefab = content::enemyTemplateNames();
         lc.levelData = table;
         GameObject& player = content::buildPlayer(w, Vec3(0, 0, -20));

@@ -102,6 +102,23 @@ TEST_F(MatchTest, ASoldierThatIsNotTheLevelsReleasesNobody) {
     EXPECT_FALSE(match.manager().resultDecided());
 }
 
+TEST_F(MatchTest, APostOffTheMeshIsSkippedWithOneLineAndTheCountFollows) {
+    match.navMesh = true;
+    match.table = {makeLevel(3, 2)};
+    match.table[0].enemiesPosition[0].position = Vec3(0, 6, 30);      // in the air
+    match.table[0].enemiesPosition[2].position = Vec3(200, 0, 30);     // past the floor
+    LogCapture log;
+    match.playShipment(1);
+    EXPECT_EQ(match.living().size(), 1u);
+    EXPECT_EQ(match.awake(), (std::vector<bool>{true}));
+    EXPECT_EQ(match.manager().totalKill->text, "1");
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.contains("level 1, enemy 1: the post (0 6 30) is off the navigation mesh; skipped"));
+    match.killFirstAwake();
+    match.frames(1);
+    EXPECT_TRUE(match.manager().resultDecided());  // the level still ends
+}
+
 TEST_F(MatchTest, AnUnknownEnemyTypeTakesTheLastTypeResolved) {
     match.table = {makeLevel(3, 3)};
     match.table[0].enemiesType = {EnemyType::B, static_cast<EnemyType>(9), static_cast<EnemyType>(-1)};
