@@ -306,11 +306,12 @@ void FirearmBase::aimRay(bool autoShoot, bool outline) {
     GameObject* m = muzzle.get();
     PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (!m || !physics) return;
-    RaycastHit hit;
+    hit = RaycastHit{};
     if (!physics->raycast(m->transform().position(), transform().forward(), hit)) return;
     // The hit's pointers are only good until something is destroyed: read what is needed first.
     const bool onHitBox = isEnemyHitBox(hit.collider);
     Outline* target = onHitBox ? outlineOf(*hit.collider) : nullptr;
+    hit = RaycastHit{};
 
     PrefsStore* prefs = prefsOf(world());
     if (autoShoot && prefs && prefs->getInt(PrefKeys::AutoShoot) == 1) {

@@ -17,6 +17,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 
 namespace fl {
 class AudioSource;
@@ -84,6 +85,7 @@ public:
     fl::Handle<weaponselector> inventory;
     fl::Handle<camerarotate> cameracontroller;
     fl::Handle<fl::AnimationPlayer> myanimation;
+    fl::RaycastHit hit;  // this frame's aim ray; cleared once read (its pointers last one frame)
     fl::Handle<Outline> enemy;
 
     // ---- Operations ----
