@@ -17,6 +17,7 @@
 #include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
+#include "game/core/PrefKeys.h"
 #include "game/actors/LadderVolume.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
