@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,13 @@ struct Kit {
     bool arms = true;            // the gloved hands and forearms; a model on display has none
     std::string cacheKey;        // the world's model library keeps one mesh per part under this name
 
+    // The solids of one object, kept as steps: the mesh is only made when the library does not
+    // have it yet (the same grenade for every throw, the same weapon in the next scene).
+    using Step = std::function<void(model::ModelBuilder&)>;
     struct Solids {
         Handle<GameObject> object;
         std::string path;  // below the model's root, for the library's name
-        model::ModelBuilder builder;
+        std::vector<Step> steps;
     };
     std::vector<std::unique_ptr<Solids>> solids;
 
@@ -77,34 +81,40 @@ struct Kit {
         o.transform().setLocalEulerAngles(euler);
         return o;
     }
-    model::ModelBuilder& on(GameObject& o) {
+    void on(GameObject& o, Step step) {
         for (auto& s : solids)
-            if (s->object.get() == &o) return s->builder;
+            if (s->object.get() == &o) {
+                s->steps.push_back(std::move(step));
+                return;
+            }
         std::string path = o.name;
         for (Transform* t = o.transform().parent(); t && t->gameObject().name != "Model"; t = t->parent())
             path = t->gameObject().name + "/" + path;
-        solids.push_back(std::make_unique<Solids>(Solids{Handle<GameObject>(&o), path, model::ModelBuilder(path)}));
-        return solids.back()->builder;
+        solids.push_back(std::make_unique<Solids>(Solids{Handle<GameObject>(&o), path, {std::move(step)}}));
     }
     // A turn of `euler` after first laying a Y-axis part along +Z.
     static Vec3 alongZ(Vec3 euler) { return eulerFromQuat(quatFromEuler(euler) * quatFromEuler(Vec3(90, 0, 0))); }
 
     void box(GameObject& o, Vec3 size, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
         const float bevel = std::min(0.003f, 0.15f * std::min({size.x, size.y, size.z}));
-        on(o).paint(c).box(size, bevel, model::Place(at, euler));
+        on(o, [=](model::ModelBuilder& b) { b.paint(c).box(size, bevel, model::Place(at, euler)); });
     }
     // A cylinder of a diameter and length lying along +Z (or turned by euler from there).
     void tube(GameObject& o, float diameter, float length, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
         const int sides = diameter > 0.03f ? 20 : 12;
-        on(o).paint(c).cylinder(diameter * 0.5f, length, sides, std::min(0.0015f, diameter * 0.1f),
+        on(o, [=](model::ModelBuilder& b) {
+            b.paint(c).cylinder(diameter * 0.5f, length, sides, std::min(0.0015f, diameter * 0.1f),
                                 model::Place(at, alongZ(euler)));
+        });
     }
     void ball(GameObject& o, Vec3 size, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
-        on(o).paint(c).sphere(0.5f, 14, model::Place(at, euler, size));
+        on(o, [=](model::ModelBuilder& b) { b.paint(c).sphere(0.5f, 14, model::Place(at, euler, size)); });
     }
     // A rounded rod (a capsule) of a diameter and length along +Z.
     void rod(GameObject& o, float diameter, float length, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
-        on(o).paint(c).capsule(diameter * 0.5f, std::max(length, diameter), 10, model::Place(at, alongZ(euler)));
+        on(o, [=](model::ModelBuilder& b) {
+            b.paint(c).capsule(diameter * 0.5f, std::max(length, diameter), 10, model::Place(at, alongZ(euler)));
+        });
     }
     // A rounded rod between two points of `o`'s frame.
     void rodBetween(GameObject& o, Vec3 from, Vec3 to, float diameter, const model::Paint& c) {
@@ -140,8 +150,12 @@ struct Kit {
             if (!o) continue;
             MeshRenderer& r = o->addComponent<MeshRenderer>();
             r.color = Vec4(1.f);  // the paint is in the mesh
-            const model::ModelBuilder& b = s->builder;
-            r.sharedMesh = cacheKey.empty() ? b.build() : model::cached(w, cacheKey + "/" + s->path, [&b] { return b.build(); });
+            auto build = [&s] {
+                model::ModelBuilder b(s->path);
+                for (const Step& step : s->steps) step(b);
+                return b.build();
+            };
+            r.sharedMesh = cacheKey.empty() ? build() : model::cached(w, cacheKey + "/" + s->path, build);
         }
         solids.clear();
     }
@@ -657,6 +671,7 @@ std::pair<float, float> modelExtentAlongZ(GameObject& model) {
 
 void buildThrowerModel(World& w, GameObject& thrower, float release) {
     Kit k{w};
+    k.cacheKey = "HandOff/Thrower";
     k.poses = &thrower.addComponent<ClipPoses>();
     GameObject& arm = k.hand(thrower, "ThrowingHand", Vec3(0.02f, -0.02f, 0.02f), Vec3(-60, 0, 0), 1);
     GameObject& grenade = k.part(arm, "Grenade", Vec3(0, 0.03f, 0.015f));
@@ -673,6 +688,7 @@ void buildThrowerModel(World& w, GameObject& thrower, float release) {
 
 void buildKnifeModel(World& w, GameObject& knife) {
     Kit k{w};
+    k.cacheKey = "HandOff/Knife";
     k.poses = &knife.addComponent<ClipPoses>();
     GameObject& hand = k.hand(knife, "KnifeHand", Vec3(0.03f, -0.02f, 0.0f), Vec3(-80, 0, 0), 1);
     GameObject& blade = k.part(hand, "Blade", Vec3(0, 0.03f, 0.0f));
@@ -687,6 +703,7 @@ void buildKnifeModel(World& w, GameObject& knife) {
 
 void buildHatchetModel(World& w, GameObject& melee) {
     Kit k{w};
+    k.cacheKey = "HandOff/Hatchet";
     k.poses = &melee.addComponent<ClipPoses>();
     GameObject& hand = k.hand(melee, "HatchetHand", Vec3(0.04f, -0.03f, 0.0f), Vec3(-60, 0, 0), 1);
     GameObject& hatchet = k.part(hand, "Hatchet", Vec3(0, 0.0f, 0.0f));
@@ -706,6 +723,7 @@ void buildHatchetModel(World& w, GameObject& melee) {
 
 void buildGrenadeLook(World& w, GameObject& grenade) {
     Kit k{w, grenade.layer()};
+    k.cacheKey = "World/Grenade";
     k.ball(grenade, Vec3(0.07f, 0.085f, 0.07f), colour::olive, Vec3(0.f));
     for (int i = 0; i < 3; ++i) k.tube(grenade, 0.072f, 0.004f, colour::olive.tint(Vec4(0.2f, 0.23f, 0.14f, 1.f)), Vec3(0, -0.02f + 0.02f * static_cast<float>(i), 0), Vec3(-90, 0, 0));
     k.tube(grenade, 0.024f, 0.022f, colour::steel, Vec3(0, 0.05f, 0), Vec3(-90, 0, 0));
@@ -715,6 +733,7 @@ void buildGrenadeLook(World& w, GameObject& grenade) {
 
 void buildRocketLook(World& w, GameObject& rocket) {
     Kit k{w, rocket.layer()};
+    k.cacheKey = "World/Rocket";
     k.tube(rocket, 0.045f, 0.32f, colour::olive, Vec3(0, 0, -0.06f));
     k.ball(rocket, Vec3(0.085f, 0.085f, 0.14f), colour::warhead, Vec3(0, 0, 0.14f));
     k.ball(rocket, Vec3(0.03f, 0.03f, 0.07f), colour::warhead, Vec3(0, 0, 0.22f));
