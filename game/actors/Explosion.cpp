@@ -42,7 +42,7 @@ bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to, const Transform&
 }
 
 // Whether anything from this object up to its root would take a blast: a damage receiver, a
-// zombie (its state manager's onDamage), an explosive or a body to throw. The floor and the walls take nothing, so
+// zombie (its state manager's onDamage) or an explosive. The floor and the walls take nothing, so
 // they cost no line of sight.
 bool takesBlast(const GameObject& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent())
