@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/actors/soldiers.h"
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
 #include "content/models/model_builder.h"
@@ -31,6 +32,7 @@ void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    registerSoldierTemplates(world);
     effects::registerEffectTemplates(world);
     registerHudTemplates(world);
 }
