@@ -65,8 +65,8 @@ void Turret::look() {
     float best = std::numeric_limits<float>::infinity();
     sees_ = false;
     target = Handle<GameObject>();
-    for (const soldierfire::Target& t : soldierfire::enemiesOf(world(), friendly ? Side::Friendly : Side::Enemy,
-                                                               soldierfire::findPlayer(world()))) {
+    if (!player_ && !friendly) player_ = soldierfire::findPlayer(world());
+    for (const soldierfire::Target& t : soldierfire::enemiesOf(world(), friendly ? Side::Friendly : Side::Enemy, player_.get())) {
         if (!isFinite(t.point)) continue;
         float d = distance(eye, t.point);
         if (d > kTurretProfile.sightRange || d >= best || !inArc(t.point)) continue;

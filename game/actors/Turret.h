@@ -56,6 +56,7 @@ private:
 
     fl::Handle<SoldierHealth> health_;
     fl::Handle<fl::AudioSource> audio_;
+    fl::Handle<fl::GameObject> player_;
     soldiershots::BurstTimer burst_;
     float restYaw_ = 0;
     float yaw_ = 0, pitch_ = 0;   // the gun's turn from rest, degrees
