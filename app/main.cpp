@@ -27,6 +27,7 @@ struct Options {
     uint64_t seed = 20261222;
     std::string prefs;
     std::string scene;
+    std::string level;
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool vsync = true;
@@ -37,8 +38,23 @@ struct Options {
     int quality = -1;
 };
 
+// The first scene: the level --level names (its keys written as the menu would), else --scene,
+// else the fallback (none when empty). False after one error line.
+bool startScene(fl::Runtime& rt, const Options& o, const std::string& fallback) {
+    if (!o.level.empty()) {
+        std::string why;
+        if (rt.startLevel(o.level, why)) return true;
+        std::cerr << "error: " << why << std::endl;
+        return false;
+    }
+    const std::string scene = o.scene.empty() ? fallback : o.scene;
+    if (scene.empty() || rt.loadScene(scene)) return true;
+    std::cerr << "error: no scene '" << scene << "'" << std::endl;
+    return false;
+}
+
 #if FIRELINE_HAVE_CLIENT
-// The desktop client in the named scene (the boot scene, and so the menu, when none is named). Returns -1 when no
+// The desktop client in the named scene or level (the boot scene, and so the menu, when none is named). Returns -1 when no
 // window can be opened, with the reason in `why`, so the caller can fall back to the headless demo.
 int runClient(const Options& o, std::string& why) {
     fl::RuntimeOptions ro;
@@ -62,11 +78,7 @@ int runClient(const Options& o, std::string& why) {
     co.glCheck = o.glCheck;
     fl::Client client(rt.world(), rt.console());
     if (!client.open(co, why)) return -1;
-    const std::string scene = o.scene.empty() ? "Boot" : o.scene;
-    if (!rt.loadScene(scene)) {
-        std::cerr << "error: no scene '" << scene << "'" << std::endl;
-        return 2;
-    }
+    if (!startScene(rt, o, "Boot")) return 2;
     std::ifstream script;
     if (!o.script.empty()) {
         script.open(o.script);
@@ -84,11 +96,7 @@ int runHeadless(const Options& o, bool demo) {
     ro.prefsPath = o.prefs;  // empty: the default store under the XDG data home
     ro.seed = o.seed;
     fl::Runtime rt(ro);
-    std::string scene = o.scene.empty() ? (demo ? "Demo" : "") : o.scene;
-    if (!scene.empty() && !rt.loadScene(scene)) {
-        std::cerr << "error: no scene '" << scene << "'" << std::endl;
-        return 2;
-    }
+    if (!startScene(rt, o, demo ? "Demo" : "")) return 2;
     if (!o.script.empty()) {
         std::ifstream in(o.script);
         if (!in) {
@@ -120,7 +128,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Run this many frames (after any script)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", o.seed, "Random seed");
     app.add_option("--prefs", o.prefs, "Preference store path (:memory: for none on disk)");
-    app.add_option("--scene", o.scene, "Scene to start in, by name or build index");
+    auto* scene = app.add_option("--scene", o.scene, "Scene to start in, by name or build index");
+    app.add_option("--level", o.level,
+                   "Level to start, as the menu would: Campaign/Shipment/7, Campaign/Desert/N, Campaign/Snow/N, "
+                   "BombDiffuse/N, Zombie/N or TeamDeath/<map>")
+        ->excludes(scene);
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
@@ -132,7 +144,7 @@ int main(int argc, char** argv) {
     app.add_option("--quality", o.quality, "Quality level: 0 low, 1 medium, 2 high")->check(CLI::Range(0, 2));
     CLI11_PARSE(app, argc, argv);
 
-    bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty();
+    bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty() || !o.level.empty();
     // Standard input is a console only without a window.
     if (o.headless || o.console) return runHeadless(o, !scripted);
 

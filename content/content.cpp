@@ -3,7 +3,9 @@
 #include "content/actors/soldiers.h"
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
+#include "content/match/enemy_templates.h"
 #include "content/models/model_builder.h"
+#include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/figure_gallery_scene.h"
 #include "content/scenes/menu_scene.h"
@@ -18,12 +20,25 @@ namespace content {
 void registerScenes(fl::World& world) {
     world.registerScene(kBootSceneIndex, "Boot", buildBootScene);
     world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
+    world.registerScene(kShipmentSceneIndex, "Shipment", buildShipmentScene);
+    world.registerScene(kDesertSceneIndex, "Desert", buildDesertScene);
+    world.registerScene(kSnowSceneIndex, "Snow", buildSnowScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
     world.registerScene(kFigureGallerySceneIndex, "FigureGallery", buildFigureGalleryScene);
     world.setDropScene(kMenuSceneIndex);
+}
+
+bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse"; }
+
+std::string_view modeDisplayName(std::string_view mode) {
+    if (mode == "Campaign") return "the campaign";
+    if (mode == "BombDiffuse") return "bomb defusal";
+    if (mode == "Zombie") return "zombie mode";
+    if (mode == "TeamDeath") return "team deathmatch";
+    return mode;
 }
 
 void registerTemplates(fl::World& world) {
@@ -35,6 +50,7 @@ void registerTemplates(fl::World& world) {
     registerSoldierTemplates(world);
     effects::registerEffectTemplates(world);
     registerHudTemplates(world);
+    registerEnemyTemplates(world);
 }
 
 }  // namespace content

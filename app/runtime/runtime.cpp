@@ -16,8 +16,36 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
+#include "game/match/MatchModes.h"
 
 namespace fl {
+namespace {
+
+// What the menu would store for the request, or one line saying why it cannot be played.
+std::string storeRequest(World& w, const std::string& text, int& sceneIndex) {
+    auto parsed = match::parseLevelRequest(text);
+    if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+    const match::LevelRequest& r = std::get<match::LevelRequest>(parsed);
+    if (!content::modeIsPlayable(r.mode) || !w.hasSceneIndex(r.sceneIndex))
+        return str("level '", text, "': ", content::modeDisplayName(r.mode), " is not in the game yet");
+    PrefsStore* prefs = prefsOf(w);
+    if (!prefs) return "level: there is no preference store to write the level to";
+    match::storeLevelRequest(*prefs, r);
+    sceneIndex = r.sceneIndex;
+    return "";
+}
+
+void registerLevelCommand(Console& console) {
+    console.addCommand("level", "level <Mode[/Environment]/N>", [](Console& c, const CommandLine& cl, std::ostream&) {
+        if (cl.words.size() != 2) return std::string("usage: level <Mode[/Environment]/N>, e.g. level Campaign/Shipment/7");
+        int scene = -1;
+        std::string why = storeRequest(c.world(), cl.words[1], scene);
+        if (why.empty()) c.world().loadScene(scene);
+        return why;
+    });
+}
+
+}  // namespace
 
 Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>()) {
     World& w = *world_;
@@ -49,6 +77,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     registerInputCommands(*console_, input);
     registerUiCommands(*console_, events);
     registerRenderCommands(*console_);
+    registerLevelCommand(*console_);
 }
 
 Runtime::~Runtime() {
@@ -61,6 +90,15 @@ bool Runtime::loadScene(const std::string& nameOrIndex) {
                                                       : world_->loadScene(nameOrIndex);
     if (ok) world_->finishPendingLoad();
     return ok;
+}
+
+bool Runtime::startLevel(const std::string& request, std::string& why) {
+    int scene = -1;
+    why = storeRequest(*world_, request, scene);
+    if (!why.empty()) return false;
+    world_->loadScene(scene);
+    world_->finishPendingLoad();
+    return true;
 }
 
 }  // namespace fl

@@ -31,6 +31,10 @@ public:
 
     // Loads a scene by name or build index now. False with one log line when there is none.
     bool loadScene(const std::string& nameOrIndex);
+    // Starts a level as the menu would: "Campaign/Shipment/7", "BombDiffuse/3", "Zombie/2",
+    // "TeamDeath/SnowTdm". Writes the keys the menu writes and loads the mode's scene now. False
+    // with one line in `why` for bad text or a mode the game cannot play yet.
+    bool startLevel(const std::string& request, std::string& why);
     void runFrames(int count) { console_->runFrames(count); }
 
 private:

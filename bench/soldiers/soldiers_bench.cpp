@@ -10,6 +10,7 @@
 
 #include "app/runtime/runtime.h"
 #include "content/actors/soldiers.h"
+#include "content/match/enemy_templates.h"
 #include "content/weapons/weapon_content.h"
 #include "engine/anim/animation_system.h"
 #include "engine/core/log.h"
@@ -35,7 +36,8 @@ int addFight(World& w, Vec3 yard, Vec3 away) {
     int n = 0;
     for (int i = 0; i < kSide; ++i) {
         Vec3 at = yard + Vec3(-7.f + 2.f * static_cast<float>(i), 0, static_cast<float>(i % 3));
-        if (GameObject* e = w.instantiate(content::kEnemyTemplates[static_cast<size_t>(i % 6)], at, quatFromEuler(Vec3(0, 180, 0)))) {
+        if (GameObject* e = w.instantiate(content::enemyTemplateNames()[static_cast<size_t>(i % 6)], at, quatFromEuler(Vec3(0, 180, 0)))) {
+            e->setActive(true);
             toughen(*e);
             ++n;
         }
@@ -67,9 +69,10 @@ void BM_SoldierFightWholeFrame(benchmark::State& state) {
     for (int i = 0; soldiers < 2 * kSide; ++i) {
         bool friendly = i % 2 == 1;
         Vec3 at = friendly ? Vec3(-34.f + 1.8f * static_cast<float>(i), 0, 12) : Vec3(-35.f + 2.f * static_cast<float>(i), 0, 38);
-        GameObject* s = w.instantiate(friendly ? content::kFriendlyTemplate : content::kEnemyTemplates[static_cast<size_t>(i % 6)], at,
-                                      quatFromEuler(Vec3(0, friendly ? 0 : 180, 0)));
+        std::string name = friendly ? std::string(content::kFriendlyTemplate) : content::enemyTemplateNames()[static_cast<size_t>(i % 6)];
+        GameObject* s = w.instantiate(name, at, quatFromEuler(Vec3(0, friendly ? 0 : 180, 0)));
         if (!s) break;
+        s->setActive(true);
         if (friendly) s->getComponent<SoldierBrain>()->holdPost = false;
         toughen(*s);
         ++soldiers;
@@ -95,6 +98,7 @@ void BM_SoldierFightSoldiersOnly(benchmark::State& state) {
     w.addService<AnimationSystem>();
     content::registerWeaponTemplates(w);
     content::registerSoldierTemplates(w);
+    content::registerEnemyTemplates(w);
     GameObject& floor = w.createObject("Floor");
     floor.transform().setPosition(Vec3(0, -0.5f, 0));
     floor.addComponent<BoxCollider>().size = Vec3(80, 1, 80);

@@ -172,9 +172,6 @@ Turret& buildTurret(World& w, GameObject& root, bool friendly) {
 }
 
 void registerSoldierTemplates(World& world) {
-    for (size_t i = 0; i < kEnemyTemplates.size(); ++i)
-        world.registerTemplate(std::string(kEnemyTemplates[i]),
-                               [i](World& w, GameObject& root) { buildSoldier(w, root, Team::Enemy, static_cast<int>(i)); });
     world.registerTemplate(std::string(kFriendlyTemplate), [](World& w, GameObject& root) { buildSoldier(w, root, Team::Friendly, 0); });
     world.registerTemplate(std::string(kTurretTemplate), [](World& w, GameObject& root) { buildTurret(w, root, false); });
 }

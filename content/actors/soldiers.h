@@ -2,11 +2,11 @@
 // Soldiers and turrets as content: the templates the levels and modes create them from, and the
 // builders behind them.
 //
-// Templates, by enemy type in the level tables' order (EnemyType A = 0 … BossA = 5): "EnemyA",
-// "EnemyAHealth", "EnemyB", "EnemyBHealth", "EnemyACovers", "EnemyBossA"; the player's side's
-// "FriendlySoldier"; and "Turret" (an enemy gun on a post). A copy holds the place it is put as its
-// post; set its SoldierBrain.holdPost to false to make it hunt, and its onDeath to hear of its
-// death (the match flow's hook).
+// Templates: the player's side's "FriendlySoldier" and "Turret" (an enemy gun on a post), made
+// active. The enemy soldiers' templates, one per EnemyType ("EnemyA" … "EnemyBossA"), are the
+// level tables' (content/match/enemy_templates.h): buildSoldier on a root stored inactive, woken by
+// the level's waves. A soldier holds the place it is put (or woken) as its post; set its
+// SoldierBrain.holdPost to false to make it hunt, and its onDeath to hear of its death.
 
 #include <array>
 #include <string_view>
@@ -22,8 +22,6 @@ class Turret;
 
 namespace content {
 
-inline constexpr std::array<std::string_view, 6> kEnemyTemplates = {
-    "EnemyA", "EnemyAHealth", "EnemyB", "EnemyBHealth", "EnemyACovers", "EnemyBossA"};
 inline constexpr std::string_view kFriendlyTemplate = "FriendlySoldier";
 inline constexpr std::string_view kTurretTemplate = "Turret";
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "content/hud/hud_widgets.h"
+#include "content/weapons/weapon_content.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -343,6 +344,8 @@ GameHud buildGameHud(World& w, GameObject& player, const HudOptions& options) {
     RawImage& painImage = pain.addComponent<RawImage>();
     painImage.color = Vec4(0.8f, 0.f, 0.f, 0.6f);
     painImage.raycastTarget = false;
+    // The sniper's scope view sits under the rest of the HUD.
+    if (arsenal) addScopeOverlay(w, root, *arsenal);
     pain.setActive(false);
     GameObject& tint = w.createObject("ZombieStrikeTint", &root.transform());
     tint.addComponent<RectTransform>().stretchToParent();

@@ -201,20 +201,6 @@ GameObject& buildFigure(World& w, Vec3 at) {
     return root;
 }
 
-// How long a model is along z (its children's extents), and where its middle is.
-std::pair<float, float> modelExtent(GameObject& model) {
-    float lo = 1e9f, hi = -1e9f;
-    for (Transform* c : model.transform().children()) {
-        const MeshRenderer* m = c->gameObject().getComponent<MeshRenderer>();
-        if (!m) continue;
-        const Vec3 s = c->localScale(), p = c->localPosition();
-        const float half = m->mesh == PrimitiveMesh::Cylinder ? s.y : s.z * 0.5f;  // tubes lie along z
-        lo = std::min(lo, p.z - half);
-        hi = std::max(hi, p.z + half);
-    }
-    return lo < hi ? std::pair{hi - lo, (hi + lo) * 0.5f} : std::pair{1.f, 0.f};
-}
-
 struct Stage {
     GameObject* figure;
     GameObject* weaponParent;
@@ -261,7 +247,7 @@ Stage buildStage(World& w, GameObject& canvas) {
         GameObject& holder = w.createObject(std::string(rec.objectName), &display.transform());
         holder.transform().setLocalEulerAngles(Vec3(0, -90, 0));
         GameObject& model = buildWeaponModel(w, holder, rec, 0);
-        const auto [length, middle] = modelExtent(model);
+        const auto [length, middle] = modelExtentAlongZ(model);
         const float scale = std::clamp(1.7f / length, 1.f, 5.f);  // every weapon about 1.7 m across on the stand
         model.transform().setLocalScale(Vec3(scale));
         model.transform().setLocalPosition(Vec3(0, 0, -middle * scale));

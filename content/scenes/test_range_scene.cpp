@@ -3,9 +3,11 @@
 #include <string>
 
 #include "content/actors/soldiers.h"
+#include "content/match/enemy_templates.h"
 #include "content/models/props.h"
 #include "content/scenes/looks.h"
 #include "content/hud/game_hud.h"
+#include "content/scenes/player_rig.h"
 #include "content/sound_setup.h"
 
 #include "engine/anim/animator.h"
@@ -59,84 +61,6 @@ void lightTheRange(World& w) {
         look->fog = true;
         look->fogDensity = 0.012f;
     }
-}
-
-// The head and weapon animators: idle, moving and in the air.
-AnimatorControllerPtr bodyController() {
-    auto c = std::make_shared<AnimatorController>("PlayerBody");
-    c->addBool("jump").addBool("grounded", true).addFloat("speed");
-    c->addState("Idle", 1.f).setLoop(true)
-        .addTransition(AnimTransition::toState("Move").when("speed", AnimConditionMode::Greater, 0.5f))
-        .addTransition(AnimTransition::toState("Air").when("jump"))
-        .addTransition(AnimTransition::toState("Air").when("grounded", AnimConditionMode::IfNot));
-    c->addState("Move", 0.6f).setLoop(true)
-        .addTransition(AnimTransition::toState("Idle").when("speed", AnimConditionMode::Less, 0.5f))
-        .addTransition(AnimTransition::toState("Air").when("jump"))
-        .addTransition(AnimTransition::toState("Air").when("grounded", AnimConditionMode::IfNot));
-    c->addState("Air", 0.5f).setLoop(true)
-        .addTransition(AnimTransition::toState("Idle").when("grounded").when("jump", AnimConditionMode::IfNot));
-    c->setDefaultState("Idle");
-    c->finalize();
-    return c;
-}
-
-AudioSource& playerSource(World& w, GameObject& player, const char* name) {
-    GameObject& o = w.createObject(name, &player.transform());
-    AudioSource& s = o.addComponent<AudioSource>();
-    s.playOnAwake = false;
-    return s;
-}
-
-GameObject& buildPlayer(World& w) {
-    GameObject& player = w.createObject("playerController");
-    player.tag = "Player";
-    player.setLayer(Layers::Player);
-    CharacterController& cc = player.addComponent<CharacterController>();
-    cc.height = 2;
-    cc.center = Vec3(0, 1, 0);
-
-    GameObject& recoil = w.createObject("recoilCamera", &player.transform());
-    camerarotate& pitch = recoil.addComponent<camerarotate>();
-    pitch.normalSens = 2;
-    GameObject& cam = w.createObject("MainCamera", &recoil.transform());
-    cam.tag = "MainCamera";
-    cam.transform().setLocalPosition(Vec3(0, 1.75f, 0));
-    cam.addComponent<AudioListener>();
-    GameObject& weaponroot = w.createObject("weaponroot", &cam.transform());
-    weaponroot.transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.5f));
-    AnimatorControllerPtr body = bodyController();
-    weaponroot.addComponent<Animator>(body);
-    GameObject& headObject = w.createObject("head", &recoil.transform());
-    headObject.transform().setLocalPosition(Vec3(0, 1.6f, 0));
-    headObject.addComponent<Animator>(body);
-
-    AudioSource& steps = playerSource(w, player, "footsteps");
-    AudioSource& effects = playerSource(w, player, "effects");
-    ClipLibrary* clips = w.service<AudioSystem>() ? &w.service<AudioSystem>()->clips() : nullptr;
-
-    player.addComponent<playerrotate>();
-
-    playercontroller& pc = player.addComponent<playercontroller>();
-    pc.mycamera = &cam;
-    pc.recoilCamera = &recoil;
-    pc.weaponroot = &weaponroot;
-    pc.head = &headObject;
-    pc.myAudioSource = &steps;
-    pc.myAudioSource2 = &effects;
-    pc.falldamage = 10;
-    pc.mask = Layers::bit(Layers::Default);
-    pc.Deadplayer = "Deadplayer";
-    if (clips) {
-        if (!clips->has(GameSounds::walkloop)) GameSounds::registerGameSounds(*clips);
-        pc.walkloop = clips->get(GameSounds::walkloop);
-        pc.runloop = clips->get(GameSounds::runloop);
-        pc.crouchloop = clips->get(GameSounds::crouchloop);
-        pc.climbloop = clips->get(GameSounds::climbloop);
-        pc.jumpclip = clips->get(GameSounds::jumpclip);
-        pc.landclip = clips->get(GameSounds::landclip);
-        steps.clip = pc.walkloop;
-    }
-    return player;
 }
 
 void buildLevel(World& w) {
@@ -219,7 +143,8 @@ void buildSquadYard(World& w, GameObject& player) {
         GameObject& cover = w.createObject("CoverPoint");
         cover.transform().setPosition(p.sandbags + Vec3(0, 0, p.type == 2 ? 1.1f : 0.9f));
         cover.addComponent<CoverPoint>();
-        w.instantiate(kEnemyTemplates[static_cast<size_t>(p.type)], p.post, quatFromEuler(Vec3(0, 180, 0)));
+        if (GameObject* e = w.instantiate(enemyTemplateNames()[static_cast<size_t>(p.type)], p.post, quatFromEuler(Vec3(0, 180, 0))))
+            e->setActive(true);  // stored asleep for the levels' waves; here they stand from the start
     }
     // Spare cover further back for whoever falls back.
     props::sandbags(w, Vec3(-21, 0, 36), 0, 2.5f, 7);
@@ -242,7 +167,6 @@ void buildSquadYard(World& w, GameObject& player) {
 void buildTestRangeScene(World& w) {
     buildLevel(w);
     GameObject& player = buildPlayer(w);
-    if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) buildWeaponRig(w, player, *cam);
     buildWeaponTargets(w, Vec3(0.f));
     buildSquadYard(w, player);
     // The soldiers' ground: everything solid on the default layer.

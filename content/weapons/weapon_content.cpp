@@ -1,11 +1,13 @@
 #include "content/weapons/weapon_content.h"
-#include "content/weapons/weapon_models.h"
 
 #include <string>
 
 #include "content/figures/humanoid_clips.h"
 #include "content/figures/soldier_figure.h"
 #include "content/effects/effects.h"
+#include "content/weapons/projectiles.h"
+#include "content/weapons/weapon_arsenal.h"
+#include "content/weapons/weapon_sounds.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/test_range_scene.h"
 #include "engine/anim/animation_player.h"
@@ -29,7 +31,7 @@
 #include "game/core/Surfaces.h"
 #include "game/weapons/PickupObject.h"
 #include "game/weapons/WeaponRoster.h"
-#include "game/weapons/genericShooter.h"
+#include "game/weapons/sniper.h"
 #include "game/weapons/raycastfire.h"
 #include "game/weapons/shell.h"
 #include "game/weapons/weaponselector.h"
@@ -55,16 +57,6 @@ AudioClipPtr clip(World& w, std::string_view name) {
     return c && c->has(name) ? c->get(name) : nullptr;
 }
 
-void addWeaponClips(ClipLibrary& clips) {
-    for (int i = 1; i <= 3; ++i) {
-        std::string name = "shell_bounce_" + std::to_string(i);
-        if (!clips.has(name)) {
-            float f = 2600.f + 700.f * static_cast<float>(i);
-            clips.addRecipe(name, [name, f] { return synth::click(name, f); });
-        }
-    }
-}
-
 AudioSource& quietSource(GameObject& o) {
     AudioSource& s = o.addComponent<AudioSource>();
     s.playOnAwake = false;
@@ -77,81 +69,6 @@ GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = V
     return o;
 }
 
-// A hand-off object: shown for the length of its default clip while the weapon tucks away.
-GameObject& handoff(World& w, GameObject& parent, const char* name, const char* clipName, float length) {
-    GameObject& o = child(w, parent, name, Vec3(0.1f, -0.3f, 0.4f));
-    AnimationPlayer& a = o.addComponent<AnimationPlayer>();
-    a.addClip(clipName, length);
-    a.defaultClip = clipName;
-    o.setActive(false);
-    return o;
-}
-
-GameObject& buildWeapon(World& w, GameObject& weaponCamera, GameObject& player, GameObject& recoilCamera,
-                        GameObject& rayfirer, GameObject& thrower, GameObject& melee, GameObject& knife,
-                        const roster::WeaponRecord& rec) {
-    GameObject& o = w.createObject(std::string(rec.objectName), &weaponCamera.transform());
-    o.transform().setLocalPosition(rec.normalposition);
-
-    AnimationPlayer& anim = o.addComponent<AnimationPlayer>();
-    anim.playAutomatically = false;
-    anim.addClip("Ready", rec.readyClip);
-    anim.addClip("Fire", rec.fireClip);
-    anim.addClip("Reload", rec.reloadClip);
-    anim.addClip("Hide", rec.hideClip, WrapMode::ClampForever);
-
-    // The gun as the weapon camera sees it.
-    o.setLayer(Layers::WeaponView);
-    buildWeaponModel(w, o, rec, Layers::WeaponView);
-
-    GameObject& muzzle = child(w, o, "Muzzle", Vec3(0, 0.05f, 0.35f));
-    muzzle.setLayer(Layers::WeaponView);
-    Billboard& flash = muzzle.addComponent<Billboard>();
-    flash.size = Vec2(0.18f);
-    muzzle.setActive(false);
-    GameObject& smoke = child(w, o, "MuzzleSmoke", Vec3(0, 0.05f, 0.38f));
-    smoke.setLayer(Layers::WeaponView);
-    effects::muzzleSmoke(smoke.addComponent<ParticleSystem>());
-    GameObject& mag = child(w, o, "ClipShell", Vec3(0, -0.08f, 0.1f));
-    GameObject& ejectPort = child(w, o, "ShellPos", Vec3(0.04f, 0.04f, 0.12f));
-
-    genericShooter& g = o.addComponent<genericShooter>();
-    g.normalposition = rec.normalposition;
-    g.aimposition = rec.aimposition;
-    g.retractPos = roster::kRetractPos;
-    g.aimFOV = rec.aimFOV;
-    g.weaponaimFOV = rec.weaponaimFOV;
-    g.myAudioSource = &quietSource(o);
-    g.fireAudioSource = &quietSource(o);
-    g.emptySound = clip(w, "empty_click");
-    g.fireSound = clip(w, rec.fireSound);
-    g.readySound = clip(w, "weapon_ready");
-    g.reloadSound = clip(w, "reload");
-    g.projectilecount = rec.projectilecount;
-    g.spreadNormal = rec.spreadNormal;
-    g.spreadAim = rec.spreadAim;
-    g.inaccuracy = rec.spreadNormal;
-    g.force = rec.force;
-    g.damage = rec.damage;
-    g.range = rec.range;
-    g.maxrecoil = rec.maxrecoil;
-    g.shell = std::string(rec.shellTemplate);
-    g.shellPos = &ejectPort;
-    g.shellejectdelay = rec.shellejectdelay;
-    g.ammo = rec.reserve;
-    g.currentammo = rec.clip;
-    g.muzzle = &muzzle;
-    g.muzzlesmoke = &smoke;
-    g.clipShell = &mag;
-    g.weaponcamera = &weaponCamera;
-    g.recoilCamera = &recoilCamera;
-    g.grenadethrower = &thrower;
-    g.meleeweapon = &melee;
-    g.punch = &knife;
-    g.rayfirer = &rayfirer;
-    g.player = &player;
-    return o;
-}
 
 GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::string_view tag = "Untagged") {
     GameObject& o = w.createObject(name);
@@ -201,7 +118,7 @@ fl::AnimatorControllerPtr standingTargetController() {
 uint32_t weaponShotMask() { return kDefaultRaycastLayers & ~layerBit(Layers::Player); }
 
 void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
-    if (ClipLibrary* c = clipsOf(w)) addWeaponClips(*c);
+    if (ClipLibrary* c = clipsOf(w)) registerWeaponSounds(*c);
     GameObject* recoil = mainCamera.transform().parent() ? &mainCamera.transform().parent()->gameObject() : &mainCamera;
 
     if (!mainCamera.getComponent<Camera>()) mainCamera.addComponent<Camera>().fieldOfView = 65;
@@ -219,17 +136,30 @@ void buildWeaponRig(World& w, GameObject& player, GameObject& mainCamera) {
     rays.lineprefab = "Tracer";
     for (const ImpactRecord& impact : kImpacts) rays.impactTemplate(impact.impact) = std::string(impact.templateName);
 
-    GameObject& thrower = handoff(w, weaponCamera, "GrenadeThrower", "throwAnim", 1.2f);
-    GameObject& melee = handoff(w, weaponCamera, "MeleeWeapon", "MeleeAttack", 0.7f);
-    GameObject& knife = handoff(w, weaponCamera, "Knife", "KnifeAttack", 0.6f);
+    GameObject& thrower = buildGrenadeThrower(w, weaponCamera);
+    GameObject& melee = buildMeleeSwing(w, weaponCamera, rayObject);
+    GameObject& knife = buildKnife(w, weaponCamera, rayObject, player, thrower);
 
     weaponselector& arsenal = player.addComponent<weaponselector>();
-    for (const auto& rec : roster::kWeapons)
-        arsenal.Weapons.push_back(&buildWeapon(w, weaponCamera, player, *recoil, rayObject, thrower, melee, knife, rec));
+    const WeaponRig rig{weaponCamera, player, *recoil, rayObject, thrower, melee, knife};
+    for (const auto& rec : roster::kWeapons) arsenal.Weapons.push_back(&buildArsenalWeapon(w, rig, rec));
     for (int i : kDroppable) arsenal.AI_WeaponDrop.push_back(pickupName(i));
     arsenal.pickupGrenade = "PickupGrenade";
     arsenal.pickupHealth = "PickupHealth";
     // The aim marker and the grenade count come with the HUD (content/hud).
+}
+
+void addScopeOverlay(World& w, GameObject& canvas, weaponselector& arsenal) {
+    GameObject& scope = w.createObject("ScopeOverlay", &canvas.transform());
+    scope.addComponent<RectTransform>().stretchToParent();
+    Image& lens = scope.addComponent<Image>();
+    lens.sprite = "scope";  // the client draws the lens, its rim and the reticle
+    lens.color = Vec4(0.f, 0.f, 0.f, 1.f);
+    lens.raycastTarget = false;
+    scope.setActive(false);
+    for (auto& weapon : arsenal.Weapons)
+        if (GameObject* o = weapon.get())
+            if (auto* rifle = o->getComponent<sniper>()) rifle->scopeOverlay = &scope;
 }
 
 GameObject& buildSoldierBody(World& w, Vec3 position) {
@@ -283,7 +213,8 @@ void buildWeaponTargets(World& w, Vec3 o) {
 }
 
 void registerWeaponTemplates(World& world) {
-    if (ClipLibrary* c = clipsOf(world)) addWeaponClips(*c);
+    if (ClipLibrary* c = clipsOf(world)) registerWeaponSounds(*c);
+    registerProjectileTemplates(world);
 
     world.registerTemplate("Tracer", [](World&, GameObject& root) {
         root.addComponent<LineRenderer>().width = 0.02f;

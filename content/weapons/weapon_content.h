@@ -11,6 +11,7 @@ namespace fl {
 class World;
 class GameObject;
 }  // namespace fl
+class weaponselector;
 
 namespace content {
 
@@ -20,6 +21,10 @@ uint32_t weaponShotMask();
 // Builds the weapon camera under mainCamera with every roster weapon, and the weaponselector on
 // the player. Call inside the scene builder, after the player exists.
 void buildWeaponRig(fl::World& world, fl::GameObject& player, fl::GameObject& mainCamera);
+
+// The sniper rifle's view through its scope, over the whole HUD canvas while it is aimed in: put it
+// under the canvas below the other widgets, after the rig is built.
+void addScopeOverlay(fl::World& world, fl::GameObject& canvas, weaponselector& arsenal);
 
 // Soldier bodies, barrels, crates, a panel of every surface tag and loose rigid bodies, laid out
 // from origin along +z.

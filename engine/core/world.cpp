@@ -685,6 +685,12 @@ bool World::hasScene(std::string_view name) const {
     return false;
 }
 
+bool World::hasSceneIndex(int buildIndex) const {
+    for (auto& s : scenes_)
+        if (s.buildIndex == buildIndex) return true;
+    return false;
+}
+
 void World::performSceneLoad() {
     const SceneDef& def = scenes_[pendingScene_];
     pendingScene_ = -1;

@@ -118,6 +118,7 @@ public:
     bool loadScene(std::string_view name);
     const SceneInfo& activeScene() const { return activeScene_; }
     bool hasScene(std::string_view name) const;
+    bool hasSceneIndex(int buildIndex) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     bool loadPending() const { return pendingScene_ >= 0; }
     // Performs a requested load now instead of at the frame's end (start-up and tests). Calling it

@@ -2,14 +2,19 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/sysinfo.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -59,6 +64,48 @@ NetworkReachability detectReachability() {
     return best;
 }
 
+bool isOpenableAddress(std::string_view address) {
+    if (address.size() > 2048) return false;
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 0x7f) return false;
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        if (address.size() <= prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+namespace {
+
+// xdg-open on its own; a waiting thread reaps it so no zombie process is left behind.
+bool spawnXdgOpen(const std::string& address) {
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        logError("device", str("cannot start xdg-open: ", std::strerror(rc)));
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+bool Device::openAddress(std::string_view address) {
+    if (!isOpenableAddress(address)) {
+        logError("device", str("not opening '", address.substr(0, 200), "': only http and https addresses open"));
+        return false;
+    }
+    const std::string a(address);
+    return opener_ ? opener_(a) : spawnXdgOpen(a);
+}
 int detectSystemMemoryMB() {
     struct sysinfo info {};
     if (sysinfo(&info) != 0) {

@@ -1,12 +1,14 @@
 #pragma once
 // Device services the game asks the platform about: network reachability, the system memory
-// size, the target frame rate and the request to quit.
+// size, the target frame rate, the request to quit and opening web addresses.
 //
 // Reachability is read from the machine's network interfaces each time it is asked (cheap, and a
 // cable pulled mid-run is noticed). Tests and the console pin it with setReachabilityOverride, and
 // the memory size with setSystemMemoryOverride.
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/world.h"
@@ -26,6 +28,10 @@ std::string_view reachabilityName(NetworkReachability r);
 // logs one line and answers NotReachable.
 NetworkReachability detectReachability();
 
+// Whether an address may be opened: http or https, at most 2048 characters, no blanks or control
+// characters (an address is never a command, a file or an option of the opener).
+bool isOpenableAddress(std::string_view address);
+
 // The machine's physical memory in megabytes (MiB), from sysinfo; 0 when it cannot be read (one
 // log line).
 int detectSystemMemoryMB();
@@ -37,6 +43,15 @@ public:
     // Pins the answer (tests, the console); nullopt returns to detection.
     void setReachabilityOverride(std::optional<NetworkReachability> r) { override_ = r; }
     std::optional<NetworkReachability> reachabilityOverride() const { return override_; }
+
+    // Opens a web address in the desktop's browser: xdg-open gets the address as its one argument
+    // (no shell) and runs on its own. Any address isOpenableAddress refuses, or an opener that
+    // cannot start, logs one line and returns false.
+    bool openAddress(std::string_view address);
+    // Replaces what opening does once the address is checked (tests, headless tools); an empty
+    // function restores xdg-open.
+    using AddressOpener = std::function<bool(const std::string&)>;
+    void setAddressOpener(AddressOpener opener) { opener_ = std::move(opener); }
 
     // The override when one is set, else detectSystemMemoryMB().
     int systemMemorySize() const;
@@ -57,6 +72,7 @@ private:
     std::optional<int> memoryOverride_;
     int targetFrameRate_ = -1;
     bool quitRequested_ = false;
+    AddressOpener opener_;
 };
 
 // The device service of a world; null when the world has none (bare tests).

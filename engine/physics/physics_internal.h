@@ -95,6 +95,11 @@ struct PhysicsWorld::BodySlot {
     uint64_t version = 0;
     int layer = 0;
     float mass = 0, drag = -1, angularDrag = -1;
+    float bounciness = -1, friction = -1;
+    int continuous = -1;  // -1 not applied yet
+    // A swept body of one convex collider uses that shape itself (Bullet sweeps convex shapes only).
+    bool direct = false;
+    bool sweptShape = false;  // the continuousCollision the shape was last built for
     bool useGravity = true, kinematic = false;
     bool badMassLogged = false;
     Vec3 preStepVelocity{0.f};

@@ -12,6 +12,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,8 @@ void PhysicsWorld::addStandalone(int i) {
     Quat rot = c->isController_ ? identityQuat() : t.rotation();
     Vec3 offset = c->isController_ ? t.rotation() * c->center : t.rotation() * (c->center * t.lossyScale());
     s.object->setWorldTransform(poseOf(t.position() + offset, rot));
+    // Bounces are the bodies' own: a surface gives back whatever the body's bounciness asks.
+    s.object->setRestitution(1.f);
     dynamics_->addCollisionObject(s.object.get(), groupOf(s.layer), static_cast<int>(matrix_[s.layer]));
     // Static geometry sleeps so the per-step bounds refresh skips it; controllers stay awake.
     s.object->forceActivationState(c->isController_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -190,7 +193,17 @@ void PhysicsWorld::detachCollider(int i) {
         int b = s.body;
         s.body = -1;
         std::erase(bodies_[b]->children, i);
-        rebuildBody(b);
+        BodySlot& body = *bodies_[b];
+        Rigidbody* rb = body.handle.get();
+        if (rb && !rb->gameObject().activeInHierarchy()) {
+            // The body's object is going away (switched off or destroyed) and takes the body with
+            // it: the shape only lets go of this collider, with no rebuild.
+            body.compound->removeChildShape(s.shape.get());
+            if (body.direct) body.body->setCollisionShape(body.compound.get());
+            body.direct = false;
+        } else {
+            rebuildBody(b);
+        }
     }
 }
 
@@ -261,7 +274,11 @@ void PhysicsWorld::unregisterBody(Rigidbody& rb) {
 void PhysicsWorld::rebuildBody(int i) {
     BodySlot& b = *bodies_[i];
     Rigidbody* rb = b.handle.get();
-    if (!rb) return;
+    if (!rb) {
+        b.body->setCollisionShape(b.compound.get());  // never left on a collider's shape
+        b.direct = false;
+        return;
+    }
     if (b.body->getBroadphaseHandle()) dynamics_->removeRigidBody(b.body.get());
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     Transform& t = rb->transform();
@@ -272,7 +289,17 @@ void PhysicsWorld::rebuildBody(int i) {
         if (c) local.setOrigin(toBt(c->center * t.lossyScale()));
         b.compound->addChildShape(local, s.shape.get());
     }
+    // Bullet sweeps only convex shapes: a swept body of one centred convex collider is that shape.
+    b.sweptShape = rb->continuousCollision;
+    b.direct = false;
+    if (rb->continuousCollision && b.children.size() == 1) {
+        ColliderSlot& s = *colliders_[b.children.front()];
+        Collider* c = s.handle.get();
+        if (c && c->center == Vec3(0.f) && s.shape->isConvex()) b.direct = true;
+    }
+    b.body->setCollisionShape(b.direct ? colliders_[b.children.front()]->shape.get() : b.compound.get());
     b.mass = -1;  // re-applies mass and inertia for the new shape
+    b.continuous = -1;  // and the swept sphere
     applyBodyParams(b, *rb);
     dynamics_->addRigidBody(b.body.get(), groupOf(b.layer), static_cast<int>(matrix_[b.layer]));
     b.body->activate(true);
@@ -291,7 +318,8 @@ void PhysicsWorld::applyBodyParams(BodySlot& b, Rigidbody& rb) {
     if (mass != b.mass || kinematic != b.kinematic) {
         btVector3 inertia(0, 0, 0);
         if (!kinematic) {
-            if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+            if (b.direct) b.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            else if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
             else b.fallback->calculateLocalInertia(mass, inertia);
         }
         bool inWorld = b.body->getBroadphaseHandle() != nullptr;
@@ -314,6 +342,26 @@ void PhysicsWorld::applyBodyParams(BodySlot& b, Rigidbody& rb) {
         b.body->setDamping(1.f - std::exp(-d), 1.f - std::exp(-a));
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
+    }
+    if (rb.bounciness != b.bounciness || rb.friction != b.friction) {
+        b.body->setRestitution(finite(rb.bounciness) ? std::clamp(rb.bounciness, 0.f, 1.f) : 0.f);
+        b.body->setFriction(finite(rb.friction) ? std::max(0.f, rb.friction) : 0.5f);
+        b.bounciness = rb.bounciness;
+        b.friction = rb.friction;
+    }
+    if (static_cast<int>(rb.continuousCollision) != b.continuous) {
+        // Swept as a sphere a little inside the body's bounds whenever a step moves it further
+        // than that sphere's radius.
+        float r = 0.f;
+        if (rb.continuousCollision) {
+            btVector3 centre;
+            btScalar bound = 0;
+            b.body->getCollisionShape()->getBoundingSphere(centre, bound);
+            r = std::max(0.005f, 0.8f * static_cast<float>(bound));
+        }
+        b.body->setCcdMotionThreshold(r);
+        b.body->setCcdSweptSphereRadius(r);
+        b.continuous = rb.continuousCollision ? 1 : 0;
     }
     if (rb.useGravity != b.useGravity) {
         b.body->setGravity(rb.useGravity ? dynamics_->getGravity() : btVector3(0, 0, 0));
@@ -469,6 +517,7 @@ void PhysicsWorld::syncBody(int i, Rigidbody& rb) {
         dynamics_->addRigidBody(b.body.get(), groupOf(layer), static_cast<int>(matrix_[layer]));
         b.useGravity = !b.useGravity;
     }
+    if (rb.continuousCollision != b.sweptShape) rebuildBody(i);
     applyBodyParams(b, rb);
     Transform& t = rb.transform();
     if (t.version() != b.version) {
@@ -817,6 +866,44 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     return raycast(origin, direction, unused, maxDistance, mask, triggers);
 }
 
+bool PhysicsWorld::raycastCollider(const Collider& c, Vec3 origin, Vec3 direction, float maxDistance,
+                                   RaycastHit* hit) const {
+    if (c.slot_ < 0 || !queryArgs(origin, direction, maxDistance, "raycastCollider")) return false;
+    const ColliderSlot& s = *colliders_[c.slot_];
+    // A standalone collider is its own object; a body's collider is one child of the body's shape.
+    const btCollisionObject* object = s.object.get();
+    int child = -1;
+    if (!object && s.body >= 0) {
+        const BodySlot& b = *bodies_[s.body];
+        object = b.body.get();
+        if (!b.direct) {
+            const auto& ch = b.children;
+            child = static_cast<int>(std::find(ch.begin(), ch.end(), c.slot_) - ch.begin());
+        }
+    }
+    if (!object) return false;
+    btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    ClosestRay cb(from, to, kAllLayers, true);
+    if (child < 0) {
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                        object->getWorldTransform(), cb);
+    } else {
+        // Only the one child of the body's compound.
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        btCollisionObjectWrapper wrap(nullptr, compound->getChildShape(child), object,
+                                      object->getWorldTransform() * compound->getChildTransform(child), -1, child);
+        btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+    }
+    if (!cb.hasHit()) return false;
+    if (hit)
+        return fillHit(cb.m_collisionObject, child, toFl(cb.m_hitPointWorld), toFl(cb.m_hitNormalWorld),
+                       cb.m_closestHitFraction * maxDistance, *hit);
+    return true;
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) const {
     std::vector<RaycastHit> out;
@@ -833,6 +920,41 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
         else if (r.distance < same->distance) *same = r;
     }
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBounds(Vec3 centre, Vec3 halfExtents, LayerMask mask,
+                                                   QueryTriggers triggers) const {
+    std::vector<Collider*> out;
+    if (!isFinite(centre) || !isFinite(halfExtents)) {
+        logError("physics", "overlapBounds: centre and extents must be finite");
+        return out;
+    }
+    struct Gather : btBroadphaseAabbCallback {
+        LayerMask mask;
+        bool triggers;
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* p) override {
+            if (passes(const_cast<btBroadphaseProxy*>(p), mask, triggers))
+                objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+            return true;
+        }
+    } gather;
+    gather.mask = mask;
+    gather.triggers = triggers == QueryTriggers::Collide;
+    const btVector3 lo = toBt(centre - glm::abs(halfExtents)), hi = toBt(centre + glm::abs(halfExtents));
+    dynamics_->getBroadphase()->aabbTest(lo, hi, gather);
+    for (const btCollisionObject* o : gather.objects) {
+        if (o->getUserIndex2() == kKindBody) {
+            // Every collider of a body whose box is touched.
+            const int idx = o->getUserIndex();
+            if (idx < 0 || idx >= static_cast<int>(bodies_.size())) continue;
+            for (int cs : bodies_[idx]->children)
+                if (Collider* c = colliders_[cs]->handle.get()) out.push_back(c);
+        } else if (Collider* c = colliderOf(o, -1)) {
+            out.push_back(c);
+        }
+    }
     return out;
 }
 

@@ -69,12 +69,22 @@ public:
                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // The ray against one collider only, wherever it is in the world (no broadphase walk): for
+    // many short rays against a few known colliders, as a blast testing its cover. False for a
+    // collider that is not in the world; a ray starting inside the collider does not hit it.
+    bool raycastCollider(const Collider& collider, Vec3 origin, Vec3 direction, float maxDistance,
+                         RaycastHit* hit = nullptr) const;
     // Every hit along the ray, nearest first, one per collider.
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
                                        LayerMask mask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore) const;
     // Colliders touching or inside a sphere (radius > 0), each once, in no particular order.
     std::vector<Collider*> overlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Colliders whose bounding boxes touch the box of centre ± halfExtents, each once, in no
+    // particular order: a fast first cut (no exact shape tests) for callers that judge distance
+    // themselves, such as a blast sorting what it reaches.
+    std::vector<Collider*> overlapBounds(Vec3 centre, Vec3 halfExtents, LayerMask mask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore) const;
     // The first collider a sphere (or a capsule between the centres p1 and p2) meets when swept from
     // its start along direction. Colliders already touching the start shape are not reported.

@@ -26,6 +26,15 @@ public:
     float angularDrag = 0.05f; // angular damping per second, >= 0
     bool useGravity = true;
     bool isKinematic = false;
+    // How much of the speed into a surface comes back out, in [0, 1]. Static colliders count as
+    // fully elastic, so against the level a body bounces by its own bounciness; two bodies bounce
+    // by the product of theirs.
+    float bounciness = 0.f;
+    float friction = 0.5f;  // sliding friction against what it touches, >= 0
+    // Small fast bodies (pellets, fragments) are swept between steps so they never pass through a
+    // thin wall or the floor. A swept body meeting a surface loses its bounce (Bullet resolves
+    // swept hits without restitution), so bouncing things are better left unswept.
+    bool continuousCollision = false;
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -59,6 +68,9 @@ public:
             .field("angularDrag", &Rigidbody::angularDrag)
             .field("useGravity", &Rigidbody::useGravity)
             .field("isKinematic", &Rigidbody::isKinematic)
+            .field("bounciness", &Rigidbody::bounciness)
+            .field("friction", &Rigidbody::friction)
+            .field("continuousCollision", &Rigidbody::continuousCollision)
             .op("WakeUp", &Rigidbody::wakeUp)
             .op("Sleep", &Rigidbody::sleep);
     }

@@ -83,7 +83,11 @@ void Camera::reflect(Reflector<Camera>& r) {
 // ---- Light ----
 
 void Light::reflect(Reflector<Light>& r) {
-    r.field("type", &Light::type).field("color", &Light::color).field("intensity", &Light::intensity).field("range", &Light::range);
+    r.field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 // ---- Mesh renderer ----

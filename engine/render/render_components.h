@@ -71,17 +71,19 @@ public:
 
 // ---- Light ----
 
-enum class LightType { Directional, Point };
+enum class LightType { Directional, Point, Spot };
 
 // A directional light shines along the object's forward everywhere; a point light shines from the
-// object's position and fades to nothing at `range`. The client uses the two brightest
-// directional lights and the eight point lights nearest each camera.
+// object's position and fades to nothing at `range`; a spot light is a point light narrowed to a
+// cone along the object's forward (a torch), soft at its edge. The client uses the two brightest
+// directional lights and the eight point and spot lights nearest each camera.
 class Light : public Behaviour<Light> {
 public:
     LightType type = LightType::Directional;
     Vec4 color{1.f, 0.96f, 0.9f, 1.f};
     float intensity = 1.f;  // negative acts as 0
-    float range = 10.f;     // point lights, metres
+    float range = 10.f;     // point and spot lights, metres
+    float spotAngle = 30.f; // spot lights: the full width of the cone, degrees in (0, 179]
 
     static void reflect(Reflector<Light>& r);
 };

@@ -223,7 +223,15 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         for (const auto& [reach, l] : byReach) {
             if (pass.pointLights.size() == kMaxPointLights) break;
             if (reach > drawDistance) break;
-            pass.pointLights.push_back({l->transform().position(), rgb(l->color) * positive(l->intensity), l->range});
+            PointLightData data{l->transform().position(), rgb(l->color) * positive(l->intensity), l->range};
+            if (l->type == LightType::Spot) {
+                // The last fifth of the half-angle fades out, so the beam has a soft rim.
+                const float half = std::clamp(std::isfinite(l->spotAngle) ? l->spotAngle : 30.f, 1.f, 179.f) * 0.5f;
+                data.direction = glm::normalize(l->transform().forward());
+                data.cosOuter = std::cos(glm::radians(half));
+                data.cosInner = std::cos(glm::radians(half * 0.8f));
+            }
+            pass.pointLights.push_back(data);
         }
         frame.passes.push_back(std::move(pass));
     }

@@ -81,6 +81,10 @@ struct PointLightData {
     Vec3 position{0.f};
     Vec3 color{1.f};  // colour × intensity
     float range = 10;
+    // Spot lights: the cone's axis and the cosines of its outer and inner edges (a point light has
+    // an outer cosine of -2: no cone).
+    Vec3 direction{0.f, 0.f, 1.f};
+    float cosOuter = -2.f, cosInner = -1.f;
 };
 
 inline constexpr int kMaxDirectionalLights = 2;

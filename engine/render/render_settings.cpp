@@ -4,6 +4,27 @@
 
 namespace fl {
 
+void SkyMaterial::setFloat(std::string_view name, float value) {
+    for (auto& [n, v] : floats)
+        if (n == name) {
+            v = value;
+            return;
+        }
+    floats.emplace_back(std::string(name), value);
+}
+
+float SkyMaterial::getFloat(std::string_view name, float fallback) const {
+    for (const auto& [n, v] : floats)
+        if (n == name) return v;
+    return fallback;
+}
+
+bool SkyMaterial::hasFloat(std::string_view name) const {
+    for (const auto& [n, v] : floats)
+        if (n == name) return true;
+    return false;
+}
+
 QualitySettings::QualitySettings()
     : levels_{QualityLevel{"Low", 0.6f, 0, 90.f}, QualityLevel{"Medium", 1.f, 0, 180.f}, QualityLevel{"High", 1.f, 4, 400.f}} {}
 

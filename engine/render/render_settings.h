@@ -4,11 +4,25 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
 namespace fl {
+
+// The sky's material: named float parameters the sky is drawn with. "_Rotation" turns the sky
+// about +Y, in degrees.
+struct SkyMaterial {
+    std::vector<std::pair<std::string, float>> floats;
+
+    void setFloat(std::string_view name, float value);
+    // The parameter, or fallback when the material has none of that name.
+    float getFloat(std::string_view name, float fallback = 0.f) const;
+    bool hasFloat(std::string_view name) const;
+};
 
 class RenderSettings : public Service {
 public:
@@ -23,6 +37,7 @@ public:
     Vec4 skyTopColor{0.20f, 0.38f, 0.70f, 1.f};
     Vec4 skyHorizonColor{0.68f, 0.76f, 0.84f, 1.f};
     Vec4 skyGroundColor{0.34f, 0.32f, 0.30f, 1.f};
+    SkyMaterial skybox;
 
     // Scenes set their own look; a load starts from the defaults.
     void beforeSceneLoad(World&) override { *this = RenderSettings(); }

@@ -9,6 +9,7 @@
 #include "game/actors/SoldierHitBox.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
+#include "game/match/LevelsController.h"
 #include "game/weapons/weaponselector.h"
 
 void SoldierHealth::Damage(float amount) {
@@ -30,7 +31,8 @@ void SoldierHealth::die() {
     deathFrame = time().frameCount();
     // The kill goes on the HUD's count (team deathmatch keeps its own score).
     fl::PrefsStore* prefs = fl::prefsOf(world());
-    if (enemy && (!prefs || prefs->getString(PrefKeys::Mode) != "TeamDeath"))
+    const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
+    if (enemy && !teamDeath)
         if (InGameProperties* hud = InGameProperties::Instance(world())) hud->BodyShotEvent();
     // A body takes no more shots and no longer lights up under the crosshair.
     for (SoldierHitBox* box : gameObject().getComponentsInChildren<SoldierHitBox>())
@@ -49,5 +51,10 @@ void SoldierHealth::die() {
         if (dropGrenades) selector->DropGrenades(gameObject());
         if (dropHealth) selector->DropHealth(gameObject());
     }
+    // Outside team deathmatch the soldier leaves its level, which wakes the next one (or wins the
+    // level after the last). A soldier that was never one of the level's releases nobody.
+    if (!teamDeath)
+        if (LevelsController* levels = LevelsController::Instance(world()))
+            if (levels->removeEnemy(gameObject())) levels->NextEnemy();
     world().destroy(gameObject(), removeDelay);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The health record of a soldier (or a turret). It sits on the root, answers the "Damage" message
 // (shots, melee strikes, explosions all send it upward), names the soldier's renderer (where the aim
-// outline lives) and, when an enemy soldier dies, counts the kill on the HUD and leaves its drops
-// through the weapon selector. A friendly soldier's death does neither.
+// outline lives) and, when an enemy soldier dies, counts the kill on the HUD, leaves its drops
+// through the weapon selector and leaves its level (the next soldier wakes). A friendly soldier's
+// death does none of these.
 
 #include <functional>
 

@@ -12,9 +12,7 @@
 #include <array>
 #include <string_view>
 
-// The enemy types of the level tables, in their order.
-enum class EnemyType { A = 0, AHealth = 1, B = 2, BHealth = 3, ACovers = 4, BossA = 5 };
-inline constexpr int kEnemyTypeCount = 6;
+#include "game/match/Enemy.h"  // EnemyType, the level tables' enemy types
 
 struct SoldierProfile {
     std::string_view name;

@@ -16,6 +16,9 @@ inline constexpr int IgnoreRaycast = fl::kIgnoreRaycastLayer;
 inline constexpr int Player = 8;
 // Guns in the hands: only the weapon camera draws this layer, and the main camera never does.
 inline constexpr int WeaponView = 9;
+// Thrown grenades and flying rockets: they leave from inside the player's capsule, so the two
+// layers never touch.
+inline constexpr int Projectile = 10;
 inline constexpr int Destination = 11;
 inline constexpr int Sensor = 12;
 // Soldier and zombie hit boxes (colliders tagged "HitBox" on the bones of a figure).
@@ -24,7 +27,7 @@ inline constexpr int Food = 15;
 inline constexpr int AwarenessTrigger = 16;
 
 inline constexpr fl::LayerName rows[] = {
-    {Player, "Player"}, {WeaponView, "WeaponView"},   {Destination, "Destination"},
+    {Player, "Player"}, {WeaponView, "WeaponView"},   {Projectile, "Projectile"}, {Destination, "Destination"},
     {Sensor, "Sensor"}, {HitBox, "HitBox"},           {Food, "Food"},
     {AwarenessTrigger, "AwarenessTrigger"},
 };

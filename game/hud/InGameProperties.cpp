@@ -10,9 +10,11 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
 #include "game/core/StoredCounters.h"
+#include "game/match/LevelsController.h"
 #include "game/player/percentlabel.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
@@ -253,7 +255,8 @@ void InGameProperties::BodyShotEvent() {
 void InGameProperties::Stats() {
     killRewardIndex = saturatingAdd(saturatingAdd(headShotCash, bodyShotCash), 500);
     setTexts(killReward, killRewardIndex);
-    // (The level controller's double-cash text shows 2 × the reward here once the match flow is in.)
+    if (LevelsController* levels = LevelsController::Instance(world()))
+        if (Text* t = levels->doubleCash.get()) t->text = std::to_string(saturatingAdd(killRewardIndex, killRewardIndex));
     if (PrefsStore* prefs = prefsOf(world())) addToStoredInt(*prefs, PrefKeys::Cash, killRewardIndex);
 }
 
@@ -269,7 +272,12 @@ void InGameProperties::DoubleRewards() {
     if (!killReward.empty())
         if (Text* t = killReward.front().get()) t->text = std::to_string(doubleReward);
     rewardOnLevelComplete = false;
-    // (The level controller's double-reward button stops taking taps here once the match flow is in.)
+    // The reward is doubled once: the button takes no more taps and stops drawing attention.
+    if (LevelsController* levels = LevelsController::Instance(world()))
+        if (GameObject* button = levels->doubleRewarded.get()) {
+            if (auto* b = button->getComponent<Button>()) b->interactable = false;
+            if (auto* a = button->getComponent<Animator>()) a->setEnabled(false);
+        }
 }
 
 // ---- Crosshair and reload ----

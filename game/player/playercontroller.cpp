@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs_service.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
+#include "game/match/GameManager.h"
 #include "game/player/percentlabel.h"
 #include "game/player/lookcursor.h"
 #include "game/player/playerrotate.h"
@@ -215,8 +216,9 @@ void playercontroller::dieHere() {
     PrefsStore* prefs = prefsOf(world());
     const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
     // In team deathmatch the body stays for the mode to respawn (its PlayerDead goes here once the
-    // mode is in the scene); elsewhere the match is lost (the game manager's GameFail goes here).
+    // mode is in the scene); elsewhere the match is lost.
     if (teamDeath || gameObject().destroyRequested()) return;
+    if (GameManager* match = GameManager::Instance(world())) match->GameFail();
     Transform& tr = transform();
     if (!Deadplayer.empty()) world().instantiate(Deadplayer, tr.position(), tr.rotation());
     world().destroy(gameObject());

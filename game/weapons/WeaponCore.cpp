@@ -10,6 +10,14 @@ Rounds refill(int clipSize, int ammo) {
     return Rounds{taken, std::max(0, ammo - taken)};
 }
 
+Rounds loadingStep(int clipSize, Rounds r) {
+    if (r.ammo <= 0) return r;
+    int added = std::max(0, std::min(clipSize / 2, r.ammo));
+    return Rounds{r.currentammo + added, r.ammo - 1};
+}
+
+bool shortBeltReload(int currentammo, int ammo) { return (currentammo >= 1 && currentammo <= 6) || ammo < 6; }
+
 bool manualReloadWanted(bool reloadHeld, int currentammo, int clipSize, int ammo) {
     return reloadHeld && currentammo != clipSize && ammo >= 1;
 }

@@ -4,7 +4,8 @@
 // layer. The components (genericShooter, raycastfire, weaponselector, shell) call these, and tests
 // check them without a physics world.
 //
-// Sections: clip arithmetic · spread and view kick · hit resolution · selector helpers · casings.
+// Sections: clip arithmetic · the kinds' rounds · spread and view kick · hit resolution · selector
+// helpers · casings.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,27 @@ Rounds refill(int clipSize, int ammo);
 // Whether the manual reload button may start a reload: the clip is not full and there is reserve.
 bool manualReloadWanted(bool reloadHeld, int currentammo, int clipSize, int ammo);
 
+// ---- The kinds' rounds ----
+
+// One loading step of the twin-barrel gun: one round comes out of the reserve and half a clip
+// (never more than the reserve held) goes into the barrels. A step that finds the reserve empty
+// takes nothing, so the reserve never goes below zero.
+Rounds loadingStep(int clipSize, Rounds r);
+
+// The belt-fed gun's short reload (a part-used belt topped up, or too little left for a new one):
+// 1 to 6 rounds still in the clip, or fewer than 6 in reserve.
+bool shortBeltReload(int currentammo, int ammo);
+
+// The belt shows the last eight rounds of the clip: slot 1..8 is shown while at least that many
+// rounds remain (all eight while more than seven do).
+inline constexpr int kBeltSlots = 8;
+inline bool beltSlotShown(int slot, int currentammo) { return currentammo >= slot; }
+
+// The minigun's barrels: they spin toward 600 while the spin input is held and fire from 500 up.
+inline constexpr float kMinigunSpin = 600.f;
+inline constexpr float kMinigunFiringSpin = 500.f;
+inline constexpr float kServoSilentBelow = 0.35f;
+
 // ---- Spread and view kick ----
 
 // A shot ray's direction: the forward axis bent by a along up and b along right (not normalised, so
@@ -41,7 +63,8 @@ fl::Quat upAlong(fl::Vec3 normal);
 // Degrees of pitch a shot adds to the look: recoil × frame time × 20.
 float viewKick(float recoil, float deltaTime);
 
-// One frame of a field-of-view zoom: the fraction clamp(2 × dt, 0, 1) of the remaining difference.
+// One frame of easing toward a target by the fraction clamp(2 × dt, 0, 1) of the remaining
+// difference: the camera zoom, the minigun's spin and its servo's pitch.
 float zoomStep(float current, float target, float deltaTime);
 
 // ---- Hit resolution ----

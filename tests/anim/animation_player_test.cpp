@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/anim/animation_system.h"
+#include "engine/anim/clip_poses.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -107,6 +108,47 @@ TEST_F(PlayerFixture, DisabledPlayerHoldsAndUnknownClipsLog) {
     EXPECT_EQ(anim->clipLength("Nope"), 0.f);
     EXPECT_EQ(log.count(LogLevel::Error), 2);
     EXPECT_TRUE(anim->isPlaying("Fire")) << "a bad name changes nothing";
+}
+
+}  // namespace
+}  // namespace fl
+
+// Clip poses move parts with the clips and put them back when no clip moves them.
+
+namespace fl {
+namespace {
+
+TEST(ClipPoses, PartsFollowThePlayingClipsKeysAndReturnToRest) {
+    World w;
+    w.addService<AnimationSystem>();
+    GameObject& gun = w.createObject("Gun");
+    AnimationPlayer& clips = gun.addComponent<AnimationPlayer>();
+    clips.playAutomatically = false;
+    clips.addClip("Fire", 1.f);
+    clips.addClip("Reload", 2.f);
+    GameObject& slide = w.createObject("Slide", &gun.transform());
+    slide.transform().setLocalPosition(Vec3(0, 1, 0));
+    ClipPoses& poses = gun.addComponent<ClipPoses>();
+    poses.addTrack("Fire", slide, {{0, Vec3(0.f)}, {0.5f, Vec3(0, 0, -1)}, {1, Vec3(0.f)}});
+    poses.addTrack("Reload", slide, {{0, Vec3(0.f)}, {1, Vec3(2, 0, 0), Vec3(0, 90, 0)}});
+
+    clips.play("Fire");
+    for (int i = 0; i < 30; ++i) w.runFrame(1.0 / 60.0);  // half way through the fire clip
+    EXPECT_NEAR(slide.transform().localPosition().z, -1.f, 0.02f);
+    EXPECT_NEAR(slide.transform().localPosition().y, 1.f, 1e-5f);  // the offset is from rest
+    for (int i = 0; i < 40; ++i) w.runFrame(1.0 / 60.0);  // the clip ran out
+    EXPECT_NEAR(glm::length(slide.transform().localPosition() - Vec3(0, 1, 0)), 0.f, 1e-5f);
+
+    clips.play("Reload");
+    for (int i = 0; i < 60; ++i) w.runFrame(1.0 / 60.0);
+    PoseKey half = ClipPoses::sample({{0, Vec3(0.f)}, {1, Vec3(2, 0, 0), Vec3(0, 90, 0)}}, 0.5f);
+    EXPECT_NEAR(half.position.x, 1.f, 1e-5f);  // eased, symmetric about the middle
+    EXPECT_NEAR(slide.transform().localPosition().x, 1.f, 0.05f);
+    EXPECT_NEAR(slide.transform().localEulerAngles().y, 45.f, 2.f);
+
+    LogCapture log;
+    poses.addTrack("Fire", slide, {{0.5f, Vec3(0.f)}, {0.2f, Vec3(0.f)}});
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
 }
 
 }  // namespace

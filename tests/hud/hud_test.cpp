@@ -16,6 +16,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/touch_controls.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
@@ -372,6 +373,30 @@ TEST_F(HudRange, PickingSomethingUpPlaysThePickupSoundUnlessEffectsAreOff) {
         EXPECT_TRUE(sound.isPlaying());
         EXPECT_EQ(sound.volume, float(effects));
     }
+}
+
+TEST_F(HudRange, TheAmmunitionMovesOutOfTheTouchButtonsWay) {
+    load();
+    RectTransform& ammo = *w.findByPath("HUD/Gameplay/AmmoPanel")->getComponent<RectTransform>();
+    EXPECT_EQ(ammo.anchorMin, Vec2(1, 1));  // the desktop's bottom right
+    seconds(0.5f);  // the service pistol is out: 12 in the clip, 96 in reserve
+    EXPECT_EQ(w.findByPath("HUD/Gameplay/AmmoPanel/Rounds/Clip")->getComponent<Text>()->text, "12");
+    EXPECT_EQ(w.findByPath("HUD/Gameplay/AmmoPanel/Rounds/Reserve")->getComponent<Text>()->text, "/ 96");
+    // A weapon with no rounds to count (a flashlight, say) hides the readout.
+    weaponselector& arsenal = *weaponselector::Instance(w);
+    GameObject& light = w.createObject("Flashlight");
+    arsenal.Weapons.emplace_back(&light);
+    arsenal.SwitchWeapon(static_cast<int>(arsenal.Weapons.size()) - 1);
+    rt.runFrames(1);
+    EXPECT_FALSE(w.findByPath("HUD/Gameplay/AmmoPanel/Rounds")->activeSelf());
+    // The touch controls come up (on the first touch): the panel goes under the top-right buttons.
+    GameObject& touch = w.createObject("TouchControls");
+    touch.addComponent<TouchJoystick>();
+    rt.runFrames(31);
+    EXPECT_EQ(ammo.anchorMin, Vec2(1, 0));
+    touch.setActive(false);
+    rt.runFrames(31);
+    EXPECT_EQ(ammo.anchorMin, Vec2(1, 1));
 }
 
 // ---- Zombie feedback ----

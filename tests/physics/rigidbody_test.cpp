@@ -27,6 +27,47 @@ TEST_F(Bodies, FallsUnderGravityAndTheObjectFollowsUntilItRestsAndSleeps) {
     EXPECT_FALSE(rb.isSleeping());
 }
 
+TEST_F(Bodies, ABallBouncesByItsOwnBouncinessOffTheLevel) {
+    floor();
+    struct Case {
+        float bounciness;
+        float lowest, highest;  // the top of the first bounce, dropped from 2 m
+    };
+    for (Case c : {Case{0.f, 0.f, 0.3f}, Case{0.6f, 0.35f, 1.2f}}) {
+        GameObject& o = sphere("Ball", Vec3(0, 2, 0), 0.1f);
+        Rigidbody& rb = o.addComponent<Rigidbody>();
+        rb.bounciness = c.bounciness;
+        physics.syncTransforms();
+        steps(40);  // well past the first contact
+        float top = 0;
+        for (int i = 0; i < 60; ++i) {
+            steps(1);
+            top = std::max(top, o.transform().position().y - 0.1f);
+        }
+        EXPECT_GE(top, c.lowest) << c.bounciness;
+        EXPECT_LE(top, c.highest) << c.bounciness;
+        world.destroy(o);
+        world.flushDestroyed();
+    }
+}
+
+TEST_F(Bodies, ASweptSmallFastBodyNeverPassesThroughAThinWall) {
+    box("Wall", Vec3(0, 0, 3), Vec3(4, 4, 0.05f));
+    for (bool swept : {false, true}) {
+        GameObject& o = sphere("Pellet", Vec3(0, 0, 0), 0.03f);
+        Rigidbody& rb = o.addComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.continuousCollision = swept;
+        physics.syncTransforms();
+        rb.setVelocity(Vec3(0, 0, 140));  // 2.8 m a step: the unswept one is never inside the wall
+        steps(10);
+        if (swept) EXPECT_LT(o.transform().position().z, 3.f);
+        else EXPECT_GT(o.transform().position().z, 3.f);  // the unswept one tunnels: what the flag is for
+        world.destroy(o);
+        world.flushDestroyed();
+    }
+}
+
 TEST_F(Bodies, ForceModesScaleWithMassAsDocumented) {
     struct Case {
         ForceMode mode;

@@ -197,6 +197,21 @@ TEST_F(RenderWorld, LightsAndSettingsReachTheFrame) {
     EXPECT_FLOAT_EQ(f.passes[0].pointLights[7].position.z, 80.f);
     EXPECT_TRUE(f.fog);
     EXPECT_EQ(f.fogDensity, 0.f);
+    EXPECT_LT(f.passes[0].pointLights[0].cosOuter, -1.5f);  // a point light has no cone
+
+    // A spot light: its cone along the object's forward, soft between the inner and outer edge.
+    for (auto& o : w.objects())
+        if (o->name == "Light") w.destroy(*o);
+    w.flushDestroyed();
+    Light& torch = light(LightType::Spot, Vec3(0, 0, 2), 1.f);
+    torch.spotAngle = 40;
+    torch.gameObject().transform().setEulerAngles(Vec3(0, 90, 0));
+    f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes[0].pointLights.size(), 1u);
+    const PointLightData& beam = f.passes[0].pointLights[0];
+    EXPECT_NEAR(beam.direction.x, 1.f, 1e-5f);
+    EXPECT_NEAR(beam.cosOuter, std::cos(glm::radians(20.f)), 1e-5f);
+    EXPECT_GT(beam.cosInner, beam.cosOuter);
 
     settings.fog = true;
     settings.beforeSceneLoad(w);  // a new scene starts from the default look

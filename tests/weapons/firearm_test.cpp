@@ -2,6 +2,8 @@
 // state, hand-off gates, start weapons, switching, drops and casings.
 #include <gtest/gtest.h>
 
+#include "weapon_range.h"
+
 #include "app/runtime/runtime.h"
 #include "content/weapons/weapon_content.h"
 #include "engine/anim/animation_player.h"
@@ -24,40 +26,6 @@
 using namespace fl;
 
 namespace {
-
-constexpr int kRifle = 2;  // 30-round clip, 150 in reserve
-
-struct RangeFixture : ::testing::Test {
-    Runtime rt;
-    World& w = rt.world();
-    PrefsStore& prefs = *prefsOf(w);
-    ScriptedInput& input = w.service<Input>()->scripted();
-
-    void load(std::string_view mode = "Campaign", int weapon = kRifle) {
-        prefs.setString(PrefKeys::Mode, mode);
-        prefs.setInt(PrefKeys::Weapon, weapon);
-        prefs.setInt(PrefKeys::SfxVolume, 1);
-        // The HUD turns automatic fire on at a first start; these tests fire by hand unless they say.
-        if (!prefs.hasKey(PrefKeys::AutoShoot)) prefs.setInt(PrefKeys::AutoShoot, 0);
-        ASSERT_TRUE(rt.loadScene("TestRange"));
-    }
-    void seconds(float s) { rt.runFrames(static_cast<int>(s * 60.f + 0.5f)); }
-    weaponselector& arsenal() { return *weaponselector::Instance(w); }
-    GameObject& weapon(int i) { return *arsenal().Weapons[static_cast<size_t>(i)]; }
-    genericShooter& gun(int i = kRifle) { return *weapon(i).getComponent<genericShooter>(); }
-    playercontroller& player() { return *w.find("playerController")->getComponent<playercontroller>(); }
-    int activeWeapons() {
-        int n = 0;
-        for (auto& h : arsenal().Weapons) n += h->activeSelf() ? 1 : 0;
-        return n;
-    }
-    // Loads and waits until the rifle is out and its ready clip has played.
-    genericShooter& ready() {
-        load();
-        seconds(1.f);
-        return gun();
-    }
-};
 
 TEST_F(RangeFixture, ReloadRefillsFromTheReserveAndHoldsClimbAndSwitchMeanwhile) {
     struct Case { int reserve, clip, left; };

@@ -82,3 +82,22 @@ TEST(WeaponRoster, EveryWeaponCanFireAndHoldsItsClip) {
     EXPECT_EQ(roster::find(-1), nullptr);
     EXPECT_EQ(roster::find(6)->objectName, "BattleRifle");
 }
+
+TEST(WeaponCore, TwinBarrelLoadingStepsNeverTakeTheReserveBelowZero) {
+    struct Case { int clipSize; Rounds before, after; };
+    for (Case c : {Case{2, {0, 5}, {1, 4}}, Case{2, {1, 1}, {2, 0}}, Case{2, {1, 0}, {1, 0}}, Case{4, {0, 1}, {1, 0}},
+                   Case{4, {0, 9}, {2, 8}}}) {
+        Rounds r = loadingStep(c.clipSize, c.before);
+        EXPECT_EQ(r.currentammo, c.after.currentammo) << c.clipSize << " " << c.before.ammo;
+        EXPECT_EQ(r.ammo, c.after.ammo) << c.clipSize << " " << c.before.ammo;
+    }
+}
+
+TEST(WeaponCore, BeltTakesTheShortReloadForAPartUsedBeltOrALowReserve) {
+    struct Case { int clip, reserve; bool shortReload; };
+    for (Case c : {Case{0, 300, false}, Case{1, 300, true}, Case{6, 300, true}, Case{7, 300, false}, Case{50, 5, true},
+                   Case{0, 6, false}})
+        EXPECT_EQ(shortBeltReload(c.clip, c.reserve), c.shortReload) << c.clip << " " << c.reserve;
+    EXPECT_TRUE(beltSlotShown(8, 9));
+    EXPECT_FALSE(beltSlotShown(8, 7));
+}

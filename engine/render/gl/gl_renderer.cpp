@@ -55,6 +55,8 @@ uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
+uniform vec3 uPointDir[8];
+uniform vec2 uPointCone[8];
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -77,6 +79,8 @@ void main() {
         vec3 l = toLight / max(dist, 1e-4);
         float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
         fall *= fall;
+        // A spot light's cone: full inside the inner edge, nothing outside the outer one.
+        if (uPointCone[i].x > -1.5) fall *= smoothstep(uPointCone[i].x, uPointCone[i].y, dot(-l, uPointDir[i]));
         float d = max(dot(n, l), 0.0);
         diffuse += uPointColor[i] * d * fall;
         spec += uPointColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.3 * fall * sign(d);
@@ -254,7 +258,8 @@ bool GlRenderer::init() {
                        u(litProgram_, "uAmbient"),    u(litProgram_, "uDirCount"),    u(litProgram_, "uDirDir"),
                        u(litProgram_, "uDirColor"),   u(litProgram_, "uPointCount"),  u(litProgram_, "uPointPos"),
                        u(litProgram_, "uPointColor"), u(litProgram_, "uPointRange"),  u(litProgram_, "uFog"),
-                       u(litProgram_, "uFogColor"),   u(litProgram_, "uFogDensity")};
+                       u(litProgram_, "uFogColor"),   u(litProgram_, "uFogDensity"),  u(litProgram_, "uPointDir"),
+                       u(litProgram_, "uPointCone")};
     skyInvViewProj_ = u(skyProgram_, "uInvViewProj");
     skyTop_ = u(skyProgram_, "uTop");
     skyHorizon_ = u(skyProgram_, "uHorizon");
@@ -466,6 +471,8 @@ void GlRenderer::setLitFrameUniforms(const CameraPass& pass, const RenderFrame& 
         glUniform3fv(lit_.pointPos + i, 1, &pass.pointLights[i].position[0]);
         glUniform3fv(lit_.pointColor + i, 1, &pass.pointLights[i].color[0]);
         glUniform1f(lit_.pointRange + i, std::max(pass.pointLights[i].range, 1e-3f));
+        glUniform3fv(lit_.pointDir + i, 1, &pass.pointLights[i].direction[0]);
+        glUniform2f(lit_.pointCone + i, pass.pointLights[i].cosOuter, pass.pointLights[i].cosInner);
     }
     glUniform1i(lit_.fog, frame.fog ? 1 : 0);
     setVec3(lit_.fogColor, frame.fogColor);

@@ -61,7 +61,7 @@ private:
     };
     struct LitUniforms {
         int model, viewProj, normalMat, color, emission, eye, ambient, dirCount, dirDir, dirColor, pointCount,
-            pointPos, pointColor, pointRange, fog, fogColor, fogDensity;
+            pointPos, pointColor, pointRange, fog, fogColor, fogDensity, pointDir, pointCone;
     };
 
     void ensureTarget(Target& t, int w, int h, int samples, bool depth);

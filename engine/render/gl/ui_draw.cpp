@@ -88,7 +88,43 @@ void drawRadial(ImDrawList& l, const UiQuad& q, const Image& img, ImU32 col) {
     }
 }
 
+// The sprite "scope": looking through a rifle scope. Everything outside a round lens is the colour
+// (black for a real scope), the lens has a dark rim, and a fine reticle with thick outer posts and
+// a lit centre dot crosses it.
+void drawScope(ImDrawList& l, const UiQuad& q, ImU32 col) {
+    const Rect r = q.bounds();
+    const Vec2 size = r.size();
+    const Vec2 c = r.min + size * 0.5f;
+    const float radius = 0.46f * std::min(size.x, size.y);
+    // Outside the lens: the strips beside it, then a thick ring from the lens to past the corners.
+    l.AddRectFilled(iv(r.min), ImVec2(c.x - radius, r.max.y), col);
+    l.AddRectFilled(ImVec2(c.x + radius, r.min.y), iv(r.max), col);
+    const float ring = radius * 0.9f;
+    l.AddCircle(iv(c), radius + ring * 0.5f - 1.f, col, 128, ring);
+    l.AddCircle(iv(c), radius - 5.f, IM_COL32(0, 0, 0, 110), 128, 10.f);
+    l.AddCircle(iv(c), radius - 14.f, IM_COL32(0, 0, 0, 40), 128, 10.f);
+    const ImU32 ink = IM_COL32(0, 0, 0, 235);
+    const float post = radius * 0.45f;
+    // Fine lines through the centre, thick posts from the edge inward.
+    l.AddLine(ImVec2(c.x - radius, c.y), ImVec2(c.x + radius, c.y), ink, 1.5f);
+    l.AddLine(ImVec2(c.x, c.y - radius), ImVec2(c.x, c.y + radius), ink, 1.5f);
+    l.AddLine(ImVec2(c.x - radius, c.y), ImVec2(c.x - radius + post, c.y), ink, 6.f);
+    l.AddLine(ImVec2(c.x + radius - post, c.y), ImVec2(c.x + radius, c.y), ink, 6.f);
+    l.AddLine(ImVec2(c.x, c.y + radius - post), ImVec2(c.x, c.y + radius), ink, 6.f);
+    // Range marks down the lower line.
+    for (int i = 1; i <= 4; ++i) {
+        const float y = c.y + radius * 0.09f * static_cast<float>(i);
+        const float half = radius * (i % 2 == 0 ? 0.04f : 0.025f);
+        l.AddLine(ImVec2(c.x - half, y), ImVec2(c.x + half, y), ink, 1.5f);
+    }
+    l.AddCircleFilled(iv(c), 2.5f, IM_COL32(230, 40, 30, 255), 16);
+}
+
 void drawImage(ImDrawList& l, const UiQuad& q, const Image& img, ImU32 col) {
+    if (img.sprite == "scope") {
+        drawScope(l, q, col);
+        return;
+    }
     if (img.type != ImageType::Filled) {
         quadPart(l, q, 0, 0, 1, 1, col);
         return;

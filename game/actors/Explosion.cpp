@@ -1,0 +1,158 @@
+#include "game/actors/Explosion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/actors/explosive.h"
+#include "game/core/Layers.h"
+
+using namespace fl;
+
+namespace {
+
+// Not cover: bodies that move, soldiers' hit boxes, the player, triggers.
+bool shields(const Collider& c) {
+    const int layer = c.gameObject().layer();
+    return !c.isTrigger && !c.attachedRigidbody() && layer != Layers::HitBox && layer != Layers::Player &&
+           !dynamic_cast<const CharacterController*>(&c);
+}
+
+// Whether the straight line from the centre to a point reaches it past the cover in reach. Cover
+// outside the blast's sphere cannot cut a line that runs inside it, so the shields the overlap
+// found are all there is to test.
+bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to, const Transform& targetRoot,
+               const std::vector<const Collider*>& cover) {
+    const Vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1e-4f) return true;
+    const Vec3 dir = d / length;
+    for (const Collider* c : cover)
+        if (&c->transform().root() != &targetRoot && physics.raycastCollider(*c, from, dir, length)) return false;
+    return true;
+}
+
+// Whether anything from this object up to its root would take a blast: a damage receiver, a
+// zombie's health, an explosive or a body to throw. The floor and the walls take nothing, so
+// they cost no line of sight.
+bool takesBlast(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().components()) {
+            const TypeInfo& info = c->typeInfo();
+            if (info.op("Damage") || info.op("onDamage")) return true;
+        }
+    return false;
+}
+
+Vec3 colliderCentre(const Collider& c) { return c.transform().transformPoint(c.center); }
+
+// ---- Seams: parts of the game that are not in yet ----
+
+// The zombies' health record takes blast damage through its onDamage once zombies are in.
+void zombieBlastDamage(GameObject&, float) {}
+
+// The player's view shakes through the camera-shake component once it is in (by blastShake of the
+// camera's distance from the centre).
+void shakeNearPlayer(World&, Vec3, float) {}
+
+}  // namespace
+
+float blastFalloff(float distance, float radius) {
+    if (!(radius > 0) || !std::isfinite(distance)) return 0.f;
+    return 1.f - std::clamp(distance / radius, 0.f, 1.f);
+}
+
+Shake blastShake(float distance, float radius) {
+    // Felt out to three times the blast's reach, hardest and longest close in.
+    const float reach = 3.f * radius;
+    const float closeness = blastFalloff(distance, reach);
+    if (closeness <= 0) return {};
+    return Shake{5.f * closeness, 0.3f + 0.5f * closeness};
+}
+
+BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObject* source) {
+    BlastResult result;
+    if (!std::isfinite(blast.radius) || !std::isfinite(blast.damage) || !std::isfinite(blast.force) ||
+        !isFinite(centre)) {
+        logError("actors", str("an explosion with radius ", blast.radius, ", damage ", blast.damage, " and force ",
+                               blast.force, " was not set off: they must be finite numbers"));
+        return result;
+    }
+    if (!blast.effect.empty() && world.hasTemplate(blast.effect)) world.instantiate(blast.effect, centre);
+
+    shakeNearPlayer(world, centre, blast.radius);
+
+    PhysicsWorld* physics = world.service<PhysicsWorld>();
+    if (!physics || blast.radius <= 0) return result;
+    const Transform* sourceRoot = source ? &const_cast<GameObject*>(source)->transform().root() : nullptr;
+
+    // Every object in reach, by its root: the nearest of its colliders the blast can see.
+    struct Target {
+        Transform* root;
+        Handle<GameObject> nearest;
+        float distance;
+    };
+    std::vector<Target> targets;
+    std::vector<Transform*> shieldedRoots;
+    std::vector<Rigidbody*> thrown;
+    // Nearest first, so the first collider of an object the blast can see is its nearest one.
+    struct Candidate {
+        Collider* collider;
+        Vec3 at;
+        float distance;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<const Collider*> cover;
+    // Everything whose bounds reach into the blast's box: a body just inside the radius is pushed
+    // (its push is measured to its bounds), damage goes by the distance to a collider's centre.
+    for (Collider* c : physics->overlapBounds(centre, Vec3(blast.radius))) {
+        const Vec3 at = colliderCentre(*c);
+        candidates.push_back(Candidate{c, at, distance(centre, at)});
+        if (shields(*c) && &c->transform().root() != sourceRoot) cover.push_back(c);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    for (const Candidate& k : candidates) {
+        Collider* c = k.collider;
+        GameObject& o = c->gameObject();
+        Transform& root = o.transform().root();
+        if (&root == sourceRoot) continue;
+        Rigidbody* body = c->attachedRigidbody();
+        const bool bodyDone = !body || std::find(thrown.begin(), thrown.end(), body) != thrown.end();
+        const bool rootDone = std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.root == &root; });
+        const bool wantsDamage = !rootDone && k.distance < blast.radius && takesBlast(o);
+        if (!wantsDamage && bodyDone) continue;
+
+        if (!clearLine(*physics, centre, k.at, root, cover)) {
+            if (std::find(shieldedRoots.begin(), shieldedRoots.end(), &root) == shieldedRoots.end())
+                shieldedRoots.push_back(&root);
+            continue;
+        }
+        if (!bodyDone) {
+            thrown.push_back(body);
+            body->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
+        }
+        if (wantsDamage) targets.push_back(Target{&root, Handle<GameObject>(&o), k.distance});
+    }
+    result.pushed = static_cast<int>(thrown.size());
+    for (Transform* r : shieldedRoots)
+        if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.root == r; })) ++result.shielded;
+
+    // Damage last (nearest first, as found): receivers may set off more blasts or destroy what they hit.
+    for (Target& t : targets) {
+        GameObject* o = t.nearest.get();
+        if (!o || o->destroyRequested()) continue;
+        const float amount = blast.damage * blastFalloff(t.distance, blast.radius);
+        if (amount <= 0) continue;
+        ++result.damaged;
+        if (explosive* bomb = o->getComponentInParent<explosive>()) {
+            bomb->ignite(bomb->chainDelay);  // a neighbour's blast sets it off a moment later
+            continue;
+        }
+        o->sendMessageUpwards("Damage", amount);
+        if (GameObject* still = t.nearest.get()) zombieBlastDamage(*still, amount);
+    }
+    return result;
+}

@@ -1,0 +1,103 @@
+// The campaign's maps against their level tables: every start and post of every level stands on
+// walkable ground inside the map, the soldiers' mesh reaches every post (and bomb) from the
+// level's start, and nobody stands in the start's immediate line of fire.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/runtime/runtime.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "game/actors/SoldierHealth.h"
+#include "game/core/Layers.h"
+#include "game/match/LevelsController.h"
+
+namespace fl::test {
+namespace {
+
+// Nearer than this, a post the start can see into is a soldier in the player's face.
+constexpr float kImmediateRange = 25.f;
+
+struct MapCase {
+    const char* name;
+    const char* request;  // a level of the map, as --level takes it
+    int levels;
+};
+
+class CampaignMap : public ::testing::TestWithParam<MapCase> {};
+
+std::string at(Vec3 p) {
+    std::ostringstream o;
+    o << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return o.str();
+}
+
+// Whether the static map (not a soldier) stands between two points.
+bool mapBlocks(const PhysicsWorld& physics, Vec3 from, Vec3 to) {
+    const Vec3 d = to - from;
+    for (const RaycastHit& hit : physics.raycastAll(from, glm::normalize(d), glm::length(d), Layers::bit(Layers::Default)))
+        if (!hit.collider->gameObject().getComponentInParent<SoldierHealth>()) return true;
+    return false;
+}
+
+TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire) {
+    Runtime rt(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0});
+    std::string why;
+    ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
+    rt.runFrames(1);
+    World& w = rt.world();
+    const NavSystem& nav = *w.service<NavSystem>();
+    const PhysicsWorld& physics = *w.service<PhysicsWorld>();
+    ASSERT_FALSE(nav.mesh().empty());
+    LevelsController* levels = LevelsController::Instance(w);
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->levelData.size(), static_cast<size_t>(GetParam().levels));
+
+    std::vector<std::string> faults;
+    auto standsOnGround = [&](Vec3 p, const std::string& what) {
+        RaycastHit ground;
+        if (!physics.raycast(p + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), ground, 0.8f, Layers::bit(Layers::Default)))
+            faults.push_back(what + " " + at(p) + " has no ground under it");
+        for (Collider* c : physics.overlapSphere(p + Vec3(0, 1.f, 0), 0.3f, Layers::bit(Layers::Default)))
+            if (!c->gameObject().getComponentInParent<SoldierHealth>())
+                faults.push_back(what + " " + at(p) + " is inside " + c->gameObject().path());
+    };
+    for (size_t i = 0; i < levels->levelData.size(); ++i) {
+        const Enemy& level = levels->levelData[i];
+        const std::string name = "level " + std::to_string(i + 1);
+        const Vec3 start = level.playerSpwanPosition.position;
+        standsOnGround(start, name + " start");
+        if (level.bomb) {
+            standsOnGround(level.bomb->position, name + " bomb");
+            NavPath path;
+            if (nav.calculatePath(start, level.bomb->position, path) != NavStatus::Ok)
+                faults.push_back(name + " bomb " + at(level.bomb->position) + " cannot be reached from the start");
+        }
+        for (size_t k = 0; k < level.enemiesPosition.size(); ++k) {
+            const Vec3 post = level.enemiesPosition[k].position;
+            const std::string what = name + " post " + std::to_string(k + 1);
+            standsOnGround(post, what);
+            NavHit hit;
+            if (!navSucceeded(nav.samplePosition(post, 0.75f, hit)) || glm::distance(hit.position, post) > 0.75f) {
+                faults.push_back(what + " " + at(post) + " is off the mesh");
+                continue;
+            }
+            NavPath path;
+            if (nav.calculatePath(start, post, path) != NavStatus::Ok)
+                faults.push_back(what + " " + at(post) + " cannot be reached from the start " + at(start));
+            if (glm::distance(start, post) < kImmediateRange &&
+                !mapBlocks(physics, start + Vec3(0, 1.6f, 0), post + Vec3(0, 1.3f, 0)))
+                faults.push_back(what + " " + at(post) + " is in the start's line of fire");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+    for (size_t i = 0; i < faults.size() && i < 200; ++i) ADD_FAILURE() << faults[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, CampaignMap, ::testing::Values(MapCase{"Shipment", "Campaign/Shipment/1", 36}, MapCase{"Desert", "Campaign/Desert/1", 30},
+                                           MapCase{"Snow", "Campaign/Snow/1", 15}, MapCase{"BombDefusal", "BombDiffuse/1", 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fl::test

@@ -1,0 +1,227 @@
+// One explosion for grenades, rockets and barrels: damage falling off with distance, cover that
+// stops it, pushes, a chain of barrels, the thrown grenade's fuse, rockets meeting walls (at point
+// blank and launched from inside one) or their range, the player hurt, and bad numbers refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/weapons/weapon_content.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/actors/Explosion.h"
+#include "game/actors/Grenade.h"
+#include "game/actors/Rocket.h"
+#include "game/actors/SoldierHealth.h"
+#include "game/actors/explosive.h"
+#include "weapon_range.h"
+
+using namespace fl;
+
+namespace {
+
+TEST(BlastFalloff, FullAtTheCentreNothingFromTheEdgeOnAndNothingForBadNumbers) {
+    struct Case { float distance, radius, share; };
+    for (Case c : {Case{0, 6, 1}, Case{3, 6, 0.5f}, Case{6, 6, 0}, Case{9, 6, 0}, Case{1, 0, 0}, Case{1, NAN, 0},
+                   Case{NAN, 6, 0}})
+        EXPECT_FLOAT_EQ(blastFalloff(c.distance, c.radius), c.share) << c.distance << " " << c.radius;
+    EXPECT_GT(blastShake(1, 6).magnitude, blastShake(10, 6).magnitude);
+    EXPECT_EQ(blastShake(20, 6).magnitude, 0.f);
+}
+
+struct Blasts : ::testing::Test {
+    World world;
+    PhysicsWorld& physics = world.addService<PhysicsWorld>();
+
+    Blasts() {
+        world.addService<AudioSystem>();
+        content::registerWeaponTemplates(world);
+        GameObject& floor = world.createObject("Floor");
+        floor.transform().setPosition(Vec3(0, -0.5f, 0));
+        floor.addComponent<BoxCollider>().size = Vec3(80, 1, 80);
+    }
+    GameObject& wall(Vec3 at, Vec3 size) {
+        GameObject& o = world.createObject("Wall");
+        o.transform().setPosition(at);
+        o.addComponent<BoxCollider>().size = size;
+        physics.syncTransforms();
+        return o;
+    }
+    SoldierHealth& soldier(Vec3 at) {
+        SoldierHealth& h = *content::buildSoldierBody(world, at).getComponent<SoldierHealth>();
+        h.health = 1000;  // stands through the blasts, so the damage can be read
+        h.dropWeapon = false;
+        physics.syncTransforms();
+        return h;
+    }
+    Rigidbody& ball(Vec3 at) {
+        GameObject& o = world.createObject("Ball");
+        o.transform().setPosition(at);
+        o.addComponent<SphereCollider>().radius = 0.3f;
+        Rigidbody& rb = o.addComponent<Rigidbody>();
+        rb.useGravity = false;
+        physics.syncTransforms();
+        return rb;
+    }
+    explosive& barrel(Vec3 at) {
+        GameObject& o = world.createObject("Barrel");
+        o.transform().setPosition(at);
+        CapsuleCollider& c = o.addComponent<CapsuleCollider>();
+        c.radius = 0.35f;
+        c.height = 1.2f;
+        physics.syncTransforms();
+        return o.addComponent<explosive>();
+    }
+    Rocket& rocket(Vec3 at, Vec3 forward) {
+        GameObject* o = world.instantiate("Rocket", at, lookRotation(forward));
+        return *o->getComponent<Rocket>();
+    }
+    size_t count(std::string_view name) {
+        size_t n = 0;
+        for (const auto& o : world.objects())
+            if (!o->destroyRequested() && o->name == name) ++n;
+        return n;
+    }
+    void seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) world.runFrame(1.0 / 60.0);
+    }
+};
+
+TEST_F(Blasts, DamageFallsOffWithDistanceAndCoverStopsItAndItsPush) {
+    // Two soldiers and two balls at the same distance, one of each behind a wall.
+    SoldierHealth& open = soldier(Vec3(3, 0, 0));
+    SoldierHealth& covered = soldier(Vec3(-3, 0, 0));
+    Rigidbody& free = ball(Vec3(0, 1.1f, 3));
+    Rigidbody& sheltered = ball(Vec3(0, 1.1f, -3));
+    wall(Vec3(-1.5f, 1.5f, 0), Vec3(0.3f, 3, 3));
+    wall(Vec3(0, 1.5f, -1.5f), Vec3(3, 3, 0.3f));
+
+    physics.syncTransforms();
+    BlastResult r = explode(world, Vec3(0, 1.1f, 0), Blast{6, 300, 50, 0, ""});
+    // The damage goes by the soldier's nearest hit box: a little over half at about 3 m.
+    float nearest = 1e9f;
+    for (Collider* c : open.gameObject().getComponentsInChildren<Collider>())
+        nearest = std::min(nearest, distance(Vec3(0, 1.1f, 0), c->transform().transformPoint(c->center)));
+    EXPECT_LT(nearest, 3.1f);
+    EXPECT_NEAR(open.health, 1000 - 300 * blastFalloff(nearest, 6.f), 0.5f);
+    EXPECT_FLOAT_EQ(covered.health, 1000);
+    EXPECT_GT(free.velocity().z, 1.f);
+    EXPECT_NEAR(glm::length(sheltered.velocity()), 0.f, 1e-4f);
+    EXPECT_EQ(r.damaged, 1);
+    EXPECT_EQ(r.pushed, 1);
+    EXPECT_EQ(r.shielded, 2);
+}
+
+TEST_F(Blasts, BarrelsGoOffOneAfterAnotherDownTheRow) {
+    // Handles: a barrel that went off is gone at the end of its frame.
+    Handle<explosive> first(&barrel(Vec3(0, 0.6f, 0))), second(&barrel(Vec3(2, 0.6f, 0))),
+        third(&barrel(Vec3(4, 0.6f, 0))), far(&barrel(Vec3(14, 0.6f, 0)));
+    auto wentOff = [](const Handle<explosive>& h) { return !h || h->exploded; };
+    first->Damage(10);
+    EXPECT_TRUE(wentOff(first));
+    EXPECT_FALSE(wentOff(second));  // its fuse burns a moment
+    seconds(0.15f + 0.05f);
+    EXPECT_TRUE(wentOff(second));
+    EXPECT_FALSE(wentOff(third));
+    seconds(0.15f + 0.05f);
+    EXPECT_TRUE(wentOff(third));
+    EXPECT_FALSE(wentOff(far));  // out of every blast's reach
+    EXPECT_EQ(count("Explosion(Clone)"), 3u);
+    EXPECT_EQ(count("Barrel"), 1u);
+}
+
+TEST_F(Blasts, AThrownGrenadeBouncesRollsAndGoesOffWhenItsFuseBurnsDown) {
+    SoldierHealth& near = soldier(Vec3(2, 0, 8));
+    Handle<Grenade> g(world.instantiate("Grenade", Vec3(0, 1.5f, 0))->getComponent<Grenade>());
+    Rigidbody& rb = *g->gameObject().getComponent<Rigidbody>();
+    rb.addForce(Vec3(0, 0.6f, 2.4f), ForceMode::Impulse);  // a lob of 6 m/s
+    bool bounced = false;
+    float lastVy = 0;
+    for (int i = 0; i < 150; ++i) {  // 2.5 s
+        world.runFrame(1.0 / 60.0);
+        const float vy = rb.velocity().y;
+        bounced = bounced || (lastVy < -1.f && vy > 0.5f);
+        lastVy = vy;
+    }
+    EXPECT_TRUE(bounced);
+    ASSERT_TRUE(g);
+    EXPECT_GT(g->transform().position().z, 3.f);  // it rolled on
+    EXPECT_FALSE(g->exploded);
+    seconds(0.6f);
+    EXPECT_FALSE(g);  // gone in its blast
+    EXPECT_EQ(count("Explosion(Clone)"), 1u);
+    EXPECT_LT(near.health, 1000.f);
+}
+
+TEST_F(Blasts, ARocketMeetsAWallOnItsNearSideAtPointBlankOrFromInsideIt) {
+    wall(Vec3(0, 1, 1), Vec3(6, 3, 0.2f));  // z 0.9 .. 1.1
+    SoldierHealth& front = soldier(Vec3(1, 0, -1.5f));
+    SoldierHealth& behind = soldier(Vec3(1, 0, 3.5f));
+    // Its nose touching the wall: it goes off on its first frame.
+    rocket(Vec3(0, 1, 0.85f), Vec3(0, 0, 1));
+    world.runFrame(1.0 / 60.0);
+    EXPECT_EQ(count("Rocket(Clone)"), 0u);
+    EXPECT_LT(front.health, 1000.f);
+    EXPECT_FLOAT_EQ(behind.health, 1000.f);
+
+    // Launched from inside the wall by a shooter standing in front of it.
+    front.health = 1000;
+    for (auto& o : world.objects())
+        if (o->name == "Explosion(Clone)") world.destroy(*o);
+    world.flushDestroyed();
+    Rocket& inside = *world.instantiate("Rocket", Vec3(-2, 1, 1.0f), lookRotation(Vec3(0, 0, 1)))->getComponent<Rocket>();
+    inside.launchedFrom = Vec3(-2, 1.2f, 0.2f);
+    world.runFrame(1.0 / 60.0);  // it is gone at the end of this frame
+    GameObject* blast = world.find("Explosion(Clone)");
+    ASSERT_TRUE(blast);
+    EXPECT_LT(blast->transform().position().z, 0.9f);
+    EXPECT_LT(front.health, 1000.f);
+    EXPECT_FLOAT_EQ(behind.health, 1000.f);
+}
+
+TEST_F(Blasts, ARocketThatMeetsNothingGoesOffAtItsRange) {
+    Rocket& r = rocket(Vec3(0, 5, 0), Vec3(0, 0.2f, 1));
+    r.maxRange = 20;
+    r.speed = 60;
+    seconds(0.2f);
+    EXPECT_FALSE(r.exploded);
+    EXPECT_GT(r.travelled, 10.f);
+    seconds(0.15f);  // 21 m of flight asked for: it stops at 20 and goes off there
+    ASSERT_TRUE(world.find("Explosion(Clone)"));
+    EXPECT_NEAR(glm::length(world.find("Explosion(Clone)")->transform().position() - Vec3(0, 5, 0)), 20.f, 1e-3f);
+    EXPECT_EQ(count("Rocket(Clone)"), 0u);
+}
+
+TEST_F(Blasts, NumbersThatAreNotFiniteAreRefusedWithOneLine) {
+    SoldierHealth& s = soldier(Vec3(1, 0, 0));
+    LogCapture log;
+    BlastResult r = explode(world, Vec3(0, 1, 0), Blast{NAN, 100, 10, 0, "Explosion"});
+    EXPECT_EQ(r.damaged, 0);
+    explode(world, Vec3(NAN, 1, 0), Blast{});
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+    EXPECT_FLOAT_EQ(s.health, 1000.f);
+    EXPECT_EQ(count("Explosion(Clone)"), 0u);
+
+    rocket(Vec3(0, 1, -5), Vec3(0, 0, -1)).speed = NAN;
+    world.runFrame(1.0 / 60.0);
+    EXPECT_EQ(log.count(LogLevel::Error), 3);
+    EXPECT_EQ(count("Rocket(Clone)"), 0u);
+}
+
+// The player in the range takes a blast too, and the camera-facing effect is left where it went off.
+struct RangeBlasts : RangeFixture {};
+
+TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThem) {
+    load();
+    seconds(0.5f);
+    playercontroller& pc = player();
+    const float before = pc.hitpoints;
+    explode(w, pc.transform().position() + Vec3(0, 1, 2), Blast{6, 200, 100, 1, "Explosion"});
+    EXPECT_LT(pc.hitpoints, before);
+    EXPECT_GT(pc.hitpoints, before - 200);
+    EXPECT_EQ(count("Explosion(Clone)"), 1u);
+}
+
+}  // namespace
