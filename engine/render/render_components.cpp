@@ -61,11 +61,18 @@ Ray Camera::screenPointToRay(Vec2 screen, Vec2 screenSize) const {
 }
 
 Camera* Camera::main(const World& world) {
+    // Weapons ask every frame, in scenes of thousands of objects: components are told apart by
+    // their type table rather than a cast each.
+    const TypeInfo* cameraType = &TypeInfo::of<Camera>();
     Camera* best = nullptr;
-    for (Camera* c : world.findObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->gameObject().compareTag("MainCamera")) return c;
-        if (!best || c->depth < best->depth) best = c;
+    for (const auto& o : world.objects()) {
+        if (o->destroyRequested() || !o->activeInHierarchy()) continue;
+        for (const auto& component : o->components()) {
+            if (&component->typeInfo() != cameraType || !component->enabled()) continue;
+            auto* c = static_cast<Camera*>(component.get());
+            if (o->compareTag("MainCamera")) return c;
+            if (!best || c->depth < best->depth) best = c;
+        }
     }
     return best;
 }

@@ -7,10 +7,15 @@
 #include <sstream>
 
 #include "app/runtime/runtime.h"
+#include "content/match/gameplay_scene.h"
+#include "content/scenes/campaign_scenes.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_service.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/core/Layers.h"
+#include "game/match/GameManager.h"
 #include "game/match/LevelsController.h"
 
 namespace fl::test {
@@ -98,6 +103,36 @@ TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire)
 INSTANTIATE_TEST_SUITE_P(Maps, CampaignMap, ::testing::Values(MapCase{"Shipment", "Campaign/Shipment/1", 36}, MapCase{"Desert", "Campaign/Desert/1", 30},
                                            MapCase{"Snow", "Campaign/Snow/1", 15}, MapCase{"BombDefusal", "BombDiffuse/1", 15}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// A map whose level file is gone still plays: one soldier at the post the map keeps for it.
+TEST(CampaignMapFallback, AMissingLevelFilePlaysTheMapsFallbackLevel) {
+    Runtime rt(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0});
+    static content::Environment lost = content::shipmentEnvironment();
+    lost.levelFile = "no_such_levels.json";
+    rt.world().registerScene(41, "LostShipment", [](World& w) { content::buildGameplayScene(w, lost); });
+    prefsOf(rt.world())->setString("Mode", "Campaign");
+    prefsOf(rt.world())->setString("CampaignMode", "Shipment");
+    prefsOf(rt.world())->setInt("Level", 12);
+    LogCapture log;
+    ASSERT_TRUE(rt.loadScene("LostShipment"));
+    rt.runFrames(1);
+    EXPECT_TRUE(log.contains("no_such_levels.json: cannot be read"));
+    EXPECT_TRUE(log.contains("every level plays the map's fallback level"));
+    LevelsController& levels = *LevelsController::Instance(rt.world());
+    ASSERT_EQ(levels.levelData.size(), 1u);
+    ASSERT_EQ(levels.current()->totalEnemies.size(), 1u);
+    GameObject& soldier = *levels.current()->totalEnemies.front().get();
+    EXPECT_EQ(soldier.transform().position(), lost.fallbackPost.position);
+    soldier.getComponent<SoldierHealth>()->Damage(1e5f);
+    rt.runFrames(1);
+    EXPECT_TRUE(GameManager::Instance(rt.world())->resultDecided());
+}
 
 }  // namespace
 }  // namespace fl::test
