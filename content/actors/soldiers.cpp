@@ -106,6 +106,7 @@ SoldierBrain& buildSoldier(World& w, GameObject& root, Team team, int enemyType)
     agent.angularSpeed = 360;
     agent.acceleration = 12;
     agent.stoppingDistance = 0.3f;
+    agent.updatePosition = false;  // the brain puts the feet on the ground under the agent
     voice(root);
 
     SoldierHealth& health = *s.health;

@@ -22,6 +22,7 @@
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/Turret.h"
 #include "game/actors/ZombieTargets.h"
+#include "game/core/Layers.h"
 #include "game/player/playercontroller.h"
 
 using namespace fl;
@@ -417,6 +418,24 @@ void SoldierBrain::update() {
         if (!alive()) return;
     }
     act(time().deltaTime());
+}
+
+// The agent walks on the navigation mesh, which lies a little above the ground it was built from;
+// the soldier's feet go on the ground itself under the agent's point.
+void SoldierBrain::lateUpdate() {
+    NavMeshAgent* agent = agent_.get();
+    if (!alive() || !agent || !agent->isActiveAndEnabled() || agent->updatePosition || !agent->isOnNavMesh()) return;
+    Vec3 p = agent->nextPosition();
+    if (!isFinite(p)) return;
+    if (PhysicsWorld* physics = world().service<PhysicsWorld>()) {
+        RaycastHit hit;
+        if (physics->raycast(p + Vec3(0, 0.6f, 0), Vec3(0, -1, 0), hit, 1.2f, Layers::bit(Layers::Default))) {
+            // Within a millimetre it stays put (no jitter from the ray's rounding).
+            float y = transform().position().y;
+            p.y = std::fabs(hit.point.y - y) > 1e-3f ? hit.point.y : y;
+        }
+    }
+    transform().setPosition(p);
 }
 
 void SoldierBrain::act(float dt) {

@@ -100,6 +100,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void update() override;
+    void lateUpdate() override;
     void onDestroy() override;
     void onAnimatorIK(fl::Animator& animator, int layer) override;
     bool handlesAnimatorMove() const override { return false; }
