@@ -134,7 +134,7 @@ void buildHealth(World& w, GameObject& play, GameHud& hud) {
 
 // LEVEL n · KILLS k / total, with the head and body shot counts below.
 void buildLevelLine(World& w, GameObject& play, GameHud& hud, InGameProperties& p) {
-    GameObject& panel = node(w, play, "LevelPanel", Vec2(0.5f, 0), Vec2(380, 60), Vec2(0, 16));
+    GameObject& panel = node(w, play, "LevelPanel", Vec2(0.5f, 0), Vec2(380, 88), Vec2(0, 16));
     panel.addComponent<Image>().color = kBacking;
     panel.getComponent<Image>()->raycastTarget = false;
     label(w, panel, "LevelLabel", Vec2(0, 0), Vec2(150, 20), Vec2(20, 6), "LEVEL", 14, TextAnchor::MiddleLeft, kDim);
@@ -146,7 +146,7 @@ void buildLevelLine(World& w, GameObject& play, GameHud& hud, InGameProperties& 
     hud.totalKill = &label(w, panel, "TotalKill", Vec2(1, 0), Vec2(54, 30), Vec2(-20, 24), "-", 26, TextAnchor::MiddleLeft);
     p.currentKill = &kills;
 
-    GameObject& shots = node(w, play, "ShotCounts", Vec2(0.5f, 0), Vec2(380, 22), Vec2(0, 80));
+    GameObject& shots = node(w, panel, "ShotCounts", Vec2(0.5f, 0), Vec2(380, 22), Vec2(0, 60));
     label(w, shots, "HeadShotLabel", Vec2(0, 0.5f), Vec2(120, 22), Vec2(20, 0), "HEADSHOTS", 14, TextAnchor::MiddleLeft, kDim);
     p.headShot.push_back(&label(w, shots, "HeadShotCount", Vec2(0, 0.5f), Vec2(50, 22), Vec2(120, 0), "0", 16,
                                 TextAnchor::MiddleLeft, kAccent));
@@ -199,6 +199,12 @@ void buildCrosshair(World& w, GameObject& play, InGameProperties& p, weaponselec
     GameObject& aim = node(w, play, "AIM", Vec2(0.5f), Vec2(0, 0), Vec2(0, 0));
     CrosshairSpread& spread = aim.addComponent<CrosshairSpread>();
     const Vec2 sizes[4] = {{3, 12}, {12, 3}, {3, 12}, {12, 3}};
+    // A dark edge under each arm keeps the crosshair readable over snow and sky.
+    for (int i = 0; i < 4; ++i)
+        spread.shadows[static_cast<size_t>(i)] = rect(w, aim, "Edge" + std::to_string(i), Vec2(0.5f), sizes[i] + Vec2(2.f),
+                                                      Vec2(0.f), Vec4(0.f, 0.f, 0.f, 0.55f), Vec2(0.5f))
+                                                     .gameObject()
+                                                     .getComponent<RectTransform>();
     for (int i = 0; i < 4; ++i) {
         Image& arm = rect(w, aim, "Arm" + std::to_string(i), Vec2(0.5f), sizes[i], Vec2(0.f), kWhite, Vec2(0.5f));
         spread.arms[static_cast<size_t>(i)] = arm.gameObject().getComponent<RectTransform>();
@@ -364,10 +370,15 @@ GameHud buildGameHud(World& w, GameObject& player, const HudOptions& options) {
     buildCrosshair(w, play, p, arsenal);
     buildHitFeedback(w, play, p);
     if (!options.mission.empty()) {
-        Text& mission = label(w, play, "Mission", Vec2(0.5f, 0), Vec2(640, 30), Vec2(0, 108), "", 20, TextAnchor::MiddleCenter, kAccent);
+        // Typed out on a band under the level line, which goes after a few seconds.
+        GameObject& band = node(w, play, "Mission", Vec2(0.5f, 0), Vec2(640, 34), Vec2(0, 112));
+        band.addComponent<Image>().color = kBacking;
+        band.getComponent<Image>()->raycastTarget = false;
+        Text& mission = fill(w, band, "Text", "", 20, TextAnchor::MiddleCenter, kAccent);
         TypeWriterEffect& typing = mission.gameObject().addComponent<TypeWriterEffect>();
         typing.fullText = options.mission;
         typing.delay = 0.04f;
+        band.addComponent<FloatingText>().DestroyTime = 8.f;
     }
 
     GameObject& settings = buildSettings(w, root, hud, p);

@@ -19,6 +19,11 @@ void CrosshairSpread::lateUpdate() {
             // Each arm's near end sits at the gap.
             const float half = std::max(arm->sizeDelta.x, arm->sizeDelta.y) * 0.5f;
             arm->anchoredPosition = directions[i] * (gap + half);
+            if (RectTransform* edge = shadows[i].get()) {
+                edge->anchoredPosition = arm->anchoredPosition;
+                if (edge->gameObject().activeSelf() != arm->gameObject().activeSelf())
+                    edge->gameObject().setActive(arm->gameObject().activeSelf());
+            }
         }
 }
 

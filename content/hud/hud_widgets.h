@@ -15,13 +15,15 @@ class RectTransform;
 
 namespace content {
 
-// The four arms of the crosshair, set `gap` canvas units away from the centre.
+// The four arms of the crosshair, set `gap` canvas units away from the centre, each with a dark edge
+// drawn under it that is shown exactly while its arm is.
 class CrosshairSpread : public fl::Behaviour<CrosshairSpread> {
 public:
     float gap = 8.f;
     float closedGap = 8.f;  // standing still
     float openGap = 20.f;   // on the move
     std::array<fl::Handle<fl::RectTransform>, 4> arms;  // up, right, down, left
+    std::array<fl::Handle<fl::RectTransform>, 4> shadows;
 
     void lateUpdate() override;
 
