@@ -16,6 +16,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
+#include "game/core/PrefKeys.h"
 #include "game/match/MatchModes.h"
 
 namespace fl {
@@ -53,7 +54,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     // Services in frame order. Input samples first, so the event system routes this frame's pointers;
     // navigation moves agents before animation (whose root motion they follow), and animation advances
     // before audio in the after-update hook.
-    w.addService<PrefsService>(options.prefsPath);
+    w.addService<PrefsService>(options.prefsPath, PrefKeys::all);
     Input& input = w.addService<Input>();
     EventSystem& events = w.addService<EventSystem>();
     w.addService<PhysicsWorld>();  // every scene has physics

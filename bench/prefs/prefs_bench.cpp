@@ -63,13 +63,17 @@ private:
 // outside the timed part, so the log stays the size a play session gives it.
 constexpr int writesPerCheckpoint = 1000;
 
+// state.range(0): 1 with the game's key rules installed, so every read of a ranged key is held to
+// its range (the values stored are within them).
 void BM_PrefsGetInt(benchmark::State& state) {
     BenchDir dir;
     auto store = fl::PrefsStore::open(dir.file("prefs.sqlite3"));
+    if (state.range(0)) store->setKeyRules(PrefKeys::all);
     std::vector<std::string_view> keys;
     for (const auto& record : PrefKeys::all) {
         if (record.composed) continue;
-        store->setInt(record.key, static_cast<int32_t>(keys.size()));
+        const auto v = record.range.bounded ? record.range.min : static_cast<double>(keys.size());
+        store->setInt(record.key, static_cast<int32_t>(v));
         keys.push_back(record.key);
     }
     for (int i = 0; i < 40; ++i) store->setString(PrefKeys::weaponUnlockKey(i), "Unlocked");
@@ -79,7 +83,7 @@ void BM_PrefsGetInt(benchmark::State& state) {
         if (++i == keys.size()) i = 0;
     }
 }
-BENCHMARK(BM_PrefsGetInt);
+BENCHMARK(BM_PrefsGetInt)->ArgName("ranges")->Arg(0)->Arg(1);
 
 void BM_PrefsSetInt(benchmark::State& state) {
     BenchDir dir;

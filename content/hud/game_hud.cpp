@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/core/GameSounds.h"
+#include "game/core/PrefKeys.h"
 #include "game/hud/AmmoCounter.h"
 #include "game/hud/FloatingText.h"
 #include "game/hud/InGameProperties.h"
@@ -299,7 +300,7 @@ GameObject& buildSettings(World& w, GameObject& root, GameHud& hud, InGameProper
         GameObject& o = node(w, panel, name, Vec2(0, 0), Vec2(230, 26), Vec2(250, y + 7));
         o.addComponent<Image>().color = Vec4(0.2f, 0.22f, 0.27f, 1.f);
         Slider& s = o.addComponent<Slider>();
-        s.setRange(0.1f, 10.f);
+        s.setRange(PrefKeys::kSliderMin, PrefKeys::kSliderMax);  // the stored values' range
         shown = &label(w, panel, value, Vec2(0, 0), Vec2(70, 40), Vec2(494, y), "", 18, TextAnchor::MiddleLeft);
         return &s;
     };

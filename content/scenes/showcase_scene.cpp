@@ -155,7 +155,7 @@ public:
             refresh_ = 0.5f;
             if (Text* t = info.get()) {
                 const QualitySettings* q = world().service<QualitySettings>();
-                t->text = str(static_cast<int>(std::lround(fps_)), " fps   ", world().objects().size(), " objects   quality ",
+                t->text = str(saturatingInt(std::round(fps_)), " fps   ", world().objects().size(), " objects   quality ",
                               q ? q->current().name : "-");
             }
         }

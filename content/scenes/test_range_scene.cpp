@@ -22,6 +22,7 @@
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
 #include "game/actors/CoverPoint.h"
+#include "game/core/PrefKeys.h"
 #include "game/actors/LadderVolume.h"
 #include "game/actors/SoldierBrain.h"
 #include "game/player/CursorChanger.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 
 namespace fl {
 
@@ -39,7 +40,9 @@ float Noise::next() {
     return static_cast<float>(state_) / 2147483648.f - 1.f;
 }
 
-size_t framesFor(float seconds) { return seconds > 0 ? static_cast<size_t>(std::lround(seconds * kRate)) : 0; }
+size_t framesFor(float seconds) {
+    return seconds > 0 ? static_cast<size_t>(saturatingInt(std::round(static_cast<double>(seconds) * kRate))) : 0;
+}
 
 Buffer tone(float frequency, float seconds, Wave wave, float amplitude) { return sweep(frequency, frequency, seconds, wave, amplitude); }
 

@@ -79,6 +79,7 @@ void Mixer::mix(float* out, int frames, int channels, int sampleRate) {
                 }
                 pos = std::fmod(pos, static_cast<double>(n));
             }
+            if (!(pos >= 0 && pos < static_cast<double>(n))) pos = 0;  // an endless pitch wraps to nothing sensible
             int64_t a = static_cast<int64_t>(pos);
             int64_t b = a + 1 < n ? a + 1 : (p.v.loop ? 0 : a);
             float f = static_cast<float>(pos - a);

@@ -117,7 +117,22 @@ bool Console::hasCommand(std::string_view name) const {
     return false;
 }
 
+std::string refuseNonFinite(std::string_view text) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        size_t b = rest.find_first_not_of(" \t,");
+        if (b == std::string_view::npos) break;
+        size_t e = rest.find_first_of(" \t,", b);
+        std::string_view word = rest.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
+        if (notAFiniteFloat(word)) return str("'", word, "' is not a finite number");
+        if (e == std::string_view::npos) break;
+        rest = rest.substr(e);
+    }
+    return "";
+}
+
 std::string Console::execute(std::string_view line, std::ostream& out) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);  // CRLF scripts
     CommandLine cl = tokenize(stripComment(line));
     if (cl.words.empty()) return "";
     for (auto& c : commands_)
@@ -138,7 +153,7 @@ int Console::runScript(std::istream& in, std::ostream& out, std::ostream& err, b
         std::string e = execute(line, out);
         if (!e.empty()) {
             ++failures;
-            err << "error: line " << lineNo << ": " << e << std::endl;
+            err << "error: line " << lineNo << ": " << escapeControlBytes(e) << std::endl;
             if (stopOnError) return 1;
         }
     }
@@ -183,29 +198,42 @@ void Console::addCoreCommands() {
         return std::string();
     });
 
-    addCommand("step", "step <n>", [need](Console& c, const CommandLine& cl, std::ostream&) {
-        if (auto e = need(cl, 0, 1, "step <n>"); !e.empty()) return e;
+    const std::string stepUsage = str("step [n]  (n frames, 0 to ", kMaxFrames, ", default 1)");
+    addCommand("step", stepUsage, [need, stepUsage](Console& c, const CommandLine& cl, std::ostream&) {
+        if (auto e = need(cl, 0, 1, stepUsage); !e.empty()) return e;
         int n = 1;
         if (cl.words.size() == 2) {
             auto v = TextCodec<int>::fromText(cl.words[1]);
-            if (!v || *v < 0) return str("step needs a whole number of frames, not '", cl.words[1], "'");
+            if (!v || *v < 0 || *v > kMaxFrames)
+                return str("step takes a whole number of frames from 0 to ", kMaxFrames, ", not '", cl.words[1], "'");
             n = *v;
         }
         c.runFrames(n);
         return std::string();
     });
 
-    addCommand("wait", "wait <seconds>", [need](Console& c, const CommandLine& cl, std::ostream&) {
-        if (auto e = need(cl, 1, 1, "wait <seconds>"); !e.empty()) return e;
+    const std::string waitUsage =
+        str("wait <seconds>  (game time, 0 to ", kMaxWaitSeconds, "; gives up after ", kMaxFrames, " frames)");
+    addCommand("wait", waitUsage, [need, waitUsage](Console& c, const CommandLine& cl, std::ostream&) {
+        if (auto e = need(cl, 1, 1, waitUsage); !e.empty()) return e;
+        if (auto e = refuseNonFinite(cl.words[1]); !e.empty()) return e;
         auto s = TextCodec<float>::fromText(cl.words[1]);
-        if (!s || *s < 0 || !std::isfinite(*s)) return str("wait needs seconds, not '", cl.words[1], "'");
+        if (!s || *s < 0 || *s > kMaxWaitSeconds)
+            return str("wait takes game seconds from 0 to ", kMaxWaitSeconds, ", not '", cl.words[1], "'");
         Time& t = c.world().time();
         if (*s > 0 && t.timeScale() <= 0) return std::string("wait cannot pass game time while the time scale is 0");
-        double end = t.timePrecise() + *s;
-        // A generous frame cap keeps a wait from running away if the time scale drops to 0 midway.
-        double frames = std::ceil(*s / (c.frameTime * std::max(t.timeScale(), 1e-3f))) * 4 + 4;
-        for (double i = 0; i < frames && t.timePrecise() + 1e-9 < end && !c.quitRequested(); ++i) c.frameRunner(c.frameTime);
-        if (t.timePrecise() + 1e-9 < end) return std::string("wait stopped early: game time stopped moving");
+        const double end = t.timePrecise() + *s;
+        int frames = 0;
+        while (t.timePrecise() + 1e-9 < end && !c.quitRequested()) {
+            if (t.timeScale() <= 0)
+                return str("wait stopped after ", frames, " frames: the time scale went to 0 with ",
+                           floatToText(end - t.timePrecise()), " s of game time still to pass");
+            if (frames == c.maxFrames)
+                return str("wait gave up at its cap of ", c.maxFrames, " frames with ", floatToText(end - t.timePrecise()),
+                           " s of game time still to pass (the time scale is ", floatToText(t.timeScale()), ")");
+            c.frameRunner(c.frameTime);
+            ++frames;
+        }
         return std::string();
     });
 
@@ -249,9 +277,9 @@ void Console::addCoreCommands() {
             return std::string();
         }
         if (mp.component == "transform") {
+            if (auto e = refuseNonFinite(value); !e.empty()) return e;
             auto v = TextCodec<Vec3>::fromText(value);
             if (!v) return str("'", value, "' is not a vector \"x y z\"");
-            if (!isFinite(*v)) return std::string("a transform takes finite numbers only");
             if (!transformSet(o->transform(), mp.member, *v)) return str("transform has no writable field ", mp.member);
             return std::string();
         }
@@ -259,7 +287,10 @@ void Console::addCoreCommands() {
         if (!comp) return err;
         const FieldInfo* f = comp->typeInfo().field(mp.member);
         if (!f) return str(comp->typeInfo().name, " has no field ", mp.member);
-        if (!f->set(*comp, value)) return str("cannot read '", value, "' as ", comp->typeInfo().name, ".", mp.member);
+        if (!f->set(*comp, value)) {
+            if (auto e = refuseNonFinite(value); !e.empty()) return e;
+            return str("cannot read '", value, "' as ", comp->typeInfo().name, ".", mp.member);
+        }
         return std::string();
     });
 
@@ -277,7 +308,10 @@ void Console::addCoreCommands() {
         if (cl.words.size() > 2) arg = cl.restAfter(1);
         OpResult r = op->invoke(*comp, arg);
         if (r == OpResult::MissingArgument) return str(mp.member, " needs an argument");
-        if (r == OpResult::BadArgument) return str("cannot read '", cl.restAfter(1), "' as the argument of ", mp.member);
+        if (r == OpResult::BadArgument) {
+            if (auto e = refuseNonFinite(cl.restAfter(1)); !e.empty()) return e;
+            return str("cannot read '", cl.restAfter(1), "' as the argument of ", mp.member);
+        }
         if (r == OpResult::Faulted) return str(mp.member, " failed; the game is going back to its drop scene");
         return std::string();
     });
@@ -308,10 +342,12 @@ void Console::addCoreCommands() {
         return std::string();
     });
 
-    addCommand("timescale", "timescale <x>", [need](Console& c, const CommandLine& cl, std::ostream&) {
+    addCommand("timescale", "timescale <x>  (0 to 100)", [need](Console& c, const CommandLine& cl, std::ostream&) {
         if (auto e = need(cl, 1, 1, "timescale <x>"); !e.empty()) return e;
+        if (auto e = refuseNonFinite(cl.words[1]); !e.empty()) return e;
         auto v = TextCodec<float>::fromText(cl.words[1]);
-        if (!v || *v < 0 || !std::isfinite(*v)) return str("time scale needs a number of 0 or more, not '", cl.words[1], "'");
+        if (!v || !(*v >= 0 && *v <= Time::kMaxTimeScale))
+            return str("time scale takes a number from 0 to ", Time::kMaxTimeScale, ", not '", cl.words[1], "'");
         c.world().time().setTimeScale(*v);
         return std::string();
     });

@@ -1,7 +1,9 @@
 #pragma once
 // The console: one command a line, from a script file, standard input or the in-game overlay.
-// `#` starts a comment. Each module adds its own commands to the table; a command answers on `out`
-// and reports a bad line through its error text, which the caller prints as one line.
+// `#` starts a comment; lines may end in CRLF. Each module adds its own commands to the table; a
+// command answers on `out` and reports a bad line through its error text, which the caller prints
+// as one line with control bytes escaped. Numbers typed for fields, operations and commands must be
+// finite: "nan" and "inf" are refused with one error line (code can still set such values).
 
 #include <functional>
 #include <iosfwd>
@@ -49,6 +51,12 @@ public:
     double frameTime = 1.0 / 60.0;
     void runFrames(int count);
 
+    // The most frames one `step` runs, and the most one `wait` runs before it gives up (an hour
+    // of frames at the default frame time); the most game seconds one `wait` asks for.
+    static constexpr int kMaxFrames = 216000;
+    static constexpr float kMaxWaitSeconds = 3600.f;
+    int maxFrames = kMaxFrames;  // lowered by tests that drive hostile waits
+
     // Path addressing shared by get, set, call and the UI's click: "Root/Child".
     GameObject* resolveObject(std::string_view path, std::string& error) const;
     // "Root/Child/component" with a class name at the end.
@@ -73,5 +81,9 @@ struct MemberPath {
     std::string member;  // "hitpoints", "position", "active"
 };
 bool parseMemberPath(std::string_view path, MemberPath& out, std::string& error);
+
+// The error text for a typed number that is not finite ("'inf' is not a finite number"), or ""
+// when no blank-separated word of the text is one (words that are no number at all pass).
+std::string refuseNonFinite(std::string_view text);
 
 }  // namespace fl

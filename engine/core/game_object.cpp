@@ -171,8 +171,8 @@ Random& Component::random() const { return world().random(); }
 // ---- Time ----
 
 void Time::setTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0) {
-        logError("core", str("time scale ", scale, " refused; it stays ", timeScale_));
+    if (!(scale >= 0 && scale <= kMaxTimeScale)) {
+        logError("core", str("time scale ", scale, " refused (0 to ", kMaxTimeScale, "); it stays ", timeScale_));
         return;
     }
     timeScale_ = scale;

@@ -24,6 +24,23 @@ std::atomic<int>& minLevelStore() {
 
 }  // namespace
 
+std::string escapeControlBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";
@@ -42,7 +59,8 @@ void Log::write(LogLevel level, std::string_view module, std::string_view text) 
         currentSink()(line);
         return;
     }
-    std::fprintf(stderr, "[%s] %s: %s\n", logLevelName(level).data(), line.module.c_str(), line.text.c_str());
+    std::fprintf(stderr, "[%s] %s: %s\n", logLevelName(level).data(), escapeControlBytes(line.module).c_str(),
+                 escapeControlBytes(line.text).c_str());
     std::fflush(stderr);
 }
 

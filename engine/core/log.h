@@ -1,7 +1,9 @@
 #pragma once
 // The engine log: one line per entry, tagged with a level and the module that wrote it.
 // Lines go to standard error by default, so a script's standard output holds only its answers.
-// Colour mark-up such as "<color=green>text</color>" is kept as text.
+// Colour mark-up such as "<color=green>text</color>" is kept as text. Entries often quote outside
+// input, so control bytes are escaped on the way out ("\x1b"): one entry stays one line, and no
+// terminal escape sequence reaches the terminal.
 
 #include <functional>
 #include <sstream>
@@ -32,6 +34,9 @@ public:
     // Replaces the sink and returns the previous one (an empty sink restores standard error).
     static LogSink setSink(LogSink sink);
 };
+
+// The text with every control byte (below 0x20, and 0x7f) written as \xNN, tabs included.
+std::string escapeControlBytes(std::string_view text);
 
 // Joins any streamable values into one string: str("took ", 3, " ms").
 template <class... Args>

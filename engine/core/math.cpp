@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fl {
 namespace {
@@ -145,7 +146,22 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-int roundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+namespace {
+template <class I>
+I saturating(double v) {
+    if (std::isnan(v)) return 0;
+    // Both limits convert to double exactly, or (int64's top) to the next power of two above it.
+    if (v <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    if (v >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    return static_cast<I>(v);
+}
+}  // namespace
+
+int saturatingInt(double v) { return saturating<int>(v); }
+int64_t saturatingInt64(double v) { return saturating<int64_t>(v); }
+
+// nearbyint in the default rounding mode sends halves to the even neighbour.
+int roundHalfEven(float v) { return saturatingInt(std::nearbyint(static_cast<double>(v))); }
 
 bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }

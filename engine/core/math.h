@@ -2,6 +2,8 @@
 // Vector and rotation helpers on GLM with the engine's conventions: left-handed, +Y up, +Z forward,
 // +X right; Euler angles in degrees applied Z, then X, then Y, read back in [0, 360).
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -49,8 +51,13 @@ float wrapDegrees(float degrees);
 // Critically damped smoothing toward a target; velocity is carried between calls.
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = 1e30f);
-// Rounds to the nearest integer, halves to the even neighbour.
+// Float to integer, defined for every input (a plain cast of NaN or of a value beyond the target's
+// range is undefined): NaN reads as 0, values beyond the range stop at its ends.
+// The nearest integer, halves to the even neighbour.
 int roundHalfEven(float v);
+// Toward zero, as a cast would for the values a cast can take.
+int saturatingInt(double v);
+int64_t saturatingInt64(double v);
 
 bool isFinite(Vec3 v);
 float distance(Vec3 a, Vec3 b);

@@ -98,7 +98,7 @@ float grad(int hash, float x, float y) {
 
 float perlinNoise(float x, float y) {
     float fx = std::floor(x), fy = std::floor(y);
-    int xi = static_cast<int>(static_cast<int64_t>(fx) & 255), yi = static_cast<int>(static_cast<int64_t>(fy) & 255);
+    int xi = static_cast<int>(saturatingInt64(fx) & 255), yi = static_cast<int>(saturatingInt64(fy) & 255);
     float xf = x - fx, yf = y - fy;
     float u = fade(xf), v = fade(yf);
     int aa = perm(perm(xi) + yi), ab = perm(perm(xi) + yi + 1);

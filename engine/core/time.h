@@ -24,8 +24,11 @@ public:
     uint64_t fixedStepCount() const { return fixedStepCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
-    // Negative or non-finite values are refused with a log line.
+    // The time scale runs from 0 (paused) to kMaxTimeScale: beyond it one frame would move things
+    // further than the world is wide. Values outside, and non-finite ones, are refused with a log line.
+    static constexpr float kMaxTimeScale = 100.f;
     void setTimeScale(float scale);
+    // Non-positive or non-finite values are refused with a log line.
     void setFixedDeltaTime(float seconds);
     void setMaximumDeltaTime(float seconds);
 

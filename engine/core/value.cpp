@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace fl {
 
@@ -14,12 +15,33 @@ std::string floatToText(double v) {
     return std::string(buf, p);
 }
 
-std::optional<double> parseFloat(std::string_view s) {
+namespace {
+// Any number from_chars reads in full, finite or not; nullopt for what is no number at all.
+std::optional<double> parseAnyNumber(std::string_view s) {
     if (s.empty()) return std::nullopt;
     double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range && p == s.data() + s.size()) return s.front() == '-' ? -HUGE_VAL : HUGE_VAL;
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;
+}
+}  // namespace
+
+std::optional<double> parseFloat(std::string_view s) {
+    auto v = parseAnyNumber(s);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parseFiniteFloat(std::string_view s) {
+    auto v = parseFloat(s);
+    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+bool notAFiniteFloat(std::string_view s) {
+    auto v = parseAnyNumber(s);
+    return v && !(std::isfinite(*v) && std::fabs(*v) <= static_cast<double>(std::numeric_limits<float>::max()));
 }
 
 namespace {
@@ -32,9 +54,9 @@ bool parseNumbers(std::string_view s, float* out, size_t n) {
         size_t j = i;
         while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != ',') ++j;
         if (count == n) return false;
-        auto v = parseFloat(s.substr(i, j - i));
+        auto v = parseFiniteFloat(s.substr(i, j - i));
         if (!v) return false;
-        out[count++] = static_cast<float>(*v);
+        out[count++] = *v;
         i = j;
     }
     return count == n;

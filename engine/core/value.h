@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,15 +47,26 @@ struct TextCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 };
 
 std::string floatToText(double v);
+// A number written out in full; nullopt for anything else, and for "nan", "inf" and numbers too
+// large for a double: text comes from outside, and a number it gives is always finite.
 std::optional<double> parseFloat(std::string_view s);
+// The same, for a 32-bit float: numbers beyond its range are refused too.
+std::optional<float> parseFiniteFloat(std::string_view s);
+// True when the text reads as a number but not as a finite 32-bit float ("nan", "-inf", "1e39"), so
+// that a refusal can say why.
+bool notAFiniteFloat(std::string_view s);
 
 template <class T>
 struct TextCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string toText(T v) { return floatToText(v); }
     static std::optional<T> fromText(std::string_view s) {
-        auto v = parseFloat(s);
-        if (!v) return std::nullopt;
-        return static_cast<T>(*v);
+        if constexpr (std::is_same_v<T, float>) {
+            return parseFiniteFloat(s);
+        } else {
+            auto v = parseFloat(s);
+            if (!v) return std::nullopt;
+            return static_cast<T>(*v);
+        }
     }
 };
 
@@ -114,8 +126,19 @@ std::optional<T> valueAs(const Value& v) {
         if (auto b = std::get_if<bool>(&v)) return static_cast<D>(*b);
         if (auto i = std::get_if<int>(&v)) return static_cast<D>(*i);
         if (auto f = std::get_if<float>(&v)) {
-            if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return static_cast<D>(std::lround(*f));
-            else return static_cast<D>(*f);
+            if constexpr (std::is_same_v<D, bool>) {
+                return *f != 0.f;
+            } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+                // The nearest whole number, when the parameter's type holds it; NaN never converts.
+                using I = typename std::conditional_t<std::is_enum_v<D>, std::underlying_type<D>, std::type_identity<D>>::type;
+                double r = std::round(static_cast<double>(*f));
+                if (!(r >= static_cast<double>(std::numeric_limits<I>::min()) &&
+                      r <= static_cast<double>(std::numeric_limits<I>::max())))
+                    return std::nullopt;
+                return static_cast<D>(static_cast<I>(r));
+            } else {
+                return static_cast<D>(*f);
+            }
         }
         return std::nullopt;
     } else if constexpr (std::is_same_v<D, Vec3>) {

@@ -550,7 +550,7 @@ void World::runFrame(double realDeltaSeconds) {
     // Fixed steps: a small margin keeps float drift from dropping a step that is due.
     t.fixedAccumulator_ += dt * t.timeScale_;
     int steps = 0;
-    const int maxSteps = std::max(1, static_cast<int>(std::ceil(t.maximumDeltaTime_ / t.fixedDeltaTime_)) + 1);
+    const int maxSteps = std::max(1, saturatingInt(std::ceil(t.maximumDeltaTime_ / t.fixedDeltaTime_)) + 1);
     while (t.fixedAccumulator_ + 1e-9 >= t.fixedDeltaTime_ && steps < maxSteps) {
         t.fixedAccumulator_ -= t.fixedDeltaTime_;
         t.fixedTime_ += t.fixedDeltaTime_;

@@ -25,9 +25,10 @@ void registerInputCommands(Console& console, Input& input) {
 
     console.addCommand("axis", "axis <name> <value>", [&input](Console&, const CommandLine& cl, std::ostream&) -> std::string {
         if (cl.words.size() != 3) return "usage: axis <name> <value>";
-        auto v = parseFloat(cl.words[2]);
-        if (!v || !std::isfinite(*v)) return str("bad axis value \"", cl.words[2], "\"");
-        if (!input.scripted().setAxis(cl.words[1], static_cast<float>(*v))) return str("unknown axis \"", cl.words[1], "\"");
+        if (auto e = refuseNonFinite(cl.words[2]); !e.empty()) return e;
+        auto v = parseFiniteFloat(cl.words[2]);
+        if (!v) return str("bad axis value \"", cl.words[2], "\"");
+        if (!input.scripted().setAxis(cl.words[1], *v)) return str("unknown axis \"", cl.words[1], "\"");
         return "";
     });
 
@@ -45,14 +46,15 @@ void registerInputCommands(Console& console, Input& input) {
 
     console.addCommand("pointer", "pointer <x> <y> [down|up]", [&input](Console&, const CommandLine& cl, std::ostream&) -> std::string {
         if (cl.words.size() < 3 || cl.words.size() > 4) return "usage: pointer <x> <y> [down|up]";
-        auto x = parseFloat(cl.words[1]), y = parseFloat(cl.words[2]);
-        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return "bad pointer position";
+        if (auto e = refuseNonFinite(cl.restAfter(0)); !e.empty()) return e;
+        auto x = parseFiniteFloat(cl.words[1]), y = parseFiniteFloat(cl.words[2]);
+        if (!x || !y) return "bad pointer position";
         bool down = false;
         if (cl.words.size() == 4) {
             if (cl.words[3] == "down") down = true;
             else if (cl.words[3] != "up") return str("bad pointer action \"", cl.words[3], "\" (down or up)");
         }
-        input.scripted().setPointer(Vec2(static_cast<float>(*x), static_cast<float>(*y)), down);
+        input.scripted().setPointer(Vec2(*x, *y), down);
         return "";
     });
 

@@ -219,10 +219,11 @@ NavStatus NavMesh::build(const NavBuildSettings& s, NavGeometry geometry, std::v
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / cfg.cs);
+    // Saturating: a tiny cell over a large size gives a count beyond int, which a cast leaves undefined.
+    cfg.walkableHeight = saturatingInt(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = saturatingInt(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = saturatingInt(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = saturatingInt(s.maxEdgeLength / cfg.cs);
     cfg.maxSimplificationError = s.maxSimplificationError;
     cfg.minRegionArea = s.minRegionSize * s.minRegionSize;
     cfg.mergeRegionArea = s.mergeRegionSize * s.mergeRegionSize;
@@ -235,10 +236,11 @@ NavStatus NavMesh::build(const NavBuildSettings& s, NavGeometry geometry, std::v
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
 
     m.tileWorld = cfg.tileSize * cfg.cs;
-    m.tilesX = std::max(1, static_cast<int>(std::ceil((m.bmax[0] - m.bmin[0]) / m.tileWorld)));
-    m.tilesY = std::max(1, static_cast<int>(std::ceil((m.bmax[2] - m.bmin[2]) / m.tileWorld)));
-    int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(m.tilesX * m.tilesY)))), 14);
-    if (m.tilesX * m.tilesY > (1 << tileBits)) {
+    m.tilesX = std::max(1, saturatingInt(std::ceil((m.bmax[0] - m.bmin[0]) / m.tileWorld)));
+    m.tilesY = std::max(1, saturatingInt(std::ceil((m.bmax[2] - m.bmin[2]) / m.tileWorld)));
+    const int64_t tiles = static_cast<int64_t>(m.tilesX) * m.tilesY;
+    int tileBits = tiles > (1 << 14) ? 14 : std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tiles)))), 14);
+    if (tiles > (1 << tileBits)) {
         logError("nav", str("navigation mesh refused: ", m.tilesX, " x ", m.tilesY, " tiles are too many; use larger tiles"));
         return NavStatus::BadArgument;
     }

@@ -7,13 +7,14 @@
 
 namespace fl {
 
-PrefsService::PrefsService(const std::string& path) {
+PrefsService::PrefsService(const std::string& path, std::span<const PrefKeyRule> keys) {
     std::string where = path.empty() ? PrefsStore::defaultPath() : path;
     store_ = PrefsStore::open(where);
     if (!store_) {
         logError("prefs", str("no preference store at '", where, "'; this run keeps preferences in memory only"));
         store_ = PrefsStore::open(":memory:");
     }
+    store_->setKeyRules(keys);
 }
 
 PrefsStore* prefsOf(World& world) {
@@ -56,6 +57,7 @@ void registerPrefsCommands(Console& console) {
                 if (!v) return str("'", value, "' is not a 32-bit integer");
                 ok = store->setInt(key, *v);
             } else if (type == "float") {
+                if (auto e = refuseNonFinite(value); !e.empty()) return e;
                 auto v = TextCodec<float>::fromText(value);
                 if (!v) return str("'", value, "' is not a number");
                 ok = store->setFloat(key, *v);
@@ -65,6 +67,7 @@ void registerPrefsCommands(Console& console) {
                 return str("pref set takes int, float or string, not '", type, "'");
             }
             // The value is kept in memory either way; the store has logged why the disk refused it.
+            if (!ok && store->readOnly()) return str("'", key, "' is kept for this run only: the preference store is read-only");
             if (!ok) return str("'", key, "' could not be saved to disk");
             return "";
         }

@@ -14,9 +14,10 @@ class Console;
 
 class PrefsService : public Service {
 public:
-    // Opens the store at path (empty: the default path). When no store can be had there, one error
-    // line is logged and the run goes on with a store in memory, so the game still plays.
-    explicit PrefsService(const std::string& path);
+    // Opens the store at path (empty: the default path) with the game's table of keys, whose ranges
+    // its readers apply. When no store can be had there, one error line is logged and the run goes
+    // on with a store in memory, so the game still plays.
+    explicit PrefsService(const std::string& path, std::span<const PrefKeyRule> keys = {});
 
     PrefsStore& store() { return *store_; }
 

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/value.h"
 
 namespace fl {
 namespace {
@@ -48,18 +49,7 @@ constexpr int busyTimeoutMs = 200;
 // stays one line, and cut short when very long.
 std::string shownKey(std::string_view text) {
     constexpr std::size_t maxShown = 80;
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < maxShown; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            static constexpr char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    std::string out = "'" + escapeControlBytes(text.substr(0, maxShown));
     if (text.size() > maxShown) out += "...";
     out += "'";
     return out;
@@ -86,12 +76,30 @@ bool isCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// The file or its folder refuses writes (permissions, a read-only file system), as opposed to a
+// lock another process holds, which passes.
+bool writesRefused(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH;
+}
+
 // Floats compare by their bits, so that writing -0 over 0 (or one infinity over the other) is a change.
 template <class Value>
 bool sameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     if (const auto* f = std::get_if<float>(&a)) return std::memcmp(f, std::get_if<float>(&b), sizeof(float)) == 0;
     return a == b;
+}
+
+// A stored number as its type writes it: whole numbers in full, others in the float's shortest form.
+std::string numberText(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return floatToText(v);
+}
+
+template <class Value>
+std::string_view valueKind(const Value& v) {
+    return std::holds_alternative<std::string>(v) ? "a text" : std::holds_alternative<float>(v) ? "a float" : "an integer";
 }
 
 bool fsyncFolder(const std::string& file) {
@@ -104,6 +112,24 @@ bool fsyncFolder(const std::string& file) {
     return ok;
 }
 
+// A file: URI for the path with immutable=1; the characters a URI gives meaning to are escaped.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    for (char c : (ec ? fs::path(path) : full).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 // --- opening ---
@@ -112,17 +138,19 @@ bool fsyncFolder(const std::string& file) {
 struct PrefsOpener {
     enum class Outcome { Ok, Corrupt, Failed };
 
-    explicit PrefsOpener(const std::string& p) : path(p), inMemory(p == ":memory:") {}
+    PrefsOpener(const std::string& p, bool ro) : path(p), inMemory(p == ":memory:"), readOnly(ro) {}
     PrefsOpener(const PrefsOpener&) = delete;
     PrefsOpener& operator=(const PrefsOpener&) = delete;
 
     const std::string& path;
     bool inMemory;
+    bool readOnly;  // opened for reading only: no journal switch, no table creation, no writes
     bool created = false;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     PrefsStore::Map values;
     std::string reason;  // why the attempt did not succeed
+    int failCode = SQLITE_OK;
 
     ~PrefsOpener() { closeDb(); }
 
@@ -135,6 +163,7 @@ struct PrefsOpener {
 
     Outcome fail(int rc, const std::string& what) {
         reason = oneLine(what);
+        failCode = rc;
         return isCorruption(rc) ? Outcome::Corrupt : Outcome::Failed;
     }
     // For a failure of the last SQLite call on the connection.
@@ -169,11 +198,17 @@ struct PrefsOpener {
     int lastRc = SQLITE_OK;
     std::string lastError;
 
-    Outcome attempt() {
+    // `immutable`: for a read-only open that cannot have the shared-memory file of a WAL database
+    // (a read-only folder); SQLite then reads the file without locking, as nothing can change it.
+    Outcome attempt(bool immutable = false) {
         std::error_code ec;
-        created = !inMemory && !fs::exists(path, ec);
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        created = !inMemory && !readOnly && !fs::exists(path, ec);
+        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = immutable ? sqlite3_open_v2(immutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return fail(rc, db ? errorText(db) : sqlite3_errstr(rc));
+        // A file without write permission opens "read-write" but refuses every write: read-only it is.
+        if (!readOnly && sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file cannot be written");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyTimeoutMs);
         // The file may come from anywhere: keep its schema from running anything or writing itself.
@@ -190,6 +225,7 @@ struct PrefsOpener {
             !query("PRAGMA user_version", version))
             return failQuery("reading the schema");
         bool empty = objects == "0";
+        if (empty && readOnly) return Outcome::Ok;  // nothing stored, and nothing can be
         if (!empty) {
             std::string tableSql;
             if (!query("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tableSql))
@@ -199,6 +235,7 @@ struct PrefsOpener {
                 return fail(SQLITE_NOTADB, "not a preference store of this game (unexpected schema)");
         }
 
+        if (readOnly) return load();
         if (!inMemory) {
             std::string mode;
             if (!query("PRAGMA journal_mode = WAL", mode)) return failQuery("switching to WAL");
@@ -269,7 +306,7 @@ struct PrefsOpener {
                 if (skipped++ == 0) firstSkipped = key;
                 continue;
             }
-            values.emplace(std::move(key), std::move(*value));
+            values.emplace(std::move(key), PrefsStore::Entry{std::move(*value)});
         }
         if (rc != SQLITE_DONE) {
             Outcome outcome = failSql("reading the table");
@@ -318,8 +355,30 @@ std::string moveAside(const std::string& path, std::string& error) {
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
-    auto opener = std::make_unique<PrefsOpener>(path);
+    auto opener = std::make_unique<PrefsOpener>(path, false);
     PrefsOpener::Outcome outcome = opener->attempt();
+    std::error_code ec;
+    if (outcome == PrefsOpener::Outcome::Failed && writesRefused(opener->failCode) && !opener->inMemory &&
+        fs::is_regular_file(path, ec)) {
+        // A store that cannot be written can still be read: the player's cash and progress are in it.
+        std::string reason = opener->reason;
+        auto reader = std::make_unique<PrefsOpener>(path, true);
+        PrefsOpener::Outcome read = reader->attempt();
+        if (read == PrefsOpener::Outcome::Failed && writesRefused(reader->failCode)) {
+            reader = std::make_unique<PrefsOpener>(path, true);
+            read = reader->attempt(true);
+        }
+        if (read == PrefsOpener::Outcome::Ok) {
+            logError(logModule, str("preference store ", shownKey(path), " cannot be written (", reason,
+                                    "); its values are read, but changes will not be kept"));
+            auto* db = std::exchange(reader->db, nullptr);
+            return std::unique_ptr<PrefsStore>(new PrefsStore(path, db, nullptr, std::move(reader->values), false, true));
+        }
+        // Unreadable as well: the read-only attempt's reason says more than the write's.
+        if (read == PrefsOpener::Outcome::Corrupt) reason = reader->reason;
+        logError(logModule, str("cannot open preference store ", shownKey(path), ": ", reason));
+        return nullptr;
+    }
     if (outcome == PrefsOpener::Outcome::Corrupt && !opener->inMemory) {
         std::string reason = opener->reason;
         // Leave the bad files exactly as they were: no checkpoint into them on close.
@@ -332,7 +391,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
                                     ") and could not be moved aside: ", error));
             return nullptr;
         }
-        opener = std::make_unique<PrefsOpener>(path);
+        opener = std::make_unique<PrefsOpener>(path, false);
         outcome = opener->attempt();
         if (outcome == PrefsOpener::Outcome::Ok) {
             logError(logModule, str("preference store ", shownKey(path), " was unreadable (", reason, "); moved it to ",
@@ -349,7 +408,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
     auto* db = std::exchange(opener->db, nullptr);
     auto* upsert = std::exchange(opener->upsert, nullptr);
     return std::unique_ptr<PrefsStore>(
-        new PrefsStore(path, db, upsert, std::move(opener->values), opener->created));
+        new PrefsStore(path, db, upsert, std::move(opener->values), opener->created, false));
 }
 
 std::string PrefsStore::defaultPath() {
@@ -372,11 +431,16 @@ std::string PrefsStore::defaultPath() {
     return (folder / "prefs.sqlite3").string();
 }
 
-PrefsStore::PrefsStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, Map values, bool newFile)
-    : path_(std::move(path)), db_(db), upsert_(upsert), values_(std::move(values)), syncFolder_(newFile) {}
+PrefsStore::PrefsStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, Map values, bool newFile, bool readOnly)
+    : path_(std::move(path)),
+      db_(db),
+      upsert_(upsert),
+      values_(std::move(values)),
+      syncFolder_(newFile),
+      readOnly_(readOnly) {}
 
 PrefsStore::~PrefsStore() {
-    if (!unsaved_.empty() && !retryUnsaved()) {
+    if (!readOnly_ && !unsaved_.empty() && !retryUnsaved()) {
         std::string names;
         for (const auto& key : unsaved_) names += (names.empty() ? "" : ", ") + shownKey(key);
         logError(logModule, str(unsaved_.size(), " preference(s) were never saved and are lost: ", names));
@@ -386,6 +450,44 @@ PrefsStore::~PrefsStore() {
     sqlite3_close_v2(db_);
 }
 
+// --- key rules ---
+
+void PrefsStore::setKeyRules(std::span<const PrefKeyRule> rules) {
+    rules_ = rules;
+    for (auto& [key, entry] : values_) {
+        entry.range = rangeOf(key);
+        entry.reported = false;
+    }
+}
+
+const PrefRange* PrefsStore::rangeOf(std::string_view key) const {
+    for (const PrefKeyRule& rule : rules_)
+        if (!rule.composed && rule.key == key) return rule.range.bounded ? &rule.range : nullptr;
+    return nullptr;
+}
+
+double PrefsStore::held(std::string_view key, const Entry& entry, double value) const {
+    const PrefRange& range = *entry.range;
+    if (std::isfinite(value) && range.contains(value)) return value;
+    double replacement = std::isfinite(value) && range.clamp ? std::clamp(value, range.min, range.max) : range.fallback;
+    if (!entry.reported) {
+        entry.reported = true;
+        logError(logModule, str("preference ", shownKey(key), " holds ", numberText(value), ", outside ",
+                                numberText(range.min), " to ", numberText(range.max), "; it reads as ",
+                                numberText(replacement)));
+    }
+    return replacement;
+}
+
+double PrefsStore::wrongType(std::string_view key, const Entry& entry, std::string_view wanted) const {
+    if (!entry.reported) {
+        entry.reported = true;
+        logError(logModule, str("preference ", shownKey(key), " holds ", valueKind(entry.value), " where ", wanted,
+                                " is kept; it reads as ", numberText(entry.range->fallback)));
+    }
+    return entry.range->fallback;
+}
+
 // --- reads ---
 
 bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -393,27 +495,30 @@ bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) !
 std::optional<PrefType> PrefsStore::typeOf(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
-    return static_cast<PrefType>(it->second.index());
+    return static_cast<PrefType>(it->second.value.index());
 }
 
 int32_t PrefsStore::getInt(std::string_view key, int32_t fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    const auto* v = std::get_if<int32_t>(&it->second);
-    return v ? *v : fallback;
+    const auto* v = std::get_if<int32_t>(&it->second.value);
+    if (!v) return it->second.range ? static_cast<int32_t>(wrongType(key, it->second, "an integer")) : fallback;
+    // The range's ends and replacement are whole numbers within 32 bits (checked with the table).
+    return it->second.range ? static_cast<int32_t>(held(key, it->second, *v)) : *v;
 }
 
 float PrefsStore::getFloat(std::string_view key, float fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    const auto* v = std::get_if<float>(&it->second);
-    return v ? *v : fallback;
+    const auto* v = std::get_if<float>(&it->second.value);
+    if (!v) return it->second.range ? static_cast<float>(wrongType(key, it->second, "a number")) : fallback;
+    return it->second.range ? static_cast<float>(held(key, it->second, *v)) : *v;
 }
 
 std::string PrefsStore::getString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
     if (it != values_.end())
-        if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+        if (const auto* v = std::get_if<std::string>(&it->second.value)) return *v;
     return std::string(fallback);
 }
 
@@ -451,13 +556,16 @@ bool PrefsStore::set(std::string_view key, Value value) {
     auto it = values_.find(key);
     bool unsaved = unsaved_.find(key) != unsaved_.end();
     // Callers rewrite the same values often (defaults at every screen open); those cost nothing.
-    if (it != values_.end() && !unsaved && sameValue(it->second, value)) return true;
+    if (it != values_.end() && !unsaved && sameValue(it->second.value, value)) return !readOnly_;
 
-    int rc = writeRow(key, value);
+    // A read-only store keeps the game consistent with what it wrote, in memory; it said so at open.
+    int rc = readOnly_ ? SQLITE_READONLY : writeRow(key, value);
     if (it == values_.end())
-        it = values_.emplace(std::string(key), std::move(value)).first;
+        it = values_.emplace(std::string(key), Entry{std::move(value), rangeOf(key)}).first;
     else
-        it->second = std::move(value);
+        it->second.value = std::move(value);
+    it->second.reported = false;
+    if (readOnly_) return false;
 
     if (rc != SQLITE_DONE) {
         logError(logModule, str("could not save preference ", shownKey(key), ": ", writeError_,
@@ -498,7 +606,7 @@ bool PrefsStore::retryUnsaved() {
     while (!unsaved_.empty()) {
         auto key = unsaved_.begin();
         auto it = values_.find(*key);
-        if (it != values_.end() && writeRow(*key, it->second) != SQLITE_DONE) return false;
+        if (it != values_.end() && writeRow(*key, it->second.value) != SQLITE_DONE) return false;
         unsaved_.erase(key);
     }
     return true;
@@ -507,6 +615,7 @@ bool PrefsStore::retryUnsaved() {
 // --- checkpoint ---
 
 bool PrefsStore::checkpoint() {
+    if (readOnly_) return false;  // nothing can be saved; the open said so
     bool ok = true;
     if (!retryUnsaved()) {
         logError(logModule, str(unsaved_.size(), " preference(s) still unsaved, first ", shownKey(*unsaved_.begin()),

@@ -14,7 +14,7 @@ constexpr float kPi = 3.14159265358979f;
 
 uint8_t unorm8(float v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+    return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f) * 255.f));
 }
 }  // namespace
 

@@ -89,62 +89,90 @@ inline std::string weaponUnlockKey(int n) { return std::string(WeaponIsUnlockPre
 inline std::string claimedKey(int n) { return std::string(ClaimedPrefix) + std::to_string(n); }
 
 // --- the key table ---
+//
+// One row per key: the key, its type, whether it is a prefix of composed keys, and for numeric
+// keys the values it may hold. The store's readers hold every value they return to its key's range
+// (fl::PrefsStore::setKeyRules): a stored value outside is logged once, naming the key, and reads
+// as the value clamped into the range or, for an index into a table, as the range's fallback.
+//
+// A new key declares its range in its row with one of the helpers below:
+//   between(lo, hi, fallback)   numbers from lo to hi; outside is clamped (a non-finite float reads fallback)
+//   indexBelow(count)           an index into a table of count entries; outside reads 0
+//   atLeast(lo)                 a counter or wallet from lo up
+//   kSwitch                     an on/off setting, 0 or 1; anything else reads as on, as any non-zero
+//                               value would
+// String keys and presence flags carry no range.
 
-struct KeyRecord {
-    std::string_view key;  // the key, or the prefix of a composed key
-    fl::PrefType type;
-    bool composed;  // true: the stored keys are key + N
-};
+using KeyRecord = fl::PrefKeyRule;
 
-inline constexpr std::array<KeyRecord, 48> all = {{
+inline constexpr int kInt32Max = 2147483647;
+constexpr fl::PrefRange between(double lo, double hi, double fallback) { return {true, lo, hi, fallback, true}; }
+constexpr fl::PrefRange indexBelow(int count) { return {true, 0, static_cast<double>(count - 1), 0, false}; }
+constexpr fl::PrefRange atLeast(int lo) { return {true, static_cast<double>(lo), kInt32Max, static_cast<double>(lo), true}; }
+inline constexpr fl::PrefRange kSwitch = {true, 0, 1, 1, false};
+
+// Level counts of the environments (the per-environment table below repeats them by name).
+inline constexpr int kShipmentLevels = 36, kDesertLevels = 30, kSnowLevels = 15, kZombieLevels = 15,
+                     kBombDiffuseLevels = 15;
+// The weapon roster's size; the roster checks it against its own table.
+inline constexpr int kWeaponCount = 13;
+// Both settings sliders run over this range.
+inline constexpr float kSliderMin = 0.1f, kSliderMax = 10.f;
+
+// Level to play (1-based), levels completed in order, and the highlighted grid button (0-based).
+constexpr fl::PrefRange levelRange(int count) { return between(1, count, 1); }
+constexpr fl::PrefRange unlockRange(int count) { return between(0, count, 0); }
+constexpr fl::PrefRange selectedRange(int count) { return indexBelow(count); }
+
+inline constexpr auto all = std::to_array<KeyRecord>({
     {Mode, fl::PrefType::String, false},
     {CampaignMode, fl::PrefType::String, false},
     {TDMEnv, fl::PrefType::String, false},
-    {Level, fl::PrefType::Int, false},
-    {LevelDesert, fl::PrefType::Int, false},
-    {LevelSnow, fl::PrefType::Int, false},
-    {LevelZombie, fl::PrefType::Int, false},
-    {LevelBDiffuse, fl::PrefType::Int, false},
-    {Unlock, fl::PrefType::Int, false},
-    {UnlockDesert, fl::PrefType::Int, false},
-    {UnlockSnow, fl::PrefType::Int, false},
-    {UnlockZombie, fl::PrefType::Int, false},
-    {UnlockBDiffuse, fl::PrefType::Int, false},
-    {SelectedLevel, fl::PrefType::Int, false},
-    {SelectedLevel3, fl::PrefType::Int, false},
-    {SelectedLevel4, fl::PrefType::Int, false},
-    {SelectedLevel2, fl::PrefType::Int, false},
-    {SelectedLevel5, fl::PrefType::Int, false},
-    {Current_Level, fl::PrefType::Int, false},
-    {CurrentMultiplier, fl::PrefType::Int, false},
+    {Level, fl::PrefType::Int, false, levelRange(kShipmentLevels)},
+    {LevelDesert, fl::PrefType::Int, false, levelRange(kDesertLevels)},
+    {LevelSnow, fl::PrefType::Int, false, levelRange(kSnowLevels)},
+    {LevelZombie, fl::PrefType::Int, false, levelRange(kZombieLevels)},
+    {LevelBDiffuse, fl::PrefType::Int, false, levelRange(kBombDiffuseLevels)},
+    {Unlock, fl::PrefType::Int, false, unlockRange(kShipmentLevels)},
+    {UnlockDesert, fl::PrefType::Int, false, unlockRange(kDesertLevels)},
+    {UnlockSnow, fl::PrefType::Int, false, unlockRange(kSnowLevels)},
+    {UnlockZombie, fl::PrefType::Int, false, unlockRange(kZombieLevels)},
+    {UnlockBDiffuse, fl::PrefType::Int, false, unlockRange(kBombDiffuseLevels)},
+    {SelectedLevel, fl::PrefType::Int, false, selectedRange(kShipmentLevels)},
+    {SelectedLevel3, fl::PrefType::Int, false, selectedRange(kDesertLevels)},
+    {SelectedLevel4, fl::PrefType::Int, false, selectedRange(kSnowLevels)},
+    {SelectedLevel2, fl::PrefType::Int, false, selectedRange(kZombieLevels)},
+    {SelectedLevel5, fl::PrefType::Int, false, selectedRange(kBombDiffuseLevels)},
+    {Current_Level, fl::PrefType::Int, false, atLeast(0)},  // 0: none chosen yet
+    {CurrentMultiplier, fl::PrefType::Int, false, atLeast(0)},
     {LevelLadderPrefix, fl::PrefType::String, true},
-    {CompleteLevels, fl::PrefType::Int, false},
-    {Cash, fl::PrefType::Int, false},
-    {Weapon, fl::PrefType::Int, false},
+    {CompleteLevels, fl::PrefType::Int, false, atLeast(0)},
+    {Cash, fl::PrefType::Int, false, atLeast(0)},
+    {Weapon, fl::PrefType::Int, false, indexBelow(kWeaponCount)},
     {WeaponIsUnlockPrefix, fl::PrefType::String, true},
-    {HeadShot, fl::PrefType::Int, false},
-    {BodyShot, fl::PrefType::Int, false},
-    {totalKill, fl::PrefType::Int, false},
-    {SfxVolume, fl::PrefType::Int, false},
-    {MusicVolume, fl::PrefType::Int, false},
-    {SfxVolumeFirst, fl::PrefType::Int, false},
-    {MusicVolumeFirst, fl::PrefType::Int, false},
-    {Quality, fl::PrefType::Int, false},
-    {AutoShoot, fl::PrefType::Int, false},
-    {PlayerMove_Speed, fl::PrefType::Float, false},
-    {SettingChange, fl::PrefType::Int, false},
-    {TouchSens, fl::PrefType::Float, false},
-    {TouchChange, fl::PrefType::Int, false},
+    {HeadShot, fl::PrefType::Int, false, atLeast(0)},
+    {BodyShot, fl::PrefType::Int, false, atLeast(0)},
+    {totalKill, fl::PrefType::Int, false, atLeast(0)},
+    {SfxVolume, fl::PrefType::Int, false, kSwitch},
+    {MusicVolume, fl::PrefType::Int, false, kSwitch},
+    {SfxVolumeFirst, fl::PrefType::Int, false, kSwitch},
+    {MusicVolumeFirst, fl::PrefType::Int, false, kSwitch},
+    {Quality, fl::PrefType::Int, false, indexBelow(3)},  // outside reads low, the in-game default
+    {AutoShoot, fl::PrefType::Int, false, kSwitch},
+    {PlayerMove_Speed, fl::PrefType::Float, false, between(kSliderMin, kSliderMax, 5)},
+    {SettingChange, fl::PrefType::Int, false},  // a flag by presence
+    {TouchSens, fl::PrefType::Float, false, between(kSliderMin, kSliderMax, 2)},
+    {TouchChange, fl::PrefType::Int, false},  // a flag by presence
     {Name, fl::PrefType::String, false},
-    {ProfileAvatar, fl::PrefType::Int, false},
+    {ProfileAvatar, fl::PrefType::Int, false, atLeast(0)},
     {Tutorial, fl::PrefType::String, false},
-    {Mirror, fl::PrefType::Int, false},
-    {RewardedVideoMenu, fl::PrefType::Int, false},
+    {Mirror, fl::PrefType::Int, false, kSwitch},
+    {RewardedVideoMenu, fl::PrefType::Int, false, indexBelow(4)},
     {DoNotShowAds, fl::PrefType::String, false},
     {ClaimedPrefix, fl::PrefType::String, true},
-    {DailyRewardDay, fl::PrefType::Int, false},
-    {DailyRewardLastDate, fl::PrefType::Int, false},
-}};
+    {DailyRewardDay, fl::PrefType::Int, false, indexBelow(7)},  // a day of the reward week
+    {DailyRewardLastDate, fl::PrefType::Int, false, atLeast(0)},  // days since 1970-01-01
+});
 
 }  // namespace PrefKeys
 
@@ -192,11 +220,11 @@ struct EnvironmentKeys {
 };
 
 inline constexpr std::array<EnvironmentKeys, 5> environments = {{
-    {"Shipment", Level, Unlock, SelectedLevel, 36},
-    {"Desert", LevelDesert, UnlockDesert, SelectedLevel3, 30},
-    {"Snow", LevelSnow, UnlockSnow, SelectedLevel4, 15},
-    {"Zombie", LevelZombie, UnlockZombie, SelectedLevel2, 15},
-    {"BombDiffuse", LevelBDiffuse, UnlockBDiffuse, SelectedLevel5, 15},
+    {"Shipment", Level, Unlock, SelectedLevel, kShipmentLevels},
+    {"Desert", LevelDesert, UnlockDesert, SelectedLevel3, kDesertLevels},
+    {"Snow", LevelSnow, UnlockSnow, SelectedLevel4, kSnowLevels},
+    {"Zombie", LevelZombie, UnlockZombie, SelectedLevel2, kZombieLevels},
+    {"BombDiffuse", LevelBDiffuse, UnlockBDiffuse, SelectedLevel5, kBombDiffuseLevels},
 }};
 
 // The record of an environment by name, or nullptr when there is none of that name.
@@ -217,9 +245,11 @@ constexpr const KeyRecord* findKey(std::string_view key) {
 
 namespace detail {
 constexpr bool keysUnique() {
-    for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].key.empty()) return false;
         for (std::size_t j = i + 1; j < all.size(); ++j)
             if (all[i].key == all[j].key && all[i].composed == all[j].composed) return false;
+    }
     return true;
 }
 constexpr bool isPlainIntKey(std::string_view key) {
@@ -233,9 +263,27 @@ constexpr bool environmentKeysAreIntKeys() {
             return false;
     return true;
 }
+// Ranges only on numeric plain keys; integer ranges with whole ends and fallback inside 32 bits,
+// the fallback within the range.
+constexpr bool rangesFitTheirKeys() {
+    for (const auto& record : all) {
+        const fl::PrefRange& r = record.range;
+        if (!r.bounded) continue;
+        if (record.type == fl::PrefType::String || record.composed || !(r.min <= r.max) || !r.contains(r.fallback))
+            return false;
+        if (record.type == fl::PrefType::Int)
+            for (double v : {r.min, r.max, r.fallback})
+                if (v < -2147483648.0 || v > kInt32Max || v != static_cast<double>(static_cast<long long>(v))) return false;
+    }
+    return true;
+}
 }  // namespace detail
 
-static_assert(detail::keysUnique(), "a key is listed twice in PrefKeys::all");
+static_assert(detail::keysUnique(), "a key is empty or listed twice in PrefKeys::all");
+static_assert(detail::rangesFitTheirKeys(), "a key's range does not fit its type (see the key table)");
 static_assert(detail::environmentKeysAreIntKeys(), "an environment names a key missing from PrefKeys::all");
+// The sliders' first-run values are what a non-finite stored value reads as.
+static_assert(findKey(PlayerMove_Speed)->range.fallback == PrefDefaults::PlayerMove_Speed);
+static_assert(findKey(TouchSens)->range.fallback == PrefDefaults::TouchSens);
 
 }  // namespace PrefKeys

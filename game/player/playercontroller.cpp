@@ -44,7 +44,10 @@ void playercontroller::awake() {
     PrefsStore* prefs = prefsOf(world());
     if (prefs && !prefs->hasKey(PrefKeys::SettingChange))
         prefs->setFloat(PrefKeys::PlayerMove_Speed, PrefDefaults::PlayerMove_Speed);
-    const float stored = prefs ? prefs->getFloat(PrefKeys::PlayerMove_Speed) : PrefDefaults::PlayerMove_Speed;
+    // A store that has "SettingChange" without a speed (it came from elsewhere) reads the default,
+    // not the absent key's 0, which would leave the player standing still.
+    const float stored = prefs ? prefs->getFloat(PrefKeys::PlayerMove_Speed, PrefDefaults::PlayerMove_Speed)
+                               : PrefDefaults::PlayerMove_Speed;
     normalspeed = stored;
     // Without notifying: showing the stored value is not the player choosing one.
     if (Slider* bar = MovementSpeedBar.get()) bar->setValueWithoutNotify(stored);

@@ -23,7 +23,8 @@ void playerrotate::awake() {
     originalRotation = transform().localRotation();
     PrefsStore* prefs = prefsOf(world());
     if (prefs && !prefs->hasKey(PrefKeys::TouchChange)) prefs->setFloat(PrefKeys::TouchSens, PrefDefaults::TouchSens);
-    normalSens = prefs ? prefs->getFloat(PrefKeys::TouchSens) : PrefDefaults::TouchSens;
+    // As for the speed: "TouchChange" without a stored sensitivity reads the default, not 0.
+    normalSens = prefs ? prefs->getFloat(PrefKeys::TouchSens, PrefDefaults::TouchSens) : PrefDefaults::TouchSens;
     // Without notifying: showing the stored value is not the player choosing one.
     if (Slider* bar = SensitivityBar.get()) bar->setValueWithoutNotify(normalSens);
     if (Text* label = SensPercenetage.get()) label->text = sliderPercentLabel(normalSens);

@@ -62,8 +62,9 @@ Impact meleeImpact(std::string_view tag) {
     return s && s->impact == Impact::blood ? Impact::blood : Impact::melee;
 }
 
-int startingWeapon(std::string_view mode, int storedWeapon) {
-    return mode == "Zombie" ? kZombieModeWeapon : storedWeapon;
+int startingWeapon(std::string_view mode, int storedWeapon, int count) {
+    if (mode == "Zombie") return kZombieModeWeapon;
+    return validIndex(storedWeapon, count) ? storedWeapon : 0;
 }
 
 fl::Vec3 weaponDropPoint(fl::Vec3 l) { return fl::Vec3(l.x, l.y + 0.8f, l.z + 1.f); }

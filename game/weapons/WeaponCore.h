@@ -109,8 +109,9 @@ Impact meleeImpact(std::string_view tag);
 
 inline constexpr int kZombieModeWeapon = 6;
 
-// The zombie mode always starts with its own weapon; every other mode with the equipped one.
-int startingWeapon(std::string_view mode, int storedWeapon);
+// The zombie mode always starts with its own weapon; every other mode with the equipped one, or
+// with weapon 0 when the stored number names none of the `count` weapons (so the player can fire).
+int startingWeapon(std::string_view mode, int storedWeapon, int count);
 
 // Whether an index names one of `count` weapons.
 inline bool validIndex(int index, int count) { return index >= 0 && index < count; }

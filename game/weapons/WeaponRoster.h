@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/core/PrefKeys.h"
 
 namespace roster {
 
@@ -61,6 +62,7 @@ static_assert([] {
         if (kWeapons[i].index != static_cast<int>(i)) return false;
     return true;
 }(), "a roster record sits at the wrong index");
+static_assert(kWeapons.size() == PrefKeys::kWeaponCount, "the stored \"Weapon\" key's range must match the roster");
 
 // The record of a weapon number, or null when the number names no weapon.
 constexpr const WeaponRecord* find(int index) {

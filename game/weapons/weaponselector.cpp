@@ -50,7 +50,7 @@ void weaponselector::awake() {
     fl::PrefsStore* prefs = fl::prefsOf(world());
     std::string mode = prefs ? prefs->getString(PrefKeys::Mode) : std::string();
     int stored = prefs ? prefs->getInt(PrefKeys::Weapon) : 0;
-    currentweapon = weaponcore::startingWeapon(mode, stored);
+    currentweapon = weaponcore::startingWeapon(mode, stored, static_cast<int>(Weapons.size()));
     canswitch = true;
     HaveWeapons.assign(Weapons.size(), true);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ public:
     void update() override { note("update"); }
     void lateUpdate() override { note("late"); }
     void onDisable() override { note("disable"); }
-    void onDestroy() override { note("destroy"); }
+    void onDestroy() override {
+        note("destroy");
+        if (onDestroyed) onDestroyed();
+    }
+    std::function<void()> onDestroyed;
 };
 
 Recorder& addRecorder(GameObject& o, std::vector<std::string>& j, std::string label) {
@@ -127,6 +132,27 @@ TEST(Lifecycle, DestroyedComponentLeavesObjectAlive) {
     EXPECT_FALSE(h);
     ASSERT_TRUE(ho);
     EXPECT_EQ(ho->getComponent<Recorder>(), nullptr);
+}
+
+// Children go first, so each destroy callback still finds everything above it in place.
+TEST(Lifecycle, DestroyingAParentTakesItsChildrenFirst) {
+    std::vector<std::string> j;  // outlives the world, which reports destruction into it
+    World w;
+    auto& top = w.createObject("top");
+    auto& mid = w.createObject("mid", &top.transform());
+    auto& leaf = w.createObject("leaf", &mid.transform());
+    addRecorder(top, j, "top");
+    Handle<Recorder> parent(&addRecorder(mid, j, "mid"));
+    auto& r = addRecorder(leaf, j, "leaf");
+    bool parentThere = false;
+    r.onDestroyed = [&] { parentThere = r.transform().parent() == &mid.transform() && parent; };
+    w.runFrame(0.0);
+    j.clear();
+    w.destroy(top);
+    w.runFrame(0.0);
+    EXPECT_EQ(j, (std::vector<std::string>{"leaf:disable", "leaf:destroy", "mid:disable", "mid:destroy", "top:disable",
+                                           "top:destroy"}));
+    EXPECT_TRUE(parentThere) << "the leaf's destroy callback still reached its parent's components";
 }
 
 TEST(Handles, ReadEmptyAfterDestroyAndNeverAliasAReusedSlot) {

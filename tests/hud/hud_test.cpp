@@ -256,9 +256,10 @@ TEST_F(HudRange, BadStoredSettingsLogOneLineAndFallBack) {
     prefs.setInt(PrefKeys::SfxVolume, -3);
     LogCapture log;
     load();
-    EXPECT_TRUE(log.contains("\"Quality\" is 7"));
-    EXPECT_TRUE(log.contains("\"AutoShoot\" is 2"));
-    EXPECT_TRUE(log.contains("\"SfxVolume\" is -3"));
+    // The store's readers hold each to its key's range, with one line naming the key.
+    EXPECT_TRUE(log.contains("'Quality' holds 7"));
+    EXPECT_TRUE(log.contains("'AutoShoot' holds 2"));
+    EXPECT_TRUE(log.contains("'SfxVolume' holds -3"));
     EXPECT_EQ(prefs.getInt(PrefKeys::Quality), 0);
     EXPECT_TRUE(hud().graphicsTick[0]->activeSelf());
     EXPECT_EQ(prefs.getInt(PrefKeys::AutoShoot), 1);

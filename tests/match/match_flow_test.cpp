@@ -285,7 +285,8 @@ TEST(MatchBadKeys, AnOutOfRangeLevelKeyPlaysTheNearestLevelWithOneLine) {
         EXPECT_EQ(m.levels().currentLevel, c.played - 1) << c.stored;
         EXPECT_EQ(m.living().size(), c.played == 36 ? 4u : 2u) << c.stored;
         EXPECT_EQ(log.count(LogLevel::Error), 1) << c.stored;
-        EXPECT_TRUE(log.contains("playing level " + std::to_string(c.played))) << c.stored;
+        // The store's readers hold the key to its range, with the one line naming it.
+        EXPECT_TRUE(log.contains(str("'Level' holds ", c.stored, ", outside 1 to 36; it reads as ", c.played))) << c.stored;
     }
 }
 

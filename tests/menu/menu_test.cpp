@@ -85,14 +85,18 @@ TEST_F(MenuTest, StoredProgressOutOfRangeLogsAndKeepsTheMenuUsable) {
     m.prefs().setString(PrefKeys::TDMEnv, "Moon");
     m.prefs().setInt(PrefKeys::Cash, -50);
     m.open();
-    EXPECT_TRUE(m.log().contains("stored Unlock = 99 is outside 0-36"));
-    EXPECT_TRUE(m.log().contains("stored SelectedLevel = 99 names no button"));
-    EXPECT_TRUE(m.log().contains("stored SelectedLevel3 = -4 names no button"));
+    // The store's readers hold each to its key's range, with one line naming the key.
+    EXPECT_TRUE(m.log().contains("'Unlock' holds 99"));
+    EXPECT_TRUE(m.log().contains("'SelectedLevel' holds 99"));
+    EXPECT_TRUE(m.log().contains("'SelectedLevel3' holds -4"));
     EXPECT_TRUE(m.log().contains("stored Mode 'Arcade' is no mode"));
     EXPECT_TRUE(m.log().contains("stored TDMEnv 'Moon' is no map"));
     EXPECT_EQ(m.menu()->Cash[0]->text, "0");
-    // Nothing the player owns is rewritten.
+    // Nothing the player owns is rewritten: the rows are as they were, though they read in range.
+    EXPECT_EQ(m.prefs().getInt(PrefKeys::Cash), 0);
+    m.prefs().setKeyRules({});
     EXPECT_EQ(m.prefs().getInt(PrefKeys::Cash), -50);
+    m.prefs().setKeyRules(PrefKeys::all);
     EXPECT_EQ(m.prefs().getString(PrefKeys::Mode), "Arcade");
     for (const auto& b : m.menu()->levels) EXPECT_TRUE(b->getComponent<Button>()->interactable);
     // An unknown mode launches nothing.

@@ -121,7 +121,8 @@ TEST(Shop, AStoredWeaponOutOfRangeShowsTheFirstAndKeepsTheKey) {
         run.prefs().setInt(PrefKeys::Weapon, stored);
         run.open();
         EXPECT_EQ(run.shop().CurrentWeapon, 0);
-        EXPECT_TRUE(run.log().contains(str("stored Weapon = ", stored, " names none of the 13 weapons")));
+        EXPECT_TRUE(run.log().contains(str("'Weapon' holds ", stored)));
+        run.prefs().setKeyRules({});  // the row itself is as it was
         EXPECT_EQ(run.prefs().getInt(PrefKeys::Weapon), stored);
     }
 }
@@ -184,7 +185,7 @@ TEST_F(MenuTest, BadStoredSettingsLogAndShowSaneValues) {
     EXPECT_EQ(s.PlayerName->text, std::string(SettingManage::kMaxNameLength, 'x'));
     EXPECT_EQ(s.ProfileAvatar->color, s.Avatars[0].color);
     EXPECT_TRUE(m.log().contains("avatar 42 is not one of the 6"));
-    EXPECT_TRUE(m.log().contains("stored Quality = 7 is no quality level"));
+    EXPECT_TRUE(m.log().contains("'Quality' holds 7"));
     EXPECT_EQ(SettingManage::cleanName("Ana\tMaria\x7f"), "AnaMaria");
     EXPECT_EQ(SettingManage::cleanName("Zoë"), "Zoë");
 }

@@ -5,8 +5,10 @@
 
 #include "content/scenes/test_range_scene.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/character_controller.h"
 #include "game/core/PrefKeys.h"
+#include "game/weapons/weaponselector.h"
 #include "range_fixture.h"
 
 namespace fl::test {
@@ -59,9 +61,35 @@ TEST_F(RangeTest, WalkingIntoPickupsCollectsThem) {
     range.frames(5);
     EXPECT_EQ(range.pc().hitpoints, 1000.f) << "collected once";
 
+    const int grenades = weaponselector::Instance(range.world())->grenade;
     range.teleport(Vec3(4, 0, -4));
     ASSERT_TRUE(range.runUntil([&] { return range.world().find("GrenadeCrate") == nullptr; }, 90));
     EXPECT_EQ(range.pc().hitpoints, 1000.f);
+    range.frames(5);
+    EXPECT_EQ(weaponselector::Instance(range.world())->grenade, grenades + 1) << "one grenade more, once";
+}
+
+// Landings sound at most once in 0.8 s: two drops in quick succession make one sound, a third
+// after the pause another.
+TEST_F(RangeTest, LandingSoundsKeepTheirPause) {
+    range.pc().jumpclip = nullptr;  // only landings sound on this source now
+    AudioSource& effects = *range.pc().myAudioSource2;
+    int sounds = 0;
+    auto drop = [&] {
+        range.teleport(range.position() + Vec3(0, 0.4f, 0));
+        range.frames(1);
+        ASSERT_FALSE(grounded(range));
+        size_t before = effects.oneShotCount();
+        ASSERT_TRUE(range.runUntil([&] { return grounded(range); }, 60));
+        if (effects.oneShotCount() > before) ++sounds;
+    };
+    range.frames(60);  // past the first pause since the start
+    drop();
+    drop();
+    EXPECT_EQ(sounds, 1) << "the second landing came within 0.8 s of the first";
+    range.frames(60);
+    drop();
+    EXPECT_EQ(sounds, 2);
 }
 
 TEST_F(RangeTest, CrouchTogglesOnlyWithHeadRoom) {

@@ -49,6 +49,18 @@ TEST_F(RangeTest, MovingTheSlidersAppliesAndLabels) {
     EXPECT_EQ(range.prefs().getInt(PrefKeys::TouchChange), 1);
 }
 
+// A store with the "chosen" markers but without the values (written elsewhere) reads the defaults,
+// not the absent keys' 0, which would leave the player unable to walk or look.
+TEST(PlayerSettings, MarkersWithoutStoredValuesReadTheDefaults) {
+    Range range;
+    range.prefs().setInt(PrefKeys::SettingChange, 1);
+    range.prefs().setInt(PrefKeys::TouchChange, 1);
+    range.load();
+    EXPECT_EQ(range.pc().normalspeed, PrefDefaults::PlayerMove_Speed);
+    EXPECT_EQ(range.yaw().normalSens, PrefDefaults::TouchSens);
+    EXPECT_FALSE(range.prefs().hasKey(PrefKeys::PlayerMove_Speed)) << "nothing is written for the player";
+}
+
 // A stored value is overwritten with the default on every creation until the player has applied
 // a value once; from then on it survives.
 TEST(PlayerSettings, StoredValuesAreRewrittenUntilApplied) {

@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs_service.h"
 #include "engine/prefs/prefs_store.h"
-#include "prefs/prefs_test_util.h"
+#include "support/prefs_test_util.h"
 
 namespace {
 
@@ -101,6 +103,41 @@ TEST(PrefsDurability, CheckpointMovesTheLogIntoTheFileAndTruncatesIt) {
     EXPECT_TRUE(store->checkpoint());
     EXPECT_TRUE(store->checkpoint());  // nothing new: still fine
     EXPECT_EQ(prefs_test::fileSize(path + "-wal"), 0);
+}
+
+// The service syncs the store at each scene load, when the application is paused and at exit: from
+// then on the database file alone holds what was written, as it must after a power loss.
+TEST(PrefsDurability, TheServiceSyncsAtSceneLoadsPauseAndExit) {
+    ScratchDir dir;
+    const std::string path = dir.file("prefs.sqlite3");
+    auto fileAloneHolds = [&](const std::string& k) {
+        const std::string copy = dir.file("copy.sqlite3");
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(path, copy);
+        return rawQuery(copy, "SELECT count(*) FROM prefs WHERE key = '" + k + "'") == std::vector<std::string>{"1"};
+    };
+    {
+        fl::World w;
+        fl::PrefsStore& store = w.addService<fl::PrefsService>(path).store();
+        w.registerScene(0, "Empty", [](fl::World&) {});
+        w.loadScene(0);
+        w.runFrame(1.0 / 60);  // the fresh file's table reaches the file
+
+        store.setInt("beforeLoad", 1);
+        EXPECT_FALSE(fileAloneHolds("beforeLoad")) << "a write alone stays in the log";
+        w.loadScene(0);
+        w.runFrame(1.0 / 60);
+        EXPECT_EQ(prefs_test::fileSize(path + "-wal"), 0);
+        EXPECT_TRUE(fileAloneHolds("beforeLoad")) << "synced at the scene load";
+
+        store.setInt("beforePause", 1);
+        w.setApplicationPaused(true);
+        EXPECT_TRUE(fileAloneHolds("beforePause")) << "synced at the pause";
+        w.setApplicationPaused(false);
+
+        store.setInt("beforeExit", 1);
+    }
+    EXPECT_TRUE(fileAloneHolds("beforeExit")) << "synced at exit";
 }
 
 // Writes fail at the file layer, as on a full disk or a failing device.

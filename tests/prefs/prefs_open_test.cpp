@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "prefs/prefs_test_util.h"
+#include "support/prefs_test_util.h"
 
 namespace {
 

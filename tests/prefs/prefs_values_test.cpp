@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <variant>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "prefs/prefs_test_util.h"
+#include "support/prefs_test_util.h"
 
 namespace {
 
@@ -172,6 +173,49 @@ TEST_F(PrefsValues, BadInputIsRefusedWithOneErrorAndChangesNothing) {
     EXPECT_EQ(store->getFloat("TouchSens"), 2.f);
     EXPECT_EQ(store->getString("Name"), "Ann");
     EXPECT_FALSE(store->hasKey("NewKey"));
+}
+
+// The readers hold stored numbers to their key's range; the row on disk stays as it was written.
+TEST_F(PrefsValues, ReadersHoldStoredNumbersToTheirKeysRanges) {
+    static constexpr fl::PrefKeyRule rules[] = {
+        {"Speed", PrefType::Float, false, {true, 0.1, 10, 5, true}},  // clamped; not finite reads 5
+        {"Weapon", PrefType::Int, false, {true, 0, 12, 0, false}},    // an index: outside reads 0
+        {"Free", PrefType::Int, false},                              // no range
+        {"Owned", PrefType::String, true},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    store->setFloat("Speed", inf);
+    store->setInt("Weapon", 13);
+    store->setInt("Free", -7);
+    store->setString("Weapon2", "x");  // composed and plain keys do not mix
+    store->setKeyRules(rules);
+    struct Case {
+        float stored;
+        float reads;
+    } speeds[] = {{inf, 5}, {-inf, 5}, {1e38f, 10}, {-1e38f, 0.1f}, {0.05f, 0.1f}, {7.5f, 7.5f}, {10, 10}, {0.1f, 0.1f}};
+    fl::LogCapture log;
+    for (const Case& c : speeds) {
+        store->setFloat("Speed", c.stored);
+        EXPECT_EQ(store->getFloat("Speed"), c.reads) << c.stored;
+        EXPECT_EQ(store->getFloat("Speed"), c.reads) << c.stored;
+    }
+    EXPECT_EQ(log.count(fl::LogLevel::Error), 5) << "one line per stored value outside, not one per read";
+    EXPECT_TRUE(log.contains("'Speed' holds inf, outside 0.1 to 10; it reads as 5"));
+    for (int32_t w : {13, -1, INT32_MAX, INT32_MIN}) {
+        store->setInt("Weapon", w);
+        EXPECT_EQ(store->getInt("Weapon"), 0) << w;
+    }
+    store->setInt("Weapon", 12);
+    EXPECT_EQ(store->getInt("Weapon"), 12);
+    store->setString("Weapon", "Rifle");
+    EXPECT_EQ(store->getInt("Weapon", 3), 0) << "another type reads as the range's replacement, not the caller's";
+    EXPECT_EQ(store->getInt("Free"), -7);
+    EXPECT_EQ(store->getInt("Absent", 4), 4) << "an absent key reads as the caller's fallback";
+    reopen();
+    store->setKeyRules(rules);
+    store->setFloat("Speed", 1e38f);
+    reopen();
+    EXPECT_EQ(store->getFloat("Speed"), 1e38f) << "the row itself is kept as written";
 }
 
 TEST(PrefsMemory, StoreLivesOnlyAsLongAsTheObject) {

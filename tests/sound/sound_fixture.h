@@ -20,7 +20,7 @@
 
 struct SoundWorld : ::testing::Test {
     fl::World world;
-    fl::PrefsService& prefs = world.addService<fl::PrefsService>(":memory:");
+    fl::PrefsService& prefs = world.addService<fl::PrefsService>(":memory:", PrefKeys::all);
     fl::AudioSystem& audio = world.addService<fl::AudioSystem>(false);
     fl::Device& device = world.addService<fl::Device>();
 

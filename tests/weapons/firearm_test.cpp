@@ -195,11 +195,13 @@ TEST_F(RangeFixture, StartingWeaponFollowsTheMode) {
         EXPECT_EQ(activeWeapons(), 1) << c.mode;
         EXPECT_EQ(arsenal().grenade, 10);
     }
+    // A stored number that names no weapon starts weapon 0, after one line naming the key.
     LogCapture log;
     load("Campaign", 99);
     seconds(0.3f);
-    EXPECT_EQ(activeWeapons(), 0);
-    EXPECT_TRUE(log.contains("no weapon 99"));
+    EXPECT_EQ(activeWeapons(), 1);
+    EXPECT_TRUE(weapon(0).activeSelf());
+    EXPECT_TRUE(log.contains("'Weapon' holds 99"));
 }
 
 TEST_F(RangeFixture, SwitchingToTheActiveWeaponRunsItsReadyStepAgain) {

@@ -1,6 +1,8 @@
 // The weapons' pure arithmetic: refills, reload wishes, hit resolution order, start weapons, drops.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/weapons/WeaponCore.h"
 #include "game/weapons/WeaponRoster.h"
 
@@ -51,9 +53,11 @@ TEST(WeaponCore, ZeroSpreadIsTheForwardAxis) {
 }
 
 TEST(WeaponCore, StartingWeaponAndDropPoints) {
-    EXPECT_EQ(startingWeapon("Zombie", 2), 6);
-    EXPECT_EQ(startingWeapon("Campaign", 3), 3);
-    EXPECT_EQ(startingWeapon("TeamDeath", 0), 0);
+    EXPECT_EQ(startingWeapon("Zombie", 2, 13), 6);
+    EXPECT_EQ(startingWeapon("Campaign", 3, 13), 3);
+    EXPECT_EQ(startingWeapon("TeamDeath", 0, 13), 0);
+    for (int stored : {-1, 13, 999999, INT_MAX, INT_MIN})
+        EXPECT_EQ(startingWeapon("Campaign", stored, 13), 0) << "a stored number that names no weapon starts weapon 0";
     EXPECT_EQ(weaponDropPoint(fl::Vec3(1, 2, 3)), fl::Vec3(1, 2.8f, 4));
     EXPECT_EQ(itemDropPoint(fl::Vec3(1, 2, 3)), fl::Vec3(1, 2.9f, 4));
 }

@@ -323,10 +323,10 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) 
 void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float renderScale, int samples) {
     stats_ = Stats{};
     if (++frameCount_ % 120 == 0) collectMeshes();  // free the buffers of meshes no one holds
-    outW_ = std::max(1, static_cast<int>(windowSize.x));
-    outH_ = std::max(1, static_cast<int>(windowSize.y));
+    outW_ = std::max(1, saturatingInt(windowSize.x));
+    outH_ = std::max(1, saturatingInt(windowSize.y));
     float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 2.f) : 1.f;
-    int sw = std::max(1, static_cast<int>(std::lround(outW_ * scale))), sh = std::max(1, static_cast<int>(std::lround(outH_ * scale)));
+    int sw = std::max(1, saturatingInt(std::round(outW_ * scale))), sh = std::max(1, saturatingInt(std::round(outH_ * scale)));
     samples = std::clamp(samples, 0, maxSamples_);
     if (samples == 1) samples = 0;
 

@@ -78,7 +78,7 @@ void drawRadial(ImDrawList& l, const UiQuad& q, const Image& img, ImU32 col) {
     float amount = img.fillAmount();
     if (amount <= 0) return;
     const float dir = img.fillClockwise ? 1.f : -1.f;
-    const int steps = std::max(2, static_cast<int>(std::ceil(48 * amount * sweep / (2 * kPi))));
+    const int steps = std::clamp(saturatingInt(std::ceil(48 * amount * sweep / (2 * kPi))), 2, 48);
     Vec2 c = at(q, pivot.x, pivot.y);
     Vec2 prevUv = exitPoint(pivot, start);
     for (int i = 1; i <= steps; ++i) {

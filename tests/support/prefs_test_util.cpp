@@ -1,4 +1,4 @@
-#include "prefs/prefs_test_util.h"
+#include "support/prefs_test_util.h"
 
 #include <gtest/gtest.h>
 
