@@ -12,7 +12,9 @@
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
+#include "content/scenes/zombie_yard_scene.h"
 #include "content/weapons/weapon_content.h"
+#include "content/zombies/zombie_content.h"
 #include "engine/core/world.h"
 
 namespace content {
@@ -28,6 +30,7 @@ void registerScenes(fl::World& world) {
     world.registerScene(kUiDemoSceneIndex, "UiDemo", buildUiDemoScene);
     world.registerScene(kShowcaseSceneIndex, "Showcase", buildShowcaseScene);
     world.registerScene(kFigureGallerySceneIndex, "FigureGallery", buildFigureGalleryScene);
+    world.registerScene(kZombieYardSceneIndex, "ZombieYard", buildZombieYardScene);
     world.setDropScene(kMenuSceneIndex);
 }
 
@@ -51,6 +54,7 @@ void registerTemplates(fl::World& world) {
     effects::registerEffectTemplates(world);
     registerHudTemplates(world);
     registerEnemyTemplates(world);
+    registerZombieTemplates(world);
 }
 
 }  // namespace content

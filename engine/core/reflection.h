@@ -95,6 +95,23 @@ public:
         return *this;
     }
 
+    // A field of a record the component holds, named with a dot:
+    // r.field("ZombieHealthStats.CurrentHealth", &T::ZombieHealthStats, &RotwalkZombieHealth::CurrentHealth).
+    template <class Rec, class F>
+    Reflector& field(std::string_view name, Rec T::*record, F Rec::*member) {
+        static_assert(TextConvertible<F>, "a reflected field needs a text form");
+        info_.fields.push_back(FieldInfo{
+            std::string(name),
+            [record, member](const Component& c) { return TextCodec<F>::toText(static_cast<const T&>(c).*record.*member); },
+            [record, member](Component& c, std::string_view text) {
+                auto v = TextCodec<F>::fromText(text);
+                if (!v) return false;
+                static_cast<T&>(c).*record.*member = *v;
+                return true;
+            }});
+        return *this;
+    }
+
     template <class R>
     Reflector& op(std::string_view name, R (T::*method)()) {
         info_.ops.push_back(OpInfo{std::string(name), false, [method, name = std::string(name)](Component& c, const Value&) {

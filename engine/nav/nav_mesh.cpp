@@ -415,6 +415,11 @@ bool NavMesh::buildTile(int tx, int ty) {
     p.tileLayer = 0;
     dtVcopy(p.bmin, w.pmesh->bmin);
     dtVcopy(p.bmax, w.pmesh->bmax);
+    // Recast puts a surface's voxel tops up to a cell above it (a whole cell for a flat one laid on
+    // a cell boundary); down by half a cell, the mesh lies within half a cell of the ground.
+    p.bmin[1] -= cfg.ch * 0.5f;
+    p.bmax[1] -= cfg.ch * 0.5f;
+    for (int i = 0; i < w.dmesh->nverts; ++i) w.dmesh->verts[i * 3 + 1] -= cfg.ch * 0.5f;
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
@@ -521,10 +526,12 @@ int NavMesh::rebuildChangedTiles() {
     return n;
 }
 
+// An end inside an obstacle, or just beyond its carve (where the mesh put the end while the obstacle
+// stood), closes the link.
 bool NavMesh::linkBlocked(const NavLinkDesc& l) const {
+    const float grow = 2 * settings_.agentRadius + 0.1f;
     for (const Obstacle& o : obstacles_)
-        if (o.live && (insideBox(o.box, l.start, settings_.agentRadius) || insideBox(o.box, l.end, settings_.agentRadius)))
-            return true;
+        if (o.live && (insideBox(o.box, l.start, grow) || insideBox(o.box, l.end, grow))) return true;
     return false;
 }
 

@@ -25,11 +25,15 @@ inline constexpr int Sensor = 12;
 inline constexpr int HitBox = 14;
 inline constexpr int Food = 15;
 inline constexpr int AwarenessTrigger = 16;
+// Level geometry that blocks sight (walls, buildings): the zombies' line-of-sight layer.
+inline constexpr int Walls = 17;
+// A soldier's body capsule, which zombies see and attack (its hit boxes stay on HitBox).
+inline constexpr int Soldier = 18;
 
 inline constexpr fl::LayerName rows[] = {
     {Player, "Player"}, {WeaponView, "WeaponView"},   {Projectile, "Projectile"}, {Destination, "Destination"},
     {Sensor, "Sensor"}, {HitBox, "HitBox"},           {Food, "Food"},
-    {AwarenessTrigger, "AwarenessTrigger"},
+    {AwarenessTrigger, "AwarenessTrigger"}, {Walls, "Walls"},       {Soldier, "Soldier"},
 };
 
 // Every named layer, the game's and the engine's: fl::layerMask({"HitBox"}, Layers::names).

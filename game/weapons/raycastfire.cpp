@@ -5,6 +5,7 @@
 #include "game/actors/SoldierHitBox.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 #include "game/hud/InGameProperties.h"
 
 void raycastfire::reflect(fl::Reflector<raycastfire>& r) {
@@ -86,14 +87,16 @@ void raycastfire::firebullet() {
     fl::GameObject& target = *hit.gameObject;
     auto* hitBox = target.getComponent<SoldierHitBox>();
     auto* bomb = target.getComponent<explosive>();
+    auto* zombie = target.getComponent<RotwalkZombieStateManager>();
     weaponcore::ShotOutcome outcome = weaponcore::resolveShot(
-        weaponcore::ShotFacts{target.tag, target.name, hitBox != nullptr, bomb != nullptr, false});
+        weaponcore::ShotFacts{target.tag, target.name, hitBox != nullptr, bomb != nullptr, zombie != nullptr});
 
     // Handles, since a "Damage" receiver may destroy what was hit (its end of frame comes later, but
     // the receivers run arbitrary code).
     fl::Handle<fl::Collider> struck(hit.collider);
     fl::Handle<SoldierHitBox> box(hitBox);
     fl::Handle<explosive> barrel(bomb);
+    fl::Handle<RotwalkZombieStateManager> undead(zombie);
     switch (outcome.kind) {
         case weaponcore::ShotKind::Surface: placeImpact(outcome.impact, hit); break;
         case weaponcore::ShotKind::SoldierHitBox:
@@ -108,6 +111,8 @@ void raycastfire::firebullet() {
             if (barrel) barrel->Damage(damage);
             break;
         case weaponcore::ShotKind::Zombie:
+            if (undead) undead->ZombieHealthStats.onDamage(damage);
+            break;
         case weaponcore::ShotKind::Nothing: break;
     }
     // A shot that killed a figure which went limp pushes the limb it struck, now a ragdoll's body.

@@ -8,7 +8,9 @@
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
+#include "engine/core/log.h"
 #include "game/core/Surfaces.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 #include "game/weapons/raycastfire.h"
 
 using namespace fl;
@@ -203,6 +205,27 @@ TEST_F(HitscanFixture, MeleeUsesFixedValuesAndHurtsOnlyDamageReceivers) {
     rays->fireMelee();
     EXPECT_EQ(count("ImpactBlood(Clone)"), 1u);
     (void)flesh;
+}
+
+}  // namespace
+
+namespace {
+
+// A shot that strikes a zombie reaches its health record; a tagged surface only gets the impact.
+TEST_F(HitscanFixture, AShotOnAZombieReachesItsHealthRecord) {
+    rays->inaccuracy = 0;
+    rays->damage = 12;
+    GameObject& zombie = wall("Untagged", 5, Vec3(1, 2, 0.5f));
+    LogCapture quiet;  // a bare zombie: no animator, no agent
+    RotwalkZombieStateManager& z = zombie.addComponent<RotwalkZombieStateManager>();
+    z.ZombieHealthStats.CurrentHealth = 50;
+    EXPECT_EQ(zombie.tag, "RotwalkZombie");
+    rays->firebullet();
+    EXPECT_EQ(z.ZombieHealthStats.CurrentHealth, 38.f);
+    EXPECT_EQ(count("ImpactNormal(Clone)"), 0u);
+    zombie.tag = "flesh";
+    rays->firebullet();
+    EXPECT_EQ(z.ZombieHealthStats.CurrentHealth, 38.f);
 }
 
 }  // namespace
