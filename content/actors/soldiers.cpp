@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
+#include "game/actors/SoldierAI.h"
 #include "game/actors/SoldierBrain.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
@@ -93,9 +94,18 @@ SoldierBrain& buildSoldier(World& w, GameObject& root, Team team, int enemyType)
     bool friendly = team == Team::Friendly;
     SoldierFigure s = buildSoldierFigure(w, root, team, friendly ? 1 : enemyType);
     if (friendly) {
-        // The player's own side: its shots only bleed on them, and zombies go for them.
+        // The player's own side: its shots only bleed on them. Zombies see and attack them through a
+        // body capsule on the soldiers' layer (a trigger, so shots still find the hit boxes inside)
+        // and the zombie-facing view of their health.
         root.tag = "ShooterAI";
         for (GameObject* box : s.figure.hitBoxes) box->tag = "flesh";
+        root.setLayer(Layers::Soldier);
+        CapsuleCollider& body = root.addComponent<CapsuleCollider>();
+        body.isTrigger = true;
+        body.radius = 0.32f;
+        body.height = 1.8f;
+        body.center = Vec3(0, 0.9f, 0);
+        root.addComponent<SoldierAI>();
     }
     Animator& anim = animateHumanoid(s.figure, soldierController());
     anim.applyRootMotion = false;

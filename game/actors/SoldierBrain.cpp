@@ -47,6 +47,7 @@ void SoldierBrain::reflect(Reflector<SoldierBrain>& r) {
     r.field("enemyType", &SoldierBrain::enemyType)
         .field("friendly", &SoldierBrain::friendly)
         .field("holdPost", &SoldierBrain::holdPost)
+        .field("holdFire", &SoldierBrain::holdFire)
         .field("state", &SoldierBrain::state)
         .field("ammo", &SoldierBrain::ammo)
         .field("reloading", &SoldierBrain::reloading)
@@ -576,7 +577,7 @@ void SoldierBrain::gun(float now) {
     Vec3 d = aimAt_ - transform().position();
     d.y = 0;
     bool facing = glm::dot(d, d) > 1e-4f && std::fabs(deltaAngle(transform().eulerAngles().y, yawOf(d))) < 20;
-    bool ready = orders_.fire && senses_.seesTarget && facing && ammo > 0 && state_ != mind::State::Flinch;
+    bool ready = orders_.fire && !holdFire && senses_.seesTarget && facing && ammo > 0 && state_ != mind::State::Flinch;
     int burst = random().range(p.burstMin, p.burstMax + 1);
     if (burst_.trigger(now, ready, p, burst)) shoot();
     if (ammo <= 0) startReload();
@@ -656,6 +657,9 @@ void SoldierBrain::died() {
     if (Animator* a = animator_.get()) a->setEnabled(false);
     if (GameObject* f = flash.get())
         if (auto* b = f->getComponent<Billboard>()) b->setEnabled(false);
+    // Zombies and soldiers stop going for the body.
+    if (friendly) gameObject().tag = "Dead";
+    for (Collider* c : gameObject().getComponents<Collider>()) c->setEnabled(false);
     if (auto* doll = gameObject().getComponent<Ragdoll>()) doll->activate(v);
     Handle<SoldierBrain> self(this);
     if (onDeath) onDeath(*this);

@@ -55,6 +55,7 @@ public:
     fl::Vec3 escortOffset{0.f};
     fl::Handle<fl::GameObject> muzzle;  // where its shots leave; empty: unarmed
     fl::Handle<fl::GameObject> flash;   // the muzzle flash, shown for a moment per shot
+    bool holdFire = false;   // sees, moves and takes cover but does not shoot (scripted scenes)
     std::string shotSound = "rifle_shot";
     std::string tracer = "Tracer";      // template of the visible shot
 

@@ -1,8 +1,7 @@
 #pragma once
 // What soldiers know of zombies: which objects are live zombies, how fast they move, and how a shot
 // hurts one. Zombies are the objects tagged "RotwalkZombie" whose state manager is not in its Die
-// state; a shot reaches a zombie's health the way the player's does, through the state manager's
-// onDamage operation.
+// state; a shot reaches a zombie's health the way the player's does, through the state manager.
 
 #include <vector>
 
