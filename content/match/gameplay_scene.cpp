@@ -76,6 +76,8 @@ void applyEnvironmentLook(World& w, const EnvironmentLook& look) {
         r->skyHorizonColor = look.skyHorizon;
         r->skyGroundColor = look.skyGround;
         r->ambientLight = look.ambient;
+        r->ambientGroundColor = look.ambientGround;
+        r->skybox.setFloat("_CloudCover", look.cloudCover);
         r->fog = look.fog;
         r->fogColor = look.fogColor;
         r->fogDensity = look.fogDensity;

@@ -89,12 +89,20 @@ void Camera::reflect(Reflector<Camera>& r) {
 
 // ---- Light ----
 
+bool Light::lightsLayer(int layer) const {
+    if (layer < 0 || layer > 31) return false;
+    return (static_cast<uint32_t>(cullingMask) >> layer) & 1u;
+}
+
 void Light::reflect(Reflector<Light>& r) {
     r.field("type", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
-        .field("spotAngle", &Light::spotAngle);
+        .field("spotAngle", &Light::spotAngle)
+        .field("innerSpotAngle", &Light::innerSpotAngle)
+        .field("cullingMask", &Light::cullingMask)
+        .field("shadows", &Light::shadows);
 }
 
 // ---- Mesh renderer ----

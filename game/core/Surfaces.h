@@ -51,17 +51,19 @@ struct Surface {
 };
 
 // In the order a shot tests them: the first surface whose tag matches the hit object's wins.
+// Looks: colour as seen, roughness, metalness, the pattern that breaks it up, and its scale.
+using P = fl::SurfacePattern;
 inline constexpr std::array<Surface, 10> kSurfaces = {{
-    {"Untagged", Impact::normal, {{0.8f, 0.8f, 0.75f, 1.f}}},
-    {"concrete", Impact::concrete, {{0.6f, 0.6f, 0.6f, 1.f}}},
-    {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}}},
-    {"metal", Impact::metal, {{0.45f, 0.5f, 0.58f, 1.f}}},
-    {"wood", Impact::wood, {{0.55f, 0.38f, 0.2f, 1.f}}},
-    {"water", Impact::water, {{0.2f, 0.4f, 0.75f, 0.7f}}},
-    {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.35f}}},
-    {"flesh", Impact::blood, {{0.75f, 0.45f, 0.4f, 1.f}}},
-    {"sand", Impact::normal, {{0.55f, 0.45f, 0.3f, 1.f}}},
-    {"snow", Impact::normal, {{0.85f, 0.87f, 0.9f, 1.f}}},
+    {"Untagged", Impact::normal, {{0.78f, 0.76f, 0.72f, 1.f}, 0.85f, 0.f, P::Concrete, 0.6f}},  // plaster
+    {"concrete", Impact::concrete, {{0.62f, 0.61f, 0.59f, 1.f}, 0.9f, 0.f, P::Concrete, 1.f}},
+    {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}, 0.6f, 0.f, P::PaintedMetal, 1.f}},
+    {"metal", Impact::metal, {{0.56f, 0.58f, 0.62f, 1.f}, 0.4f, 0.85f, P::Metal, 1.f}},
+    {"wood", Impact::wood, {{0.62f, 0.45f, 0.28f, 1.f}, 0.8f, 0.f, P::Wood, 1.f}},
+    {"water", Impact::water, {{0.2f, 0.4f, 0.55f, 0.7f}, 0.05f, 0.f, P::None, 1.f}},
+    {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.3f}, 0.05f, 0.2f, P::None, 1.f}},
+    {"flesh", Impact::blood, {{0.75f, 0.52f, 0.45f, 1.f}, 0.7f, 0.f, P::Skin, 1.f}},
+    {"sand", Impact::normal, {{0.76f, 0.64f, 0.45f, 1.f}, 0.95f, 0.f, P::Sand, 1.f}},
+    {"snow", Impact::normal, {{0.9f, 0.92f, 0.95f, 1.f}, 0.7f, 0.f, P::Snow, 1.f}},
 }};
 
 // ---- Lookups ----

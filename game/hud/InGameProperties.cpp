@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
+#include "game/core/Cash.h"
 #include "game/core/StoredCounters.h"
 #include "game/match/LevelsController.h"
 #include "game/player/percentlabel.h"
@@ -32,13 +33,8 @@ void setTexts(const std::vector<Handle<Text>>& texts, int value) {
         if (Text* t = h.get()) t->text = std::to_string(value);
 }
 
-// A stored on/off switch: 0 or 1. Anything else is bad data; it reads as on (as any non-zero
-// value does), with one line.
-bool storedSwitch(const PrefsStore& prefs, std::string_view key) {
-    const int v = prefs.getInt(key);
-    if (v != 0 && v != 1) logWarning("hud", str("stored \"", key, "\" is ", v, " (0 or 1 expected); using on"));
-    return v != 0;
-}
+// A stored on/off switch (the store holds it to 0 or 1 and reports anything else).
+bool storedSwitch(const PrefsStore& prefs, std::string_view key) { return prefs.getInt(key) != 0; }
 
 }  // namespace
 
@@ -224,7 +220,7 @@ void InGameProperties::popCash(int amount) {
 }
 
 void InGameProperties::HeadShotEvent() {
-    totalHeadShot = saturatingAdd(totalHeadShot, 1);
+    totalHeadShot += 1;
     setTexts(headShot, totalHeadShot);
     headShotCash = totalHeadShot * 100;
     if (SoundController* sound = SoundController::instance(world())) sound->playFromPool(AudioType::HeadShot);
@@ -236,7 +232,7 @@ void InGameProperties::HeadShotEvent() {
 void InGameProperties::BodyShotEvent() {
     PrefsStore* prefs = prefsOf(world());
     if (isBodyShot) {
-        totalBodyShot = saturatingAdd(totalBodyShot, 1);
+        totalBodyShot += 1;
         if (prefs) addToStoredInt(*prefs, PrefKeys::BodyShot, 1);
         setTexts(bodyShot, totalBodyShot);
         bodyShotCash = totalBodyShot * 50;
@@ -245,7 +241,7 @@ void InGameProperties::BodyShotEvent() {
         popCash(50);
     }
     // A kill whose last hit was to the head counts here too, but its cash came with the head hits.
-    bodyShotIndex = saturatingAdd(bodyShotIndex, 1);
+    bodyShotIndex += 1;
     if (prefs) addToStoredInt(*prefs, PrefKeys::totalKill, 1);
     if (Text* t = currentKill.get()) t->text = std::to_string(bodyShotIndex);
 }
@@ -253,11 +249,11 @@ void InGameProperties::BodyShotEvent() {
 // ---- Kill reward ----
 
 void InGameProperties::Stats() {
-    killRewardIndex = saturatingAdd(saturatingAdd(headShotCash, bodyShotCash), 500);
+    killRewardIndex = Cash::saturatingAdd(Cash::saturatingAdd(headShotCash, bodyShotCash), 500);
     setTexts(killReward, killRewardIndex);
     if (LevelsController* levels = LevelsController::Instance(world()))
-        if (Text* t = levels->doubleCash.get()) t->text = std::to_string(saturatingAdd(killRewardIndex, killRewardIndex));
-    if (PrefsStore* prefs = prefsOf(world())) addToStoredInt(*prefs, PrefKeys::Cash, killRewardIndex);
+        if (Text* t = levels->doubleCash.get()) t->text = std::to_string(Cash::saturatingAdd(killRewardIndex, killRewardIndex));
+    if (PrefsStore* prefs = prefsOf(world())) Cash::add(*prefs, killRewardIndex);
 }
 
 void InGameProperties::GetDoubleCash() {
@@ -267,8 +263,8 @@ void InGameProperties::GetDoubleCash() {
 }
 
 void InGameProperties::DoubleRewards() {
-    doubleReward = saturatingAdd(killRewardIndex, killRewardIndex);
-    if (PrefsStore* prefs = prefsOf(world())) addToStoredInt(*prefs, PrefKeys::Cash, killRewardIndex);
+    doubleReward = Cash::saturatingAdd(killRewardIndex, killRewardIndex);
+    if (PrefsStore* prefs = prefsOf(world())) Cash::add(*prefs, killRewardIndex);
     if (!killReward.empty())
         if (Text* t = killReward.front().get()) t->text = std::to_string(doubleReward);
     rewardOnLevelComplete = false;
@@ -409,15 +405,12 @@ void InGameProperties::MusicVoluneOff() {
 void InGameProperties::GraphicsQualityStatus() {
     PrefsStore* prefs = prefsOf(world());
     if (!prefs) return;
-    switch (const int q = prefs->getInt(PrefKeys::Quality)) {
+    // A missing key reads 0, and the store reads a value outside 0-2 as 0 too (with one line).
+    switch (prefs->getInt(PrefKeys::Quality)) {
         case 0: QualityLow(); break;
         case 1: QualityMedium(); break;
         case 2: QualityHard(); break;
-        default:
-            // Bad data: the in-game default, as for a missing key.
-            logWarning("hud", str("stored \"Quality\" is ", q, " (0 to 2 expected); using low"));
-            QualityLow();
-            break;
+        default: break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/graphic.h"
@@ -80,6 +81,18 @@ void GameManager::start() {
     EnableReference(kGameplayPanel);
     if (zombieMode_) currentLevel = match::clampLevel(*m, prefs->getInt(PrefKeys::LevelZombie));
     if (Text* number = levelNumber.get()) number->text = std::to_string(currentLevel);
+}
+
+void GameManager::update() {
+    Input* input = world().service<Input>();
+    if (!input || !input->getKeyDown(Key::P) || resultDecided_) return;
+    if (showing(kGameplayPanel)) Pause();
+    else if (showing(kPausePanel)) Resume();
+}
+
+bool GameManager::showing(int panel) const {
+    return panel < static_cast<int>(Reference.size()) && Reference[static_cast<size_t>(panel)].get() &&
+           Reference[static_cast<size_t>(panel)]->activeSelf();
 }
 
 void GameManager::lateUpdate() {

@@ -65,6 +65,7 @@ public:
 
     // ---- lifecycle ----
     void start() override;      // the opening sequence
+    void update() override;     // the keyboard's pause key (P) pauses and resumes
     void lateUpdate() override;  // the turning sky
     static void reflect(fl::Reflector<GameManager>& r);
 
@@ -79,6 +80,8 @@ private:
     void payReward();
     void pauseMusic();
     void playSound(AudioType type);
+
+    bool showing(int panel) const;
 
     bool resultDecided_ = false;
     bool zombieMode_ = false;

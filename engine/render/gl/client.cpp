@@ -56,7 +56,7 @@ struct Client::Impl {
     Uint64 lastCounter = 0;
 
     // Per-phase times of the last frame, milliseconds (measured precisely only while benchmarking).
-    double simMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
+    double simMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
     bool timing = false;
 
     Impl(World& w, Console& c) : world(w), console(c) {}
@@ -84,7 +84,7 @@ struct Client::Impl {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own targets
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene draws straight into the window when it can
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         fullscreen = o.fullscreen;
@@ -292,14 +292,17 @@ struct Client::Impl {
 
     // ---- Drawing ----
 
-    void draw() {
+    // Draws the frame; `swap` shows it (a screenshot reads it back first and lets the next frame show).
+    void draw(bool swap = true) {
         const Vec2 size = drawableSize();
         auto t0 = std::chrono::steady_clock::now();
         const QualitySettings* q = world.service<QualitySettings>();
         QualityLevel level = q ? q->current() : QualityLevel{};
+        renderer.setTiming(timing);
         renderer.drawScene(buildRenderFrame(world, size), size, level.renderScale, level.antiAliasing);
         if (timing) glFinish();
-        sceneMs = msSince(t0);
+        shadowMs = renderer.stats().shadowMs;
+        sceneMs = msSince(t0) - shadowMs;
 
         auto t1 = std::chrono::steady_clock::now();
         ImGui_ImplOpenGL3_NewFrame();
@@ -314,8 +317,7 @@ struct Client::Impl {
         uiMs = msSince(t1);
 
         auto t2 = std::chrono::steady_clock::now();
-        renderer.present();
-        SDL_GL_SwapWindow(window);
+        if (swap) SDL_GL_SwapWindow(window);
         if (timing) glFinish();
         presentMs = msSince(t2);
         renderer.checkErrors("the frame");
@@ -335,7 +337,8 @@ struct Client::Impl {
     // ---- Screenshot and commands ----
 
     bool screenshot(const std::string& path) {
-        if (!drawnOnce) draw();
+        // The shown frame is gone once the buffers swapped: draw it again, unchanged, and read that.
+        draw(false);
         return writePng(path, renderer.readOutput());
     }
 
@@ -376,11 +379,11 @@ struct Client::Impl {
     int bench(int frames) {
         for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
         timing = true;
-        double sim = 0, scene = 0, ui = 0, present = 0;
+        double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0;
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames && !quit; ++i) {
             frame(console.frameTime);
-            sim += simMs, scene += sceneMs, ui += uiMs, present += presentMs;
+            sim += simMs, shadows += shadowMs, scene += sceneMs, ui += uiMs, present += presentMs;
         }
         double total = msSince(t0);
         timing = false;
@@ -391,7 +394,8 @@ struct Client::Impl {
         std::cout << "bench: " << frames << " frames at " << int(s.x) << "x" << int(s.y) << ", quality "
                   << (q ? q->current().name : "default") << ", " << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << "\n"
                   << "bench: " << frames * 1000.0 / total << " fps (" << total / frames << " ms a frame)\n"
-                  << "bench: simulation " << sim / frames << " ms, scene " << scene / frames << " ms, UI " << ui / frames
+                  << "bench: simulation " << sim / frames << " ms, shadows " << shadows / frames << " ms, scene " << scene / frames
+                  << " ms, UI " << ui / frames
                   << " ms, present " << present / frames << " ms\n"
                   << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles\n"
                   << std::flush;
