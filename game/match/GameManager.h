@@ -13,6 +13,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "game/ads/AdsLocation.h"
 #include "game/core/AudioType.h"
 
 namespace fl {
@@ -78,6 +79,9 @@ private:
     const match::ModeInfo* mode() const;
     void setShown(const fl::Handle<fl::GameObject>& object, bool shown);
     void payReward();
+    // The ads' gameplay flag and the banner, at the opening.
+    void startAds();
+    void showInterstitial(AdsLocation placement);
     void pauseMusic();
     void playSound(AudioType type);
 
