@@ -146,6 +146,8 @@ struct Client::Impl {
         sinkInstalled = true;
 
         if (AudioSystem* as = world.service<AudioSystem>()) audio.open(as->mixer(), 48000);
+        // Sharing puts the message on the desktop's clipboard.
+        if (Device* d = deviceOf(world)) d->setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
         touchRoot = &buildTouchControls(world, o.touch);
         touchSeen = o.touch;
         SDL_StartTextInput();
@@ -156,6 +158,7 @@ struct Client::Impl {
 
     void close() {
         audio.close();
+        if (Device* d = deviceOf(world)) d->setClipboardWriter({});
         if (sinkInstalled) Log::setSink(previousSink);
         sinkInstalled = false;
         if (imguiReady) {
