@@ -52,10 +52,6 @@ ClipLibrary* clipsOf(World& w) {
     return audio ? &audio->clips() : nullptr;
 }
 
-AudioClipPtr clip(World& w, std::string_view name) {
-    ClipLibrary* c = clipsOf(w);
-    return c && c->has(name) ? c->get(name) : nullptr;
-}
 
 AudioSource& quietSource(GameObject& o) {
     AudioSource& s = o.addComponent<AudioSource>();
@@ -102,7 +98,7 @@ void shellTemplate(World& w, const std::string& name, Vec3 size) {
         s.myAudioSource = &quietSource(root);
         s.desiredmask = layerBit(kIgnoreRaycastLayer);  // once it lands, shots pass through it
         for (int i = 1; i <= 3; ++i)
-            if (auto c = clip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
+            if (auto c = weaponClip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
     });
 }
 
