@@ -1,8 +1,8 @@
 #pragma once
 // PilotMap: what the autopilot knows of a map, as a player who has played it knows it: the walkable
 // ground (the navigation mesh, sampled into points a few metres apart), the ladders, where it has
-// looked lately, and from that where to go next, how to get there (walking, up or down a ladder,
-// or dropping off an edge) and where to take cover from the enemies it knows of.
+// looked lately, and from that where to go next, how to get there (walking, up or down a ladder)
+// and where to take cover from the enemies it knows of.
 //
 // Sections: the queries it asks of the world (PilotWorld) · routes · the map (points, ladders,
 // looking, exploring, cover).
@@ -60,10 +60,9 @@ struct Ladder {
 };
 
 struct RouteLeg {
-    enum class Kind { Walk, ClimbUp, ClimbDown, Drop };
+    enum class Kind { Walk, ClimbUp, ClimbDown };
     Kind kind = Kind::Walk;
-    std::vector<fl::Vec3> corners;  // Walk: the path; ClimbUp/ClimbDown: the point to reach first;
-                                    // Drop: the edge, then a point beyond it
+    std::vector<fl::Vec3> corners;  // Walk: the path; ClimbUp/ClimbDown: where the climb ends
     int ladder = -1;
 };
 
@@ -100,12 +99,13 @@ public:
     void forgetSeen();  // everything counts as unseen again
     void avoid(fl::Vec3 goal, float until);
 
-    // Exploring: the reachable point not seen for `staleAfter` seconds nearest to walk to from
-    // `from`, or none when every such point was seen lately.
-    std::optional<fl::Vec3> nextToExplore(const PilotWorld& w, fl::Vec3 from, float now, float staleAfter) const;
+    // Exploring: a reachable point not seen for `staleAfter` seconds, near `from` and amid unseen
+    // ground (a wide unseen stretch outweighs a corner near by), or none when all was seen lately.
+    // Points it finds it cannot reach are left out for ten minutes.
+    std::optional<fl::Vec3> nextToExplore(const PilotWorld& w, fl::Vec3 from, float now, float staleAfter);
 
     // The way from `from` to `to`: walking when the mesh joins them, else by one ladder up or down,
-    // else by dropping off an edge toward a lower goal, else as near as the mesh goes.
+    // else as near as the mesh goes.
     Route route(const PilotWorld& w, fl::Vec3 from, fl::Vec3 to) const;
 
     // Cover: the nearest point within `radius` (by walking) that no threat's eye sees standing
@@ -113,6 +113,10 @@ public:
     // near hides from every threat.
     std::optional<fl::Vec3> cover(const PilotWorld& w, fl::Vec3 from, const std::vector<fl::Vec3>& threatEyes,
                                   float radius, bool& crouch) const;
+
+    // A place to see `target` from: the nearest point within `radius` (by walking) with a clear
+    // line from standing eye height to it. None when no such point is near.
+    std::optional<fl::Vec3> vantage(const PilotWorld& w, fl::Vec3 from, fl::Vec3 target, float radius) const;
 
 private:
     std::vector<Point> points_;

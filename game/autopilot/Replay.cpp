@@ -75,15 +75,21 @@ std::string floatText(float v) {
     return std::string(buf, ec == std::errc() ? end : buf);
 }
 
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
 template <class T>
 bool readNumber(std::string_view s, T& v) {
-    s = fl::trim(s);
+    s = trimmed(s);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
 bool readHash(std::string_view s, uint64_t& v) {
-    s = fl::trim(s);
+    s = trimmed(s);
     if (s.size() != 16) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
     return ec == std::errc() && end == s.data() + s.size();
