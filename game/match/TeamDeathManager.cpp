@@ -1,6 +1,7 @@
 #include "game/match/TeamDeathManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -90,6 +91,7 @@ void TeamDeathManager::start() {
         if (t) t->setEnabled(false);
         return;
     }
+    startedAt_ = time().timePrecise();
     for (const auto& o : controllers) setShown(o, false);
     for (const auto& o : enableObjects) setShown(o, true);
     if (t) t->setEnabled(true);
@@ -247,6 +249,8 @@ void TeamDeathManager::begin(tdm::Outcome outcome) {
     // during it, changes nothing.
     if (matchOver_ || outcome == tdm::Outcome::None) return;
     matchOver_ = true;
+    won_ = outcome == tdm::Outcome::Victory;
+    endedAt_ = time().timePrecise();
     if (Timer* t = clock()) t->setEnabled(false);  // the clock stops where the match ended
     if (GameManager* match = GameManager::Instance(world())) match->ResultShownElsewhere();
     startCoroutine(outcome == tdm::Outcome::Victory ? victorySequence() : defeatSequence());
@@ -283,11 +287,24 @@ Task TeamDeathManager::defeatSequence() {
 
 void TeamDeathManager::endOfMatch(bool won) {
     time().setTimeScale(0);
+    resultShown_ = true;
     if (AdsController* ads = AdsController::Instance(world())) {
         ads->AdLocation(won ? AdsLocation::Interstitial_LevelComplete : AdsLocation::Interstitial_LevelFail);
         ads->Show_InterstitialMain();
     }
     report(won ? "TdmComplete" : "TdmFail");
+}
+
+std::string TeamDeathManager::resultLine() const {
+    const PrefsStore* prefs = prefsOf(world());
+    const std::string map = prefs ? prefs->getString(PrefKeys::TDMEnv) : std::string();
+    const double length = (matchOver_ ? endedAt_ : time().timePrecise()) - startedAt_;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", length);
+    const std::string score = str(enemyDeathCount(world()), "-", playerDeathCount(world()));
+    if (!matchOver_) return str("TeamDeath ", map, ": unfinished, score ", score, " after ", seconds, " s");
+    return str("TeamDeath ", map, ": score ", score, ", winner ", won_ ? "player team" : "enemy team", ", reward ",
+               won_ ? tdm::kVictoryReward : 0, ", length ", seconds, " s");
 }
 
 void TeamDeathManager::EnableReference(int index) { showOnlyPanel(reference, index, kLog); }

@@ -76,6 +76,11 @@ public:
     void TimerStats();
     // Whether the victory or defeat sequence has begun; later ends are ignored.
     bool matchOver() const { return matchOver_; }
+    // The sequence has run: the result panel is up and the game is paused on it.
+    bool resultShown() const { return resultShown_; }
+    // One line on the match so far or as it ended: the map, both scores, the winner, the reward paid
+    // and the game seconds from the set-up to the deciding death or the bell.
+    std::string resultLine() const;
     void EnableReference(int index);
 
     // ---- buttons ----
@@ -106,5 +111,8 @@ private:
     static void writeAll(std::vector<fl::Handle<fl::Text>>& texts, const std::string& value);
 
     bool matchOver_ = false;
+    bool won_ = false;
+    bool resultShown_ = false;
+    double startedAt_ = 0, endedAt_ = 0;
     bool enemyTemplateMissingSaid_ = false, friendlyTemplateMissingSaid_ = false;
 };
