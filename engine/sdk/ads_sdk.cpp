@@ -198,13 +198,21 @@ void AdsSdk::initialize(std::function<void()> done) {
 
 // ---- loading ----
 
+std::optional<AdError> AdsSdk::refusal(std::string_view unitId) const {
+    if (unitId.empty()) return AdError{kInvalidRequest, "Invalid request: the ad unit id is empty."};
+    // No ad is requested for a player who has not answered a consent form that was required.
+    const ConsentStatus c = consentStatus_.load();
+    if (c == ConsentStatus::Unknown || c == ConsentStatus::Required)
+        return AdError{kInvalidRequest, "Invalid request: consent has not been obtained."};
+    return std::nullopt;
+}
+
 void AdsSdk::load(AdFormat format, std::string_view unitId, const AdRequest&, LoadCallback done) {
     const AdUnitBehaviour b = config_.unit(unitId);
     const uint64_t id = nextId_++;
-    std::optional<AdError> error;
-    if (unitId.empty()) error = AdError{kInvalidRequest, "Invalid request: the ad unit id is empty."};
-    else if (!networkUp()) error = AdError{kNetworkError, "Network error."};
-    else if (!chance(b.fill)) error = AdError{kNoFill, "No fill."};
+    std::optional<AdError> error = refusal(unitId);
+    if (!error && !networkUp()) error = AdError{kNetworkError, "Network error."};
+    if (!error && !chance(b.fill)) error = AdError{kNoFill, "No fill."};
     if (error) {
         deliver(id, b.latency, [done, error] { done(nullptr, error); });
         return;
@@ -233,10 +241,9 @@ void AdsSdk::loadBanner(BannerView& banner) {
     const AdUnitBehaviour b = config_.unit(banner.unitId());
     const uint64_t generation = ++banner.loadGeneration_;
     banner.loaded_.store(false);
-    std::optional<AdError> error;
-    if (banner.unitId().empty()) error = AdError{kInvalidRequest, "Invalid request: the ad unit id is empty."};
-    else if (!networkUp()) error = AdError{kNetworkError, "Network error."};
-    else if (!chance(b.fill)) error = AdError{kNoFill, "No fill."};
+    std::optional<AdError> error = refusal(banner.unitId());
+    if (!error && !networkUp()) error = AdError{kNetworkError, "Network error."};
+    if (!error && !chance(b.fill)) error = AdError{kNoFill, "No fill."};
     // Events reach the view only while someone still holds it.
     std::weak_ptr<BannerView> weak = banner.weak_from_this();
     if (error) {

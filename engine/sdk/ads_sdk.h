@@ -180,10 +180,8 @@ public:
     AdsSdk(const AdsSdk&) = delete;
     AdsSdk& operator=(const AdsSdk&) = delete;
 
-    const SdkConfig& config() const { return config_; }
     // The client asks the consent form through a dialog; headless runs answer from the config.
     void setInteractive(bool on) { interactive_ = on; }
-    bool interactive() const { return interactive_; }
     bool autoClose() const { return config_.autoClose.value_or(!interactive_); }
 
     // ---- consent ----
@@ -194,6 +192,7 @@ public:
     // Answers whether a consent form is required (or an error).
     void requestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done);
     // Shows the form when one is required and answers once it is answered; at once otherwise.
+    // Until consent is obtained or found not needed, every load is refused.
     void loadAndShowConsentFormIfRequired(ErrorCallback done);
     ConsentStatus consentStatus() const { return consentStatus_.load(); }
     bool consentFormShowing() const { return pendingForm_ != nullptr; }
@@ -244,6 +243,8 @@ private:
     void close();
     void loadBanner(BannerView& banner);
     void bannerShown(BannerView& banner);
+    // Why a load may not be made at all: no unit, or consent not settled.
+    std::optional<AdError> refusal(std::string_view unitId) const;
     bool chance(double p);
     AdValue drawValue();
     bool networkUp() const;

@@ -81,11 +81,6 @@ void AnalyticsSdk::flush() {
     written_.wait(lock, [&] { return stored_ >= target; });
 }
 
-uint64_t AnalyticsSdk::sentCount() const {
-    std::lock_guard lock(mutex_);
-    return sent_;
-}
-
 void AnalyticsSdk::run() {
     std::unique_lock lock(mutex_);
     for (;;) {

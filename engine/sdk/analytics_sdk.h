@@ -42,7 +42,6 @@ public:
     void adImpression(std::string_view unitId, const BannerView& ad);
 
     void flush();
-    uint64_t sentCount() const;
 
 private:
     void send(EventRow row);

@@ -48,7 +48,6 @@ public:
     bool isLoaded() const { return loaded_; }
     bool isShowing() const { return showing_; }
     const std::string& unitInUse() const { return unitInUse_; }
-    const Units& units() const { return units_; }
     BannerView* view() const { return view_.get(); }
 
 private:

@@ -45,13 +45,6 @@ double Dispatcher::now() const {
     return now_;
 }
 
-size_t Dispatcher::pendingEvents() const {
-    std::lock_guard lock(mutex_);
-    size_t n = scheduled_.size();
-    for (const Worker& w : workers_) n += w.queue.size();
-    return n;
-}
-
 void Dispatcher::handOver(double until) {
     // Called with the mutex held.
     bool any = false;

@@ -50,7 +50,6 @@ public:
     void flushAll();
 
     double now() const;
-    size_t pendingEvents() const;
     uint64_t deliveredEvents() const { return delivered_.load(); }
     int threads() const { return static_cast<int>(workers_.size()); }
     bool async() const { return async_; }

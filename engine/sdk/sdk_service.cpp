@@ -11,8 +11,7 @@
 namespace fl::sdk {
 
 SdkService::SdkService(World& world, const SdkConfig& config, const std::string& storePath)
-    : config_(config),
-      store_(std::make_unique<SdkStore>(storePath)),
+    : store_(std::make_unique<SdkStore>(storePath)),
       analytics_(std::make_unique<AnalyticsSdk>(*store_)),
       dispatcher_(std::make_unique<Dispatcher>(config.threads, config.async)),
       appServices_(std::make_unique<AppServicesSdk>(*dispatcher_, config.services)),

@@ -39,7 +39,6 @@ public:
     AppServicesSdk& appServices() { return *appServices_; }
     Dispatcher& dispatcher() { return *dispatcher_; }
     SdkStore& store() { return *store_; }
-    const SdkConfig& config() const { return config_; }
     // Banners that several screens share for the whole run, by name (a banner host's medium
     // rectangle): empty until a host creates it.
     std::shared_ptr<BannerAdView>& sharedBanner(const std::string& name) { return sharedBanners_[name]; }
@@ -50,7 +49,6 @@ public:
 private:
     void ensureOverlay(World& world);
 
-    SdkConfig config_;
     // Declared in the order they may be torn down backwards: the workers stop before the
     // analytics writer, which writes its last events before the store closes.
     std::unique_ptr<SdkStore> store_;

@@ -43,10 +43,7 @@ std::string SdkStore::pathBesidePrefs(const std::string& prefsPath) {
 }
 
 SdkStore::SdkStore(const std::string& path) {
-    if (path != ":memory:" && openAt(path)) {
-        onDisk_ = true;
-        return;
-    }
+    if (path != ":memory:" && openAt(path)) return;
     if (!openAt(":memory:")) logError(kLog, "no SDK store even in memory; analytics events are not kept");
 }
 
@@ -108,13 +105,6 @@ std::vector<EventRow> SdkStore::lastEvents(int count) const {
                                st.column(5)});
     std::reverse(out.begin(), out.end());
     return out;
-}
-
-int64_t SdkStore::eventCount() const {
-    std::lock_guard lock(mutex_);
-    if (!db_) return 0;
-    Statement st(db_, "SELECT COUNT(*) FROM events");
-    return st && sqlite3_step(st.s) == SQLITE_ROW ? sqlite3_column_int64(st.s, 0) : 0;
 }
 
 std::optional<std::string> SdkStore::state(std::string_view key) const {

@@ -42,20 +42,17 @@ public:
     bool append(std::vector<EventRow>& rows);
     // The last `count` events in the order they were sent (count <= 0: all of them).
     std::vector<EventRow> lastEvents(int count) const;
-    int64_t eventCount() const;
 
     std::optional<std::string> state(std::string_view key) const;
     void setState(std::string_view key, std::string_view value);
 
     const std::string& path() const { return path_; }
-    bool onDisk() const { return onDisk_; }
 
 private:
     bool openAt(const std::string& path);
     mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    bool onDisk_ = false;
 };
 
 // One line of `fireline --events`: "12 2026-05-01 10:00:00.250 progression Start Shipment_3 ...".

@@ -138,5 +138,18 @@ TEST(Banners, WithDoNotShowAdsAHostSwitchesItselfOffAndMakesNoBanner) {
     EXPECT_EQ(RectBannerHost::sharedBanner(a.world()), nullptr);
 }
 
+TEST(Banners, WithoutConsentAHostsBannerIsRefusedToo) {
+    AdsWorld a("consent=error");
+    a.loadedController();  // stops at the consent update: no start-up
+    GameObject& o = a.world().createObject("Host");
+    o.addComponent<RectBannerHost>();
+    a.seconds(3);
+    sdk::BannerAdView* shared = RectBannerHost::sharedBanner(a.world());
+    ASSERT_NE(shared, nullptr);  // the host makes its banner, which initialises the SDK itself
+    EXPECT_FALSE(shared->isLoaded());
+    EXPECT_TRUE(a.sdk().ads().visibleBanners().empty());
+    EXPECT_TRUE(a.log().contains("consent has not been obtained"));
+}
+
 }  // namespace
 }  // namespace fl::test

@@ -5,6 +5,7 @@
 
 #include "ads/ads_fixture.h"
 
+#include <iostream>
 #include <thread>
 
 namespace fl::test {
@@ -63,6 +64,8 @@ TEST(AdsStress, EveryWatchedRewardIsPaidOnceAndNothingIsLost) {
         rewardedEvents += e.name == "Rewarded_DoubleReward_Impression";
         interstitialEvents += e.name == "Interstitial_Pause_Impression";
     }
+    std::cout << "stress: " << a.sdk().dispatcher().deliveredEvents() << " events on " << a.sdk().dispatcher().threads() << " threads, "
+              << rewardedShown << " rewarded ads paid " << hud.paid << " times, " << interstitialsShown << " interstitials" << std::endl;
     EXPECT_GE(a.sdk().dispatcher().deliveredEvents(), 10000u);
     EXPECT_GE(rewardedShown, 400);
     EXPECT_GT(interstitialsShown, 0);
