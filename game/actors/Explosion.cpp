@@ -12,6 +12,7 @@
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
+#include "game/player/playercontroller.h"
 
 using namespace fl;
 
@@ -96,7 +97,11 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
                                blast.force, " was not set off: they must be finite numbers"));
         return result;
     }
-    if (!blast.effect.empty() && world.hasTemplate(blast.effect)) world.instantiate(blast.effect, centre);
+    // The effect left at the centre outlives the grenade or rocket that went off, so the player's hit
+    // arrow points at it; without one, at the source itself.
+    GameObject* origin = const_cast<GameObject*>(source);
+    if (!blast.effect.empty() && world.hasTemplate(blast.effect)) origin = world.instantiate(blast.effect, centre);
+    const Handle<GameObject> originHandle(origin);
 
     shakeNearPlayer(world, centre, blast.radius);
 
@@ -164,6 +169,10 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
         ++result.damaged;
         if (explosive* bomb = o->getComponentInParent<explosive>()) {
             bomb->ignite(bomb->chainDelay);  // a neighbour's blast sets it off a moment later
+            continue;
+        }
+        if (playercontroller* player = o->getComponentInParent<playercontroller>()) {
+            player->DamageFrom(amount, originHandle.get());
             continue;
         }
         o->sendMessageUpwards("Damage", amount);

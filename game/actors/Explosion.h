@@ -4,8 +4,9 @@
 // and every rigid body it reaches is thrown away from it. Walls and other static cover stop it;
 // bodies, soldiers and the player do not shield what is behind them.
 //
-// Damage goes out as the "Damage" message (soldiers, the player, crates), as a chained fuse to
-// explosive objects, and to zombies through their health record (onDamage). The player's view
+// Damage goes out as the "Damage" message (soldiers, crates), to the player through DamageFrom (its
+// hit arrow points at the blast), as a chained fuse to explosive objects, and to zombies through
+// their health record (onDamage). The player's view
 // shakes (the camera's CameraShake) when the blast is near, and the effect template (flash, sound,
 // smoke) is left at the centre.
 

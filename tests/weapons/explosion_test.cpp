@@ -225,6 +225,10 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     EXPECT_LT(pc.hitpoints, before);
     EXPECT_GT(pc.hitpoints, before - 200);
     EXPECT_EQ(count("Explosion(Clone)"), 1u);
+    // The hit arrow points at the blast: the effect left where it went off, which outlives the grenade.
+    GameObject* origin = pc.lastDamageSource.get();
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->name, "Explosion(Clone)");
     EXPECT_TRUE(shake.isShaking());
     EXPECT_GT(shake.magnitude, blastShake(10, 6).magnitude);  // close in, a hard jolt
 
@@ -233,6 +237,12 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     EXPECT_FALSE(shake.isShaking());
     explode(w, pc.transform().position() + Vec3(0, 1, 30), Blast{6, 200, 100, 1, ""});
     EXPECT_FALSE(shake.isShaking());
+
+    // With no effect left, the arrow points at what went off.
+    GameObject& barrel = w.createObject("Barrel");
+    barrel.transform().setPosition(pc.transform().position() + Vec3(2, 1, 0));
+    explode(w, barrel.transform().position(), Blast{6, 50, 10, 1, ""}, &barrel);
+    EXPECT_EQ(pc.lastDamageSource.get(), &barrel);
 }
 
 TEST_F(RangeBlasts, AZombieTakesTheBlastOnItsHealthRecord) {
