@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "content/weapons/weapon_content.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -229,6 +230,12 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     GameObject* origin = pc.lastDamageSource.get();
     ASSERT_NE(origin, nullptr);
     EXPECT_EQ(origin->name, "Explosion(Clone)");
+    // It goes off with a bang, placed where it blew up.
+    const AudioSource* bang = origin->getComponent<AudioSource>();
+    ASSERT_NE(bang, nullptr);
+    ASSERT_NE(bang->clip, nullptr);
+    EXPECT_TRUE(bang->isPlaying());
+    EXPECT_EQ(bang->spatialBlend, 1.f);
     EXPECT_TRUE(shake.isShaking());
     EXPECT_GT(shake.magnitude, blastShake(10, 6).magnitude);  // close in, a hard jolt
 
