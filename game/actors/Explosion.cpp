@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/ragdoll.h"
 #include "game/actors/CameraShake.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
@@ -74,6 +75,15 @@ void shakeNearPlayer(World& world, Vec3 centre, float radius) {
     if (s.magnitude > 0) shake->Shake(s.duration, s.magnitude);
 }
 
+// A figure the blast killed goes limp as it dies, after the push went out: its parts, moving now,
+// take the push the animated figure could not. A body already limp took it with the rest.
+void throwLimpBody(const Handle<Ragdoll>& doll, Vec3 centre, const Blast& blast) {
+    Ragdoll* d = doll.get();
+    if (!d || !d->isActive() || d->gameObject().destroyRequested()) return;
+    for (Rigidbody* part : d->bodies())
+        if (!part->isKinematic) part->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
+}
+
 }  // namespace
 
 float blastFalloff(float distance, float radius) {
@@ -114,6 +124,7 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
         Transform* root;
         Handle<GameObject> nearest;
         float distance;
+        Handle<Ragdoll> body;  // a standing figure's ragdoll, thrown if the blast leaves it limp
     };
     std::vector<Target> targets;
     std::vector<Transform*> shieldedRoots;
@@ -154,7 +165,11 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
             thrown.push_back(body);
             body->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
         }
-        if (wantsDamage) targets.push_back(Target{&root, Handle<GameObject>(&o), k.distance});
+        if (wantsDamage) {
+            Ragdoll* doll = root.gameObject().getComponent<Ragdoll>();
+            targets.push_back(Target{&root, Handle<GameObject>(&o), k.distance,
+                                     Handle<Ragdoll>(doll && !doll->isActive() ? doll : nullptr)});
+        }
     }
     result.pushed = static_cast<int>(thrown.size());
     for (Transform* r : shieldedRoots)
@@ -177,6 +192,7 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
         }
         o->sendMessageUpwards("Damage", amount);
         if (GameObject* still = t.nearest.get()) zombieBlastDamage(*still, amount);
+        throwLimpBody(t.body, centre, blast);
     }
     return result;
 }

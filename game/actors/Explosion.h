@@ -22,7 +22,9 @@ class GameObject;
 struct Blast {
     float radius = 6.f;     // metres; nothing beyond it is touched
     float damage = 150.f;   // at the centre
-    float force = 900.f;    // impulse at the centre, with the same falloff
+    // Impulse (N·s) each rigid body takes at the centre, with the same falloff: the same blow for
+    // every body, so heavy things move less. A body the blast kills and leaves limp is thrown too.
+    float force = 40.f;
     float upwardsModifier = 1.f;  // lifts what it throws
     std::string effect = "Explosion";  // template left at the centre; empty for none
 };
