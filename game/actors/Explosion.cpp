@@ -179,7 +179,8 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
     for (Target& t : targets) {
         GameObject* o = t.nearest.get();
         if (!o || o->destroyRequested()) continue;
-        const float amount = blast.damage * blastFalloff(t.distance, blast.radius);
+        // Whole points, as every other blow deals them (the player's health reads as a whole number).
+        const float amount = std::round(blast.damage * blastFalloff(t.distance, blast.radius));
         if (amount <= 0) continue;
         ++result.damaged;
         if (explosive* bomb = o->getComponentInParent<explosive>()) {

@@ -35,7 +35,8 @@ struct BlastResult {
     int shielded = 0; // objects in range that cover hid from the blast
 };
 
-// The share of the full damage at a distance: 1 at the centre, 0 from the radius on.
+// The share of the full damage at a distance: 1 at the centre, 0 from the radius on. The damage
+// dealt is rounded to whole points.
 float blastFalloff(float distance, float radius);
 
 // How hard and how long the player's view shakes for a blast this far away (0 magnitude when it

@@ -262,6 +262,7 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     explode(w, pc.transform().position() + Vec3(0, 1, 2), Blast{6, 200, 100, 1, "Explosion"});
     EXPECT_LT(pc.hitpoints, before);
     EXPECT_GT(pc.hitpoints, before - 200);
+    EXPECT_EQ(pc.hitpoints, std::round(pc.hitpoints));  // whole points, as the health reads
     EXPECT_EQ(count("Explosion(Clone)"), 1u);
     // The hit arrow points at the blast: the effect left where it went off, which outlives the grenade.
     GameObject* origin = pc.lastDamageSource.get();
