@@ -129,5 +129,5 @@ void Turret::shoot() {
     if (!r) return;
     ++shotsFired;
     if (r->hitEnemy) ++hits;
-    SoldierRoster::emitNoise(world(), shot.muzzle->transform().position(), 45);
+    SoldierRoster::emitNoise(world(), shot.muzzle->transform().position(), kGunshotReach);
 }

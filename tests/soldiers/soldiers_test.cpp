@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/actors/Explosion.h"
 #include "game/weapons/raycastfire.h"
 
 namespace soldiertest {
@@ -65,6 +66,23 @@ TEST_F(SoldierFixture, HearsAShotWithinItsRangeAndTheNoisesReach) {
         w.destroy(me.gameObject());
         seconds(0.05f);
     }
+    // A blast is heard farther than a shot; the player's own gunfire is heard by the enemy and not
+    // by his friendly soldiers.
+    SoldierBrain& enemy = soldier(Team::Enemy, 0, Vec3(0.f), 0, "Enemy");
+    SoldierBrain& friendly = soldier(Team::Friendly, 0, Vec3(0, 0, -25), 180, "Friend");  // back to back, out of sight
+    seconds(0.05f);
+    SoldierRoster::emitNoise(w, Vec3(0, 0, 10), kGunshotReach, Side::Friendly);
+    enemy.Think();
+    friendly.Think();
+    EXPECT_EQ(enemy.mindState(), Mind::Alert);
+    EXPECT_EQ(friendly.mindState(), Mind::Post);
+    w.destroy(enemy.gameObject());
+    seconds(0.05f);
+    SoldierBrain& far = soldier(Team::Enemy, 0, Vec3(0.f), 0, "Far");
+    seconds(0.05f);
+    explode(w, Vec3(40, 0, 0), Blast{.effect = ""});
+    far.Think();
+    EXPECT_EQ(far.mindState(), Mind::Alert) << "a blast 40 m off";
 }
 
 TEST_F(SoldierFixture, TakesTheNearestCoverThatHidesItFromTheThreat) {
