@@ -606,7 +606,7 @@ void SoldierBrain::shoot() {
     ++shotsFired;
     if (r->hitEnemy) ++hits;
     if (Animator* a = animator_.get(); a && a->hasParameter("Fire")) a->setTrigger("Fire");
-    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->noise(shot.muzzle->transform().position(), kGunshotReach);
+    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->gunfire(shot.muzzle->transform().position(), aimAt_, side());
 }
 
 // ---- Reactions and death ----

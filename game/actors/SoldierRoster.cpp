@@ -54,6 +54,15 @@ void SoldierRoster::noise(fl::Vec3 position, float radius, std::optional<Side> i
         }
 }
 
+void SoldierRoster::gunfire(fl::Vec3 muzzle, fl::Vec3 aimedAt, Side shooter) {
+    if (!fl::isFinite(muzzle) || !fl::isFinite(aimedAt)) return;
+    for (const auto& h : std::vector<fl::Handle<SoldierBrain>>(soldiers))
+        if (SoldierBrain* s = h.get(); s && s->alive()) {
+            float d = fl::distance(s->transform().position(), muzzle);
+            if (d <= kGunshotReach && d <= s->profile().hearingRange) s->hear(s->side() == shooter ? aimedAt : muzzle);
+        }
+}
+
 void SoldierRoster::emitNoise(fl::World& world, fl::Vec3 position, float radius, std::optional<Side> ignoredBy) {
     if (SoldierRoster* r = find(world)) r->noise(position, radius, ignoredBy);
 }

@@ -49,6 +49,10 @@ public:
     // gunfire: his friendly soldiers stay with him rather than turn to look at him).
     void noise(fl::Vec3 position, float radius, std::optional<Side> ignoredBy = std::nullopt);
     static void emitNoise(fl::World& world, fl::Vec3 position, float radius, std::optional<Side> ignoredBy = std::nullopt);
+    // A soldier's or a turret's shot from `muzzle` at `aimedAt`, heard within kGunshotReach: the
+    // other side hears it at the muzzle, the shooter's own side at what it shoots at (they turn to
+    // the fight rather than to their teammate).
+    void gunfire(fl::Vec3 muzzle, fl::Vec3 aimedAt, Side shooter);
     // A soldier's call for help: its teammates within `radius` go to look at `position`.
     void alert(const SoldierBrain& caller, fl::Vec3 position, float radius);
 
