@@ -1,5 +1,6 @@
 #include "game/match/GameManager.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/panels.h"
 #include "game/core/SoundController.h"
 #include "game/hud/InGameProperties.h"
+#include "game/match/LevelManager.h"
 #include "game/match/LevelsController.h"
 #include "game/match/MatchModes.h"
 #include "game/player/camerarotate.h"
@@ -107,6 +109,7 @@ Task GameManager::victorySequence() {
     co_await waitSeconds(2.f);
     setShown(winEffect, true);
     pauseMusic();
+    silenceZombies();
     playSound(AudioType::LevelCompleteAudio);
     co_await waitSeconds(2.5f);
     co_await completeSequence();
@@ -126,6 +129,7 @@ void GameManager::GameFail() {
     }
     resultDecided_ = true;
     pauseMusic();
+    silenceZombies();
     playSound(AudioType::LevelFailAudio);
     setShown(defeatEffect, true);
     startCoroutine(defeatSequence());
@@ -202,6 +206,12 @@ void GameManager::payReward() {
 
 void GameManager::pauseMusic() {
     if (SoundController* sound = SoundController::instance(world())) sound->StopMusic();
+}
+
+void GameManager::silenceZombies() {
+    if (!zombieMode_) return;
+    if (LevelManager* level = LevelManager::Instance(world()))
+        if (AudioSource* voices = level->zombieAudio.get()) voices->setEnabled(false);
 }
 
 void GameManager::playSound(AudioType type) {

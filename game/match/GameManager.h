@@ -78,6 +78,7 @@ private:
     void setShown(const fl::Handle<fl::GameObject>& object, bool shown);
     void payReward();
     void pauseMusic();
+    void silenceZombies();  // zombie mode: the level's zombie voices stop with the level
     void playSound(AudioType type);
 
     bool resultDecided_ = false;
