@@ -167,8 +167,8 @@ void boardedHouse(World& w, const std::string& name, Vec3 centre, float width, f
             zk::boardedWindow(w, name + "Window" + std::to_string(++n), {mid + along * off, out, 1.4f, sill, top, t});
         }
         for (float off : sides[s].doors) {
-            holes.push_back({p::Opening::Door, off, 1.2f, top});
-            zk::boardedDoor(w, name + "Door" + std::to_string(++n), {mid + along * off, out, 1.2f, 0.f, top, t});
+            holes.push_back({p::Opening::Door, off, 1.4f, top});
+            zk::boardedDoor(w, name + "Door" + std::to_string(++n), {mid + along * off, out, 1.4f, 0.f, top, t});
         }
         townWall(w, (name + "Wall").c_str(), side.a, side.b, h, t, holes, "Untagged");
     }
@@ -355,7 +355,7 @@ void southEast(World& w) {
         k::block(w, "CanopyPost", at, Vec3(0.35f, 4.4f, 0.35f), Vec4(0.6f, 0.6f, 0.58f, 1.f), "metal");
     k::block(w, "Canopy", Vec3(24, 4.4f, -16), Vec3(10.f, 0.4f, 10.f), Vec4(0.55f, 0.12f, 0.08f, 1.f), "metal");
     for (float x : {22.5f, 25.5f}) k::block(w, "Pump", Vec3(x, 0, -16), Vec3(0.8f, 1.5f, 0.5f), Vec4(0.7f, 0.68f, 0.6f, 1.f), "metal");
-    townWall(w, "KioskWest", Vec3(30, 0, -29), Vec3(30, 0, -24), 3.f, 0.3f, {{p::Opening::Door, 0.5f, 1.2f, 2.2f}}, "Untagged");
+    townWall(w, "KioskWest", Vec3(30, 0, -29), Vec3(30, 0, -24), 3.f, 0.3f, {{p::Opening::Door, 0.5f, 1.8f, 2.2f}}, "Untagged");
     townWall(w, "KioskNorth", Vec3(30, 0, -24), Vec3(36, 0, -24), 3.f, 0.3f, {{p::Opening::Window, 0, 3.f, 1.2f, 1.f}}, "Untagged", true);
     townWall(w, "KioskEast", Vec3(36, 0, -29), Vec3(36, 0, -24), 3.f, 0.3f, {}, "Untagged");
     townWall(w, "KioskSouth", Vec3(30, 0, -29), Vec3(36, 0, -29), 3.f, 0.3f, {}, "Untagged");

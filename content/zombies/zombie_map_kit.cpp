@@ -19,6 +19,9 @@ constexpr Vec4 kPlank{0.52f, 0.38f, 0.22f, 1.f};
 // The barricade's object stands on the ground this far out from the wall's middle, where a zombie
 // facing the opening has it in front of it; its planks and trigger are up in the opening.
 constexpr float kOut = 0.45f;
+// A window's vault starts and ends this far from the wall's middle, where a zombie coming to it has
+// the planks ahead within its reach.
+constexpr float kLinkOut = 1.1f;
 
 GameObject& boardedRoot(World& w, const std::string& name, const Opening& o, Transform* parent) {
     GameObject& root = w.createObject(name, parent);
@@ -81,8 +84,10 @@ Barricade& boardedWindow(World& w, const std::string& name, const Opening& o, Tr
     block.center = Vec3(0, mid, kOut);
     Barricade& b = root.addComponent<Barricade>();
     nailPlanks(w, root, b, o, o.sill + 0.05f, 4);
+    // The vault stays open to the planner while boarded: a zombie's way leads to the planks, it
+    // stops at them (they are right ahead) and tears them off before it climbs through.
     const Vec3 n = glm::normalize(Vec3(o.outward.x, 0, o.outward.z));
-    b.links.push_back(&link(w, name + "Vault", o.middle + n * 1.0f, o.middle - n * 1.0f, kVaultArea, true, "Vault", "Vault", parent));
+    link(w, name + "Vault", o.middle + n * kLinkOut, o.middle - n * kLinkOut, kVaultArea, true, "Vault", "Vault", parent);
     return b;
 }
 
@@ -92,10 +97,8 @@ Barricade& boardedDoor(World& w, const std::string& name, const Opening& o, Tran
     found.isTrigger = true;
     found.size = Vec3(o.width, o.top, 1.2f);
     found.center = Vec3(0, o.top * 0.5f, kOut);
-    // The doorway's floor is cut out while boarded (its own collider would block only physics).
-    NavMeshObstacle& block = root.addComponent<NavMeshObstacle>();
-    block.size = Vec3(o.width + 0.2f, o.top, 0.9f);
-    block.center = Vec3(0, o.top * 0.5f, kOut);
+    // The doorway stays on the zombies' mesh: a way through it leads to the planks, which are torn
+    // off before anyone walks on.
     Barricade& b = root.addComponent<Barricade>();
     nailPlanks(w, root, b, o, 0.25f, 5);
     return b;

@@ -6,6 +6,10 @@
 // An opening is given by its middle on the wall's centre line (at ground height), the wall's
 // outward normal (horizontal, toward where the boards are nailed on and the zombies strike from)
 // and its size; the planks sit just outside the wall.
+//
+// The way through a boarded opening stays open to the path planner: a zombie whose way leads
+// through it walks up to the planks, finds them right ahead and tears them off (Barricade), then
+// climbs or walks through.
 
 #include <string>
 
@@ -41,9 +45,9 @@ struct Opening {
     float wallThickness = 0.3f;
 };
 
-// Planks over a window with the vault through it, closed while any plank is left.
+// Planks over a window, and the vault through it.
 Barricade& boardedWindow(fl::World& w, const std::string& name, const Opening& o, fl::Transform* parent = nullptr);
-// Planks across a doorway: the doorway is cut out of the zombies' mesh until the last plank is off.
+// Planks across a doorway.
 Barricade& boardedDoor(fl::World& w, const std::string& name, const Opening& o, fl::Transform* parent = nullptr);
 
 }  // namespace content::zombiekit

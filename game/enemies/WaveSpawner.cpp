@@ -54,12 +54,15 @@ WaveSpawner* WaveSpawner::Instance(World& world) { return world.cachedInstance<W
 // ---- Making the waves ----
 
 GameObject* WaveSpawner::makeHiddenZombie(int wave, const std::string& type) {
+    // Hidden before its creation callbacks run, so the zombie comes to life (its senses, its
+    // hunger) when it is released, not now.
+    World::ConstructionScope hidden(world());
     GameObject* zombie = world().instantiate(type, Vec3(0.f), identityQuat(), &transform());
     if (!zombie) return nullptr;  // the world named the missing template
+    zombie->setActive(false);
     zombie->name += " Wave : " + std::to_string(wave);
     zombie->transform().setLocalPosition(Vec3(0.f));
     zombie->transform().setLocalRotation(identityQuat());
-    zombie->setActive(false);
     _Waves[static_cast<size_t>(wave)]._myZombies.emplace_back(zombie);
     ++_totalZombiesSpawned;
     logDebug("enemies", str("TotalSpawned ", _totalZombiesSpawned));
