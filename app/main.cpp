@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -12,6 +13,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/sdk/sdk_service.h"
+#include "engine/sdk/sdk_store.h"
 #include "game/core/PrefKeys.h"
 #if FIRELINE_HAVE_CLIENT
 #include "engine/render/gl/client.h"
@@ -36,6 +39,9 @@ struct Options {
     int benchFrames = 0;
     bool glCheck = false;
     int quality = -1;
+    fl::sdk::SdkConfig sdk;
+    bool events = false;
+    int last = 0;
 };
 
 // The first scene: the level --level names (its keys written as the menu would), else --scene,
@@ -60,7 +66,10 @@ int runClient(const Options& o, std::string& why) {
     fl::RuntimeOptions ro;
     ro.prefsPath = o.prefs;
     ro.seed = o.seed;
+    ro.sdk = o.sdk;
     fl::Runtime rt(ro);
+    // With a window the consent form is a dialog the player answers.
+    if (auto* sdk = fl::sdk::sdkOf(rt.world())) sdk->ads().setInteractive(true);
     if (o.quality >= 0) {
         if (auto* q = rt.world().service<fl::QualitySettings>()) q->setQualityLevel(o.quality);
         // Stored as the settings would store it, since every level's HUD applies the stored quality.
@@ -95,6 +104,7 @@ int runHeadless(const Options& o, bool demo) {
     fl::RuntimeOptions ro;
     ro.prefsPath = o.prefs;  // empty: the default store under the XDG data home
     ro.seed = o.seed;
+    ro.sdk = o.sdk;
     fl::Runtime rt(ro);
     if (!startScene(rt, o, demo ? "Demo" : "")) return 2;
     if (!o.script.empty()) {
@@ -114,6 +124,26 @@ int runHeadless(const Options& o, bool demo) {
                   << rt.world().time().time() << " s of game time) in scene '" << rt.world().activeScene().name
                   << "' with " << rt.world().objects().size() << " objects." << std::endl;
     }
+    return 0;
+}
+
+// `--events [--last N]`: the analytics events the game has sent, oldest first, from the SDK file
+// beside the preferences.
+int printEvents(const Options& o) {
+    const std::string prefs = o.prefs.empty() ? fl::PrefsStore::defaultPath() : o.prefs;
+    const std::string path = fl::sdk::SdkStore::pathBesidePrefs(prefs);
+    if (path == ":memory:") {
+        std::cerr << "error: a store in memory keeps no events" << std::endl;
+        return 2;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::cerr << "no events have been sent yet (" << path << " does not exist)" << std::endl;
+        return 0;
+    }
+    fl::sdk::SdkStore store(path);
+    for (const auto& row : store.lastEvents(o.last)) std::cout << fl::sdk::formatEvent(row) << "\n";
+    std::cout << std::flush;
     return 0;
 }
 
@@ -142,7 +172,16 @@ int main(int argc, char** argv) {
     app.add_option("--bench-frames", o.benchFrames, "Time this many frames and print the split")->check(CLI::PositiveNumber);
     app.add_flag("--gl-check", o.glCheck, "Exit non-zero when any GL error was reported");
     app.add_option("--quality", o.quality, "Quality level: 0 low, 1 medium, 2 high")->check(CLI::Range(0, 2));
+    std::string ads;
+    app.add_option("--ads", ads, "Simulated ads network: fill=0.8,latency=0.5,openfail=0,consent=auto,form=accept,... (see engine/sdk/sdk_config.h)");
+    app.add_flag("--events", o.events, "Print the analytics events sent so far, then exit");
+    app.add_option("--last", o.last, "With --events: only the last N")->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
+    if (std::string why; !ads.empty() && !o.sdk.apply(ads, why)) {
+        std::cerr << "error: --ads: " << why << std::endl;
+        return 2;
+    }
+    if (o.events) return printEvents(o);
 
     bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty() || !o.level.empty();
     // Standard input is a console only without a window.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project: `build.sh` (release with debug info, in build/)
-# or `build.sh asan` (AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/).
+# Configures and builds one flavour of the project: `build.sh` (release with debug info, in build/),
+# `build.sh asan` (AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/) or `build.sh tsan`
+# (ThreadSanitizer, in build-tsan/: only the ads stress test and what it links).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
+target=()
 jobs=$(nproc 2>/dev/null || echo 2)
 case "$flavour" in
   release) dir="$root/build"; extra=() ;;
   asan) dir="$root/build-asan"; extra=(-DFIRELINE_SANITIZE=ON -DFIRELINE_BENCH=OFF) ;;
-  *) echo "build.sh: unknown flavour '$flavour' (release or asan)" >&2; exit 2 ;;
+  tsan) dir="$root/build-tsan"; extra=(-DFIRELINE_TSAN=ON -DFIRELINE_BENCH=OFF -DFIRELINE_CLIENT=OFF); target=(--target tests_ads_stress) ;;
+  *) echo "build.sh: unknown flavour '$flavour' (release, asan or tsan)" >&2; exit 2 ;;
 esac
 # ccache makes a rebuild of unchanged sources nearly free; paths are taken relative to the checkout so
 # that clones and worktrees share one cache.
@@ -17,4 +20,4 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${target[@]}"

@@ -14,6 +14,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_commands.h"
 #include "engine/render/render_settings.h"
+#include "engine/sdk/sdk_service.h"
+#include "engine/sdk/sdk_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_commands.h"
 #include "game/core/PrefKeys.h"
@@ -65,6 +67,11 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.addService<RenderSettings>();
     w.addService<QualitySettings>();
     w.addService<ParticleSimulation>();
+    // The SDKs keep their file beside the preferences; their own random numbers follow the game's seed.
+    sdk::SdkConfig sdkConfig = options.sdk;
+    if (!sdkConfig.seed) sdkConfig.seed = options.seed.value_or(20261222);
+    const std::string prefsPath = options.prefsPath.empty() ? PrefsStore::defaultPath() : options.prefsPath;
+    w.addService<sdk::SdkService>(w, sdkConfig, sdk::SdkStore::pathBesidePrefs(prefsPath));
     content::registerTemplates(w);
     content::registerScenes(w);
     console_ = std::make_unique<Console>(w);
@@ -79,6 +86,8 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     registerUiCommands(*console_, events);
     registerRenderCommands(*console_);
     registerLevelCommand(*console_);
+    sdk::registerSdkCommands(*console_);
+    registerDeviceCommands(*console_);
 }
 
 Runtime::~Runtime() {

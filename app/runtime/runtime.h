@@ -10,6 +10,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/world.h"
+#include "engine/sdk/sdk_config.h"
 
 namespace fl {
 
@@ -17,6 +18,7 @@ struct RuntimeOptions {
     std::string prefsPath = ":memory:";  // the game passes the default path; tests keep to memory
     std::optional<uint64_t> seed;      // random seed; a fixed default keeps headless runs repeatable
     double frameTime = 1.0 / 60.0;     // the fixed headless frame time
+    sdk::SdkConfig sdk;                // the simulated ads, analytics and services SDKs (--ads)
 };
 
 class Runtime {

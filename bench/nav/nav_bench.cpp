@@ -30,17 +30,21 @@ using namespace fl;
 constexpr float kFrame = 1.f / 60.f;
 
 // The yard: a 100 x 100 m floor with a 7 x 7 grid of 6 x 3 x 6 m blocks and a wall between each
-// pair of rows with a gap, as solid static colliders.
+// pair of rows with a gap, as solid static boxes (centre, size).
+std::vector<std::pair<Vec3, Vec3>> yardBoxes() {
+    std::vector<std::pair<Vec3, Vec3>> boxes{{Vec3(0, -0.5f, 0), Vec3(100, 1, 100)}};
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) boxes.push_back({Vec3(-39 + i * 13.f, 1.5f, -39 + j * 13.f), Vec3(6, 3, 6)});
+    for (int j = 0; j < 6; ++j) boxes.push_back({Vec3(-8 + (j % 2) * 16.f, 1, -32.5f + j * 13.f), Vec3(70, 2, 0.4f)});
+    return boxes;
+}
+
 void buildYard(World& w) {
-    auto box = [&](Vec3 c, Vec3 s) {
+    for (auto [c, size] : yardBoxes()) {
         GameObject& o = w.createObject("Box");
         o.transform().setPosition(c);
-        o.addComponent<BoxCollider>().size = s;
-    };
-    box(Vec3(0, -0.5f, 0), Vec3(100, 1, 100));
-    for (int i = 0; i < 7; ++i)
-        for (int j = 0; j < 7; ++j) box(Vec3(-39 + i * 13.f, 1.5f, -39 + j * 13.f), Vec3(6, 3, 6));
-    for (int j = 0; j < 6; ++j) box(Vec3(-8 + (j % 2) * 16.f, 1, -32.5f + j * 13.f), Vec3(70, 2, 0.4f));
+        o.addComponent<BoxCollider>().size = size;
+    }
     w.service<PhysicsWorld>()->syncTransforms();
 }
 
@@ -118,11 +122,17 @@ void BM_CrowdRaw(benchmark::State& state) {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld bullet(&dispatcher, &broadphase, &solver, &config);
-    btBoxShape groundShape(btVector3(50, 0.5f, 50));
-    btCollisionObject ground;
-    ground.setCollisionShape(&groundShape);
-    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    bullet.addCollisionObject(&ground);
+    // The same static boxes as our world holds.
+    std::vector<std::unique_ptr<btBoxShape>> boxShapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    for (auto [c, size] : yardBoxes()) {
+        boxShapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(boxShapes.back().get());
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+        bullet.addCollisionObject(o.get());
+        statics.push_back(std::move(o));
+    }
     btCapsuleShape capsule(0.4f, 1.0f);
     std::vector<std::unique_ptr<btCollisionObject>> bodies;
     std::vector<int> ids;
@@ -195,7 +205,7 @@ void BM_CrowdRaw(benchmark::State& state) {
     state.counters["mean_distance"] = d / n;
     state.counters["mean_speed"] = v / n;
     for (auto& b : bodies) bullet.removeCollisionObject(b.get());
-    bullet.removeCollisionObject(&ground);
+    for (auto& o : statics) bullet.removeCollisionObject(o.get());
     dtFreeCrowd(crowd);
 }
 BENCHMARK(BM_CrowdRaw)->Arg(25)->Arg(200)->Iterations(600)->Unit(benchmark::kMicrosecond);

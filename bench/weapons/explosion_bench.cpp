@@ -1,19 +1,18 @@
-// Twenty grenades going off in one frame in a yard of 200 loose rigid bodies and 50 figures with
-// hit boxes: the frame's CPU time, blasts (overlaps, lines of sight, damage, pushes, effects) and
-// the physics step that throws everything about included. The figures stand in for zombies.
+// Twenty grenades going off in one frame in a yard of 200 loose rigid bodies and 50 zombies: the
+// frame's CPU time, blasts (overlaps, lines of sight, damage, pushes, effects), the zombies' own
+// frame and the physics step that throws everything about included.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "content/effects/effects.h"
-#include "content/weapons/weapon_content.h"
-#include "engine/audio/audio_system.h"
+#include "app/runtime/runtime.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "engine/render/particle_system.h"
+#include "engine/render/render_components.h"
+#include "game/actors/CameraShake.h"
 #include "game/actors/Grenade.h"
-#include "game/actors/SoldierHealth.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 
 using namespace fl;
 
@@ -22,14 +21,18 @@ namespace {
 constexpr double kStepFrame = 0.02;  // one fixed step
 
 struct Yard {
-    World world;
-    PhysicsWorld& physics = world.addService<PhysicsWorld>();
+    Runtime rt;  // every service and template of the game, no scene
+    World& world = rt.world();
+    PhysicsWorld& physics = *world.service<PhysicsWorld>();
     std::vector<std::pair<Rigidbody*, Vec3>> bodies;
 
     Yard() {
-        world.addService<AudioSystem>();
-        world.addService<ParticleSimulation>();
-        content::registerWeaponTemplates(world);
+        // The player's view, which shakes with the blasts.
+        GameObject& eye = world.createObject("MainCamera");
+        eye.tag = "MainCamera";
+        eye.transform().setPosition(Vec3(0, 1.7f, -24));
+        eye.addComponent<Camera>();
+        eye.addComponent<CameraShake>();
         GameObject& floor = world.createObject("Floor");
         floor.transform().setPosition(Vec3(0, -0.5f, 0));
         floor.addComponent<BoxCollider>().size = Vec3(60, 1, 60);
@@ -50,10 +53,10 @@ struct Yard {
             bodies.emplace_back(&rb, at);
         }
         for (int i = 0; i < 50; ++i) {
-            GameObject& figure = content::buildSoldierBody(world, Vec3(r.range(-20.f, 20.f), 0, r.range(-20.f, 20.f)));
-            auto& health = *figure.getComponent<SoldierHealth>();
-            health.health = 1e9f;  // they stand through every run
-            health.dropWeapon = false;
+            GameObject* z = world.instantiate("Zombie", Vec3(r.range(-20.f, 20.f), 0, r.range(-20.f, 20.f)));
+            RotwalkZombieHealth& health = z->getComponent<RotwalkZombieStateManager>()->ZombieHealthStats;
+            health.Health = 1000000000;  // they stand through every run
+            health.CurrentHealth = 1e9f;
         }
         physics.syncTransforms();
         for (int i = 0; i < 60; ++i) world.runFrame(1.0 / 60.0);  // everything settles

@@ -1,5 +1,6 @@
 #include "content/match/gameplay_scene.h"
 
+#include "content/ads/ads_content.h"
 #include "content/hud/game_hud.h"
 #include "content/levels/level_table.h"
 #include "content/match/enemy_templates.h"
@@ -15,6 +16,7 @@
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/Banner.h"
 #include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/BombDiffuse.h"
@@ -76,6 +78,8 @@ void applyEnvironmentLook(World& w, const EnvironmentLook& look) {
         r->skyHorizonColor = look.skyHorizon;
         r->skyGroundColor = look.skyGround;
         r->ambientLight = look.ambient;
+        r->ambientGroundColor = look.ambientGround;
+        r->skybox.setFloat("_CloudCover", look.cloudCover);
         r->fog = look.fog;
         r->fogColor = look.fogColor;
         r->fogDensity = look.fogDensity;
@@ -92,7 +96,12 @@ void applyEnvironmentLook(World& w, const EnvironmentLook& look) {
 void buildGameplayScene(World& w, const Environment& env) {
     applyEnvironmentLook(w, env.look);
     env.buildMap(w);
-    addSoundController(w);  // first to start, so the opening sound finds its pools
+    addGameServices(w);  // a level started on its own (--level) has its ads and analytics too
+    // The banner host, switched on by the sound controller when the device is online.
+    GameObject& bannerHost = w.createObject("BannerAd");
+    bannerHost.addComponent<Banner>();
+    bannerHost.setActive(false);
+    addSoundController(w, &bannerHost);  // first to start, so the opening sound finds its pools
 
     // The soldiers' mesh, built from the map's solids once the scene has loaded.
     NavMeshSurface& surface = w.createObject("NavMesh").addComponent<NavMeshSurface>();

@@ -23,6 +23,9 @@ struct EnvironmentLook {
     fl::Vec3 sunEuler{50, -30, 0};  // the sun's direction: it shines along its forward
     fl::Vec4 sunColor{1.f, 0.96f, 0.9f, 1.f};
     float sunIntensity = 1.f;
+    // The light bounced up from the ground, and how much of the sky is cloud (0 clear to 1 overcast).
+    fl::Vec4 ambientGround{0.36f, 0.33f, 0.3f, 1.f};
+    float cloudCover = 0.35f;
 };
 
 struct Environment {

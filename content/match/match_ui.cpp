@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/Banner.h"
 #include "game/core/ButtonSound.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/BombDiffuse.h"
@@ -133,13 +134,14 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, c
     GameObject& next = button(w, *card, "Next", "NEXT LEVEL", Vec2(0, 10), m, "Next", kAccent);
     button(w, *card, "Restart", "RESTART", Vec2(-140, 100), m, "Restart", kButton, Vec2(250, 64));
     button(w, *card, "Home", "HOME", Vec2(140, 100), m, "Home", kButton, Vec2(250, 64));
-    // Doubling the reward takes a rewarded advert; the button stays hidden until the game has them.
+    // Doubling the reward takes a rewarded advert.
     GameObject& doubled = uiObject(w, *card, "DoubleReward", Vec2(0.5f, 1.f), Vec2(400, 56), Vec2(0, -50));
     plate(w, doubled, Vec4(0.18f, 0.55f, 0.25f, 1.f));
     label(w, doubled, "Caption", "DOUBLE REWARD", Vec2(0.f, 0.5f), Vec2(240, 40), Vec2(130, 0), 22);
     Text& doubleCash = label(w, doubled, "DoubleCash", "", Vec2(1.f, 0.5f), Vec2(140, 40), Vec2(-80, 0), 26, kText);
     doubled.addComponent<Button>().onClick.addOperation(hud.root ? *hud.root : m, "InGameProperties", "GetDoubleCash");
-    doubled.setActive(false);
+    // The result panels show both banners; the loading panel the medium rectangle alone.
+    complete.addComponent<GameBanner>();
 
     // ---- 3: level failed ----
     GameObject& failed = modal(w, canvas, "FailPanel", "MISSION FAILED", Vec2(620, 420), Vec4(0.92f, 0.3f, 0.25f, 1.f), card);
@@ -147,6 +149,7 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, c
     Text& failReward = label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
     button(w, *card, "Restart", "TRY AGAIN", Vec2(0, 40), m, "Restart", kAccent);
     button(w, *card, "Home", "HOME", Vec2(0, 120), m, "Home");
+    failed.addComponent<GameBanner>();
 
     // ---- 4: loading ----
     GameObject& loading = fullScreen(w, canvas, "LoadingPanel");
@@ -159,6 +162,7 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, c
     fill.type = ImageType::Filled;
     fill.fillMethod = FillMethod::Horizontal;
     bar.addComponent<FillOverTime>().seconds = GameManager::kLoadingSeconds;
+    loading.addComponent<LoadingBanner>();
     loading.setActive(false);
 
     // The end-of-level effects, over every panel.

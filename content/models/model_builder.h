@@ -27,7 +27,7 @@ namespace content::model {
 
 // The paint of the parts that follow it.
 struct Paint {
-    fl::Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // linear
+    fl::Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // as seen (sRGB)
     float roughness = 0.75f;
     float metalness = 0.f;
     fl::SurfacePattern pattern = fl::SurfacePattern::None;

@@ -58,7 +58,7 @@ Paint painted(Vec4 c, float roughness = 0.55f) {
     return p;
 }
 
-Paint bareMetal(Vec4 c = Vec4(0.55f, 0.56f, 0.58f, 1.f), float roughness = 0.35f) {
+Paint bareMetal(Vec4 c = Vec4(0.762f, 0.768f, 0.781f, 1.f), float roughness = 0.35f) {
     Paint p;
     p.color = c;
     p.roughness = roughness;
@@ -67,8 +67,8 @@ Paint bareMetal(Vec4 c = Vec4(0.55f, 0.56f, 0.58f, 1.f), float roughness = 0.35f
     return p;
 }
 
-Paint rubber() { return Paint{Vec4(0.035f, 0.035f, 0.04f, 1.f), 0.9f, 0.f, SurfacePattern::None, 0.f}; }
-Paint glassPaint() { return Paint{Vec4(0.04f, 0.06f, 0.07f, 1.f), 0.08f, 0.6f, SurfacePattern::None, 0.f}; }
+Paint rubber() { return Paint{Vec4(0.218f, 0.218f, 0.232f, 1.f), 0.9f, 0.f, SurfacePattern::None, 0.f}; }
+Paint glassPaint() { return Paint{Vec4(0.232f, 0.278f, 0.299f, 1.f), 0.08f, 0.6f, SurfacePattern::None, 0.f}; }
 Paint lampGlow(Vec4 c) { return Paint{c, 0.3f, 0.f, SurfacePattern::None, 3.5f}; }
 
 Vec4 scaled(Vec4 c, float k) { return Vec4(Vec3(c) * k, c.a); }
@@ -113,29 +113,29 @@ std::shared_ptr<const Mesh> woodenCrateMesh() {
 
 std::shared_ptr<const Mesh> militaryCrateMesh() {
     ModelBuilder b("CrateMilitary");
-    const Paint olive = painted(Vec4(0.12f, 0.14f, 0.07f, 1.f), 0.7f);
+    const Paint olive = painted(Vec4(0.381f, 0.409f, 0.299f, 1.f), 0.7f);
     const Vec3 size(1.2f, 0.6f, 0.6f);
     b.paint(olive).box(size - Vec3(0.02f), 0.02f, Place({0, 0.3f, 0}));
     // Lid seam and the stencil band.
-    b.paint(olive.tint(Vec4(0.08f, 0.09f, 0.05f, 1.f))).box(Vec3(1.2f, 0.03f, 0.6f), 0.005f, Place({0, 0.5f, 0}));
-    b.paint(olive.tint(Vec4(0.35f, 0.33f, 0.2f, 1.f))).box(Vec3(0.5f, 0.1f, 0.605f), 0.f, Place({0.15f, 0.3f, 0}));
+    b.paint(olive.tint(Vec4(0.317f, 0.335f, 0.256f, 1.f))).box(Vec3(1.2f, 0.03f, 0.6f), 0.005f, Place({0, 0.5f, 0}));
+    b.paint(olive.tint(Vec4(0.621f, 0.604f, 0.481f, 1.f))).box(Vec3(0.5f, 0.1f, 0.605f), 0.f, Place({0.15f, 0.3f, 0}));
     // Metal corner caps and rope handles on the ends.
-    b.paint(bareMetal(Vec4(0.3f, 0.3f, 0.3f, 1.f), 0.5f));
+    b.paint(bareMetal(Vec4(0.579f, 0.579f, 0.579f, 1.f), 0.5f));
     for (float x : {-0.58f, 0.58f})
         for (float y : {0.03f, 0.57f})
             for (float z : {-0.28f, 0.28f}) b.box(Vec3(0.07f), 0.01f, Place({x, y, z}));
-    b.paint(Paint{Vec4(0.35f, 0.3f, 0.2f, 1.f), 0.9f, 0.f, SurfacePattern::Fabric, 0.f});
+    b.paint(Paint{Vec4(0.621f, 0.579f, 0.481f, 1.f), 0.9f, 0.f, SurfacePattern::Fabric, 0.f});
     for (float x : {-0.615f, 0.615f}) b.capsule(0.018f, 0.3f, 6, Place({x, 0.38f, 0}, Vec3(90, 0, 0)));
     return b.build();
 }
 
 std::shared_ptr<const Mesh> ammoBoxMesh() {
     ModelBuilder b("CrateAmmo");
-    const Paint olive = painted(Vec4(0.14f, 0.16f, 0.08f, 1.f), 0.5f);
+    const Paint olive = painted(Vec4(0.409f, 0.435f, 0.317f, 1.f), 0.5f);
     b.paint(olive).box(Vec3(0.5f, 0.26f, 0.25f), 0.01f, Place({0, 0.13f, 0}));
     b.box(Vec3(0.52f, 0.04f, 0.27f), 0.01f, Place({0, 0.25f, 0}));  // the lid's lip
-    b.paint(bareMetal(Vec4(0.25f, 0.25f, 0.25f, 1.f), 0.5f)).box(Vec3(0.16f, 0.02f, 0.03f), 0.005f, Place({0, 0.285f, 0}));
-    b.paint(olive.tint(Vec4(0.5f, 0.45f, 0.2f, 1.f))).box(Vec3(0.2f, 0.06f, 0.252f), 0.f, Place({-0.1f, 0.13f, 0}));
+    b.paint(bareMetal(Vec4(0.533f, 0.533f, 0.533f, 1.f), 0.5f)).box(Vec3(0.16f, 0.02f, 0.03f), 0.005f, Place({0, 0.285f, 0}));
+    b.paint(olive.tint(Vec4(0.73f, 0.696f, 0.481f, 1.f))).box(Vec3(0.2f, 0.06f, 0.252f), 0.f, Place({-0.1f, 0.13f, 0}));
     return b.build();
 }
 
@@ -167,9 +167,9 @@ namespace {
 
 std::shared_ptr<const Mesh> barrelMesh(Barrel kind) {
     ModelBuilder b("Barrel");
-    Paint body = kind == Barrel::Blue   ? painted(Vec4(0.04f, 0.12f, 0.35f, 1.f))
-                 : kind == Barrel::Rusty ? Paint{Vec4(0.3f, 0.14f, 0.06f, 1.f), 0.85f, 0.3f, SurfacePattern::Rust, 0.f}
-                                         : painted(Vec4(0.42f, 0.05f, 0.03f, 1.f));
+    Paint body = kind == Barrel::Blue   ? painted(Vec4(0.232f, 0.381f, 0.621f, 1.f))
+                 : kind == Barrel::Rusty ? Paint{Vec4(0.579f, 0.409f, 0.278f, 1.f), 0.85f, 0.3f, SurfacePattern::Rust, 0.f}
+                                         : painted(Vec4(0.674f, 0.256f, 0.203f, 1.f));
     // A steel drum: rolled rims at both ends and two rolling hoops.
     const std::vector<Vec2> profile = {{0, 0.005f},   {0.27f, 0.005f}, {0.29f, 0.02f}, {0.29f, 0.28f}, {0.302f, 0.29f},
                                        {0.302f, 0.31f}, {0.29f, 0.32f}, {0.29f, 0.58f}, {0.302f, 0.59f}, {0.302f, 0.61f},
@@ -177,9 +177,9 @@ std::shared_ptr<const Mesh> barrelMesh(Barrel kind) {
                                        {0.265f, 0.885f}, {0, 0.885f}};
     b.paint(body).lathe(profile, 22);
     if (kind == Barrel::Explosive)
-        b.paint(painted(Vec4(0.7f, 0.5f, 0.02f, 1.f))).cylinder(0.293f, 0.12f, 22, 0, Place({0, 0.45f, 0}));
+        b.paint(painted(Vec4(0.85f, 0.73f, 0.169f, 1.f))).cylinder(0.293f, 0.12f, 22, 0, Place({0, 0.45f, 0}));
     // The bungs on the lid.
-    b.paint(bareMetal(Vec4(0.35f, 0.35f, 0.36f, 1.f), 0.5f))
+    b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.629f, 1.f), 0.5f))
         .cylinder(0.035f, 0.025f, 10, 0.004f, Place({0.15f, 0.895f, 0.05f}))
         .cylinder(0.02f, 0.02f, 8, 0.003f, Place({-0.16f, 0.893f, -0.04f}));
     return b.build();
@@ -233,7 +233,7 @@ std::shared_ptr<const Mesh> containerMesh(Vec4 colour) {
     const float door = s.z * 0.5f - 0.02f;
     b.paint(paint);
     for (float x : {-0.6f, 0.6f}) b.box(Vec3(1.1f, s.y - 0.34f, 0.04f), 0.01f, Place({x, s.y * 0.5f, door}));
-    b.paint(bareMetal(Vec4(0.35f, 0.35f, 0.35f, 1.f), 0.6f));
+    b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.621f, 1.f), 0.6f));
     for (float x : {-0.95f, -0.3f, 0.3f, 0.95f}) {
         b.cylinder(0.022f, s.y - 0.3f, 8, 0, Place({x, s.y * 0.5f, door + 0.05f}));
         b.box(Vec3(0.05f, 0.3f, 0.03f), 0.005f, Place({x + 0.07f, 1.1f, door + 0.07f}));
@@ -263,7 +263,7 @@ constexpr float kBagLength = 0.56f, kBagHeight = 0.17f, kBagDepth = 0.34f;
 
 std::shared_ptr<const Mesh> sandbagMesh(float length, int rows) {
     ModelBuilder b("Sandbags");
-    const Paint sack{Vec4(0.42f, 0.36f, 0.24f, 1.f), 0.95f, 0.f, SurfacePattern::Fabric, 0.f};
+    const Paint sack{Vec4(0.674f, 0.629f, 0.523f, 1.f), 0.95f, 0.f, SurfacePattern::Fabric, 0.f};
     int bag = 0;
     for (int r = 0; r < rows; ++r) {
         // Each row sits half a bag along from the one below, like bricks.
@@ -303,7 +303,7 @@ std::shared_ptr<const Mesh> fenceMesh(float length, Fence kind, float height) {
     const float step = length / float(spans);
     if (kind == Fence::Wooden) {
         const Paint wood = surfacePaint("wood");
-        const Paint weathered = wood.tint(Vec4(0.33f, 0.26f, 0.18f, 1.f));
+        const Paint weathered = wood.tint(Vec4(0.604f, 0.542f, 0.459f, 1.f));
         b.paint(weathered);
         for (int i = 0; i <= spans; ++i)
             b.box(Vec3(0.1f, height + 0.1f, 0.1f), 0.01f, Place({-length * 0.5f + step * float(i), (height + 0.1f) * 0.5f, 0}));
@@ -315,7 +315,7 @@ std::shared_ptr<const Mesh> fenceMesh(float length, Fence kind, float height) {
             b.box(Vec3(length, 0.14f, 0.025f), 0.004f, Place({0, y, 0.065f}, Vec3(0, 0, 0.6f * wobble(k, 8))));
         }
     } else {
-        const Paint steel = bareMetal(Vec4(0.45f, 0.46f, 0.47f, 1.f), 0.45f);
+        const Paint steel = bareMetal(Vec4(0.696f, 0.703f, 0.71f, 1.f), 0.45f);
         b.paint(steel);
         for (int i = 0; i <= spans; ++i)
             b.cylinder(0.03f, height, 8, 0.003f, Place({-length * 0.5f + step * float(i), height * 0.5f, 0}));
@@ -340,7 +340,7 @@ GameObject& fence(World& w, Vec3 position, float yaw, float length, Fence kind, 
         wire.transform().setLocalPosition(Vec3(0, height * 0.5f, 0));
         wire.transform().setLocalScale(Vec3(length, height - 0.1f, 0.01f));
         MeshRenderer& m = wire.addComponent<MeshRenderer>();
-        m.color = Vec4(0.3f, 0.31f, 0.32f, 0.45f);
+        m.color = Vec4(0.579f, 0.587f, 0.596f, 0.45f);
         m.metalness = 1.f;
         m.roughness = 0.5f;
         m.pattern = SurfacePattern::Fabric;
@@ -409,7 +409,7 @@ std::shared_ptr<const Mesh> wallMesh(Vec3 size, const std::vector<Panel>& panels
     for (const Panel& p : panels) b.box(p.size, 0.f, Place(p.centre));
     // A coping along the top.
     b.paint(face.tint(scaled(face.color, 0.85f))).box(Vec3(size.x + 0.04f, 0.06f, size.z + 0.06f), 0.01f, Place({0, size.y + 0.03f, 0}));
-    const Paint trim = surfacePaint("wood").tint(Vec4(0.22f, 0.16f, 0.1f, 1.f));
+    const Paint trim = surfacePaint("wood").tint(Vec4(0.502f, 0.435f, 0.351f, 1.f));
     const float t = size.z + 0.04f;
     for (const Opening& o : openings) {
         const float lo = o.offset - o.width * 0.5f, hi = o.offset + o.width * 0.5f, top = o.sill + o.height;
@@ -467,7 +467,7 @@ std::shared_ptr<const Mesh> barrierMesh() {
     const std::vector<Vec2> profile = {{-0.3f, 0}, {0.3f, 0}, {0.3f, 0.08f}, {0.19f, 0.26f}, {0.075f, 0.81f}, {-0.075f, 0.81f}, {-0.19f, 0.26f}, {-0.3f, 0.08f}};
     b.paint(surfacePaint("concrete")).extrusion(profile, 1.98f, 0.015f, Place({0, 0, 0}, Vec3(0, 90, 0)));
     // A reflective stripe.
-    b.paint(Paint{Vec4(0.8f, 0.55f, 0.05f, 1.f), 0.4f, 0.f, SurfacePattern::None, 0.f})
+    b.paint(Paint{Vec4(0.904f, 0.762f, 0.256f, 1.f), 0.4f, 0.f, SurfacePattern::None, 0.f})
         .box(Vec3(1.2f, 0.06f, 0.005f), 0.f, Place({0, 0.6f, 0.1f}, Vec3(-12, 0, 0)));
     return b.build();
 }
@@ -502,8 +502,8 @@ LampShape lampShape(Lamp kind) {
 
 std::shared_ptr<const Mesh> lampMesh(Lamp kind) {
     ModelBuilder b("Lamp");
-    const Paint pole = painted(Vec4(0.12f, 0.13f, 0.13f, 1.f), 0.5f);
-    const Paint bulb = lampGlow(Vec4(1.f, 0.85f, 0.6f, 1.f));
+    const Paint pole = painted(Vec4(0.381f, 0.396f, 0.396f, 1.f), 0.5f);
+    const Paint bulb = lampGlow(Vec4(1.f, 0.929f, 0.793f, 1.f));
     switch (kind) {
         case Lamp::Street:
             b.paint(surfacePaint("concrete")).box(Vec3(0.4f, 0.3f, 0.4f), 0.03f, Place({0, 0.15f, 0}));
@@ -543,7 +543,7 @@ GameObject& lamp(World& w, Vec3 position, float yaw, Lamp kind, Transform* paren
     bulb.transform().setLocalPosition(shape.lightAt);
     Light& l = bulb.addComponent<Light>();
     l.type = LightType::Point;
-    l.color = Vec4(1.f, 0.82f, 0.58f, 1.f);
+    l.color = Vec4(1.f, 0.914f, 0.781f, 1.f);
     l.range = shape.range;
     l.intensity = shape.intensity;
     return o;
@@ -559,8 +559,8 @@ ModelBuilder wheel(float radius, float width) {
     const float r = radius, h = width * 0.5f, hub = radius * 0.58f;
     b.paint(rubber()).lathe({{hub, -h}, {r - 0.05f, -h}, {r, -h + 0.04f}, {r, h - 0.04f}, {r - 0.05f, h}, {hub, h}}, 18,
                             Place({0, 0, 0}, Vec3(0, 0, 90)));
-    b.paint(bareMetal(Vec4(0.4f, 0.4f, 0.42f, 1.f), 0.4f)).cylinder(hub, width * 0.9f, 14, 0.015f, Place({0, 0, 0}, Vec3(0, 0, 90)));
-    b.paint(bareMetal(Vec4(0.2f, 0.2f, 0.21f, 1.f), 0.5f)).cylinder(hub * 0.35f, width * 0.96f, 8, 0.01f, Place({0, 0, 0}, Vec3(0, 0, 90)));
+    b.paint(bareMetal(Vec4(0.659f, 0.659f, 0.674f, 1.f), 0.4f)).cylinder(hub, width * 0.9f, 14, 0.015f, Place({0, 0, 0}, Vec3(0, 0, 90)));
+    b.paint(bareMetal(Vec4(0.481f, 0.481f, 0.492f, 1.f), 0.5f)).cylinder(hub * 0.35f, width * 0.96f, 8, 0.01f, Place({0, 0, 0}, Vec3(0, 0, 90)));
     return b;
 }
 
@@ -573,9 +573,9 @@ void body(ModelBuilder& b, const std::vector<Vec2>& profile, float width, float 
 }
 
 void lights(ModelBuilder& b, float front, float rear, float y, float x) {
-    b.paint(lampGlow(Vec4(1.f, 0.95f, 0.8f, 1.f)).glowing(1.5f));
+    b.paint(lampGlow(Vec4(1.f, 0.977f, 0.904f, 1.f)).glowing(1.5f));
     for (float s : {-1.f, 1.f}) b.box(Vec3(0.22f, 0.1f, 0.03f), 0.01f, Place({s * x, y, front}));
-    b.paint(lampGlow(Vec4(0.6f, 0.03f, 0.02f, 1.f)).glowing(1.f));
+    b.paint(lampGlow(Vec4(0.793f, 0.203f, 0.169f, 1.f)).glowing(1.f));
     for (float s : {-1.f, 1.f}) b.box(Vec3(0.2f, 0.1f, 0.03f), 0.01f, Place({s * x, y, rear}));
 }
 
@@ -595,7 +595,7 @@ VehicleShape vehicleShape(Vehicle kind) {
 std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
     ModelBuilder b("Vehicle");
     const Paint paint = painted(colour, 0.35f);
-    const Paint trim = Paint{Vec4(0.05f, 0.05f, 0.05f, 1.f), 0.6f, 0.f, SurfacePattern::None, 0.f};
+    const Paint trim = Paint{Vec4(0.256f, 0.256f, 0.256f, 1.f), 0.6f, 0.f, SurfacePattern::None, 0.f};
     switch (kind) {
         case Vehicle::Sedan: {
             b.paint(paint);
@@ -646,10 +646,10 @@ std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
             b.paint(paint).box(Vec3(2.4f, 0.15f, 5.2f), 0.02f, Place({0, 1.1f, -1.0f}));  // the load bed floor
             for (float x : {-1.15f, 1.15f}) b.box(Vec3(0.1f, 0.5f, 5.2f), 0.02f, Place({x, 1.4f, -1.0f}));
             b.box(Vec3(2.4f, 0.5f, 0.1f), 0.02f, Place({0, 1.4f, -3.55f}));
-            Paint canvas{Vec4(0.2f, 0.21f, 0.12f, 1.f), 0.95f, 0.f, SurfacePattern::Fabric, 0.f};
+            Paint canvas{Vec4(0.481f, 0.492f, 0.381f, 1.f), 0.95f, 0.f, SurfacePattern::Fabric, 0.f};
             b.paint(canvas);
             body(b, {{-3.6f, 1.6f}, {1.6f, 1.6f}, {1.6f, 2.9f}, {1.45f, 3.15f}, {-3.45f, 3.15f}, {-3.6f, 2.9f}}, 2.42f, 0.06f);
-            b.paint(bareMetal(Vec4(0.3f, 0.3f, 0.3f, 1.f), 0.5f));
+            b.paint(bareMetal(Vec4(0.579f, 0.579f, 0.579f, 1.f), 0.5f));
             for (int i = 0; i < 5; ++i) b.box(Vec3(2.46f, 0.05f, 0.05f), 0.005f, Place({0, 3.12f, 1.3f - 1.2f * float(i)}));
             b.cylinder(0.22f, 1.0f, 12, 0.02f, Place({-1.0f, 1.0f, 1.0f}, Vec3(90, 0, 0)));  // the fuel tank
             lights(b, 3.72f, -3.62f, 1.0f, 0.95f);

@@ -40,15 +40,15 @@ struct Opening {
     float sill = 0.9f;   // windows: height of the bottom edge (doors start at the floor)
 };
 
-// Paints for containers and vehicles (linear colours).
-inline constexpr fl::Vec4 kContainerRed{0.38f, 0.06f, 0.04f, 1.f};
-inline constexpr fl::Vec4 kContainerBlue{0.05f, 0.14f, 0.32f, 1.f};
-inline constexpr fl::Vec4 kContainerGreen{0.09f, 0.2f, 0.08f, 1.f};
-inline constexpr fl::Vec4 kContainerGrey{0.3f, 0.31f, 0.32f, 1.f};
-inline constexpr fl::Vec4 kVehicleSand{0.5f, 0.4f, 0.24f, 1.f};
-inline constexpr fl::Vec4 kVehicleOlive{0.16f, 0.18f, 0.09f, 1.f};
-inline constexpr fl::Vec4 kVehicleWhite{0.75f, 0.75f, 0.73f, 1.f};
-inline constexpr fl::Vec4 kVehicleRed{0.45f, 0.04f, 0.03f, 1.f};
+// Paints for containers and vehicles.
+inline constexpr fl::Vec4 kContainerRed{0.644f, 0.278f, 0.232f, 1.f};
+inline constexpr fl::Vec4 kContainerBlue{0.256f, 0.409f, 0.596f, 1.f};
+inline constexpr fl::Vec4 kContainerGreen{0.335f, 0.481f, 0.317f, 1.f};
+inline constexpr fl::Vec4 kContainerGrey{0.579f, 0.587f, 0.596f, 1.f};
+inline constexpr fl::Vec4 kVehicleSand{0.73f, 0.659f, 0.523f, 1.f};
+inline constexpr fl::Vec4 kVehicleOlive{0.435f, 0.459f, 0.335f, 1.f};
+inline constexpr fl::Vec4 kVehicleWhite{0.877f, 0.877f, 0.867f, 1.f};
+inline constexpr fl::Vec4 kVehicleRed{0.696f, 0.232f, 0.203f, 1.f};
 
 fl::GameObject& crate(fl::World& w, fl::Vec3 position, float yaw = 0, Crate kind = Crate::Wooden, fl::Transform* parent = nullptr);
 // 0.6 m across, 0.9 m tall.

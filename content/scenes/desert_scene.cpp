@@ -142,8 +142,8 @@ const Environment kDesert{
     "",
     EnvironmentLook{
         Vec4(0.22f, 0.46f, 0.82f, 1.f), Vec4(0.82f, 0.86f, 0.90f, 1.f), Vec4(0.62f, 0.52f, 0.38f, 1.f),
-        Vec4(0.46f, 0.42f, 0.38f, 1.f), true, Vec4(0.86f, 0.80f, 0.70f, 1.f), 0.004f,
-        Vec3(72, 30, 0), Vec4(1.f, 0.97f, 0.90f, 1.f), 1.3f},
+        Vec4(0.6f, 0.62f, 0.66f, 1.f), true, Vec4(0.86f, 0.80f, 0.70f, 1.f), 0.004f,
+        Vec3(62, 30, 0), Vec4(1.f, 0.95f, 0.84f, 1.f), 1.4f, Vec4(0.58f, 0.48f, 0.36f, 1.f), 0.15f},
     Placement{Vec3(0, 0, -40), 0},
     Placement{Vec3(0, 0, 22), 180},
     buildMap,

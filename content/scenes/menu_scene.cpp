@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ads/ads_content.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/menu_widgets.h"
 #include "content/weapons/weapon_models.h"
@@ -24,6 +25,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/actors/DailyReward.h"
+#include "game/ads/Banner.h"
+#include "game/ads/RectBannerHost.h"
+#include "game/ads/RewardedMenu.h"
+#include "game/analytics/UTM_Manager.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/InfiniteLevelManager.h"
@@ -54,11 +59,16 @@ constexpr Vec4 kTextDim{0.68f, 0.72f, 0.78f, 1.f};
 
 // Weapon prices in the shop, by roster number (the first two are always owned).
 constexpr std::array<int, roster::kWeapons.size()> kWeaponPrices = {0, 0, 1500, 2500, 4000, 3000, 3500, 6000, 500, 5000, 7000, 8000, 300};
+// The free-cash ladder, slot by slot.
+constexpr std::array<int, 4> kLadderCash = {250, 500, 750, 1500};
 // The daily reward week.
 constexpr std::array<int, 7> kDailyCash = {100, 150, 200, 300, 400, 500, 1000};
 // Avatar choices: a colour each.
 constexpr std::array<Vec4, 6> kAvatarColors = {{{0.85f, 0.45f, 0.2f, 1.f}, {0.25f, 0.55f, 0.85f, 1.f}, {0.3f, 0.7f, 0.4f, 1.f},
                                                  {0.75f, 0.3f, 0.6f, 1.f}, {0.85f, 0.75f, 0.25f, 1.f}, {0.55f, 0.58f, 0.62f, 1.f}}};
+
+// Panels of MenuManager.Reference beyond the ones its code opens.
+constexpr int kFreeCashPanel = 14;
 
 // Screen tab order and grid shapes.
 struct GridShape {
@@ -283,18 +293,43 @@ GameObject& buildHome(const Ui& ui, GameObject& canvas, GameObject& figure) {
     const Entry entries[] = {{"Play", "PLAY", "Play", -1},           {"Weapons", "WEAPONS", "WeaponIn", -1},
                              {"Ladder", "LEVEL LADDER", "EnablePanel", 5}, {"DailyRewardButton", "DAILY REWARD", "EnablePanel", 13},
                              {"Settings", "SETTINGS", "EnablePanel", 3},   {"Profile", "PROFILE", "EnablePanel", 4},
+                             {"FreeCash", "FREE CASH", "EnablePanel", kFreeCashPanel},
                              {"HowToPlay", "HOW TO PLAY", "EnablePanel", 7}, {"ExitButton", "EXIT", "Exit", -1}};
-    float y = 50;
+    float y = 44;
     for (const Entry& e : entries) {
-        ui.menuButton(column, e.name, e.label, Vec2(0.5f, 0.f), Vec2(340, 60), Vec2(0, y), e.op, e.arg >= 0 ? Value(e.arg) : Value(),
+        ui.menuButton(column, e.name, e.label, Vec2(0.5f, 0.f), Vec2(340, 56), Vec2(0, y), e.op, e.arg >= 0 ? Value(e.arg) : Value(),
                       std::string_view(e.name) == "Play" ? kAccent : kButton);
-        y += 74;
+        y += 66;
     }
+    home.addComponent<Banner>();  // the top banner over the home screen
     // Dragging over the figure turns it.
     Image& drag = ui.image(home, "FigureArea", Vec2(0.71f, 0.55f), Vec2(600, 560), Vec2(0.f), Vec4(1.f, 1.f, 1.f, 0.f), true);
     drag.gameObject().addComponent<CharacterRotate>().Character = &figure;
     ui.text(home, "FigureHint", "drag to turn", Vec2(0.71f, 1.f), Vec2(300, 30), Vec2(0, -30), 16, TextAnchor::MiddleCenter, kTextDim);
     return home;
+}
+
+// Sharing, rating, the maker's other games, the privacy policy and two cross-promoted games, on
+// the home screen.
+void buildLinks(const Ui& ui, GameObject& home, const GameServicesConfig& services) {
+    GameObject& links = ui.w.createObject("UTM_Manager");
+    UTM_Manager& utm = links.addComponent<UTM_Manager>();
+    utm.container = services.links;
+    utm.storeHost = services.storeHost;
+    struct Link { const char* name; const char* label; const char* op; };
+    const Link row[] = {{"Share", "SHARE", "Share"}, {"RateUs", "RATE US", "RateUs"}, {"More", "MORE GAMES", "More"}, {"Privacy", "PRIVACY", ""}};
+    for (int i = 0; i < 4; ++i) {
+        Button& b = ui.button(home, row[i].name, row[i].label, Vec2(1.f, 1.f), Vec2(150, 40), Vec2(-610 + 160.f * float(i), -80), kButton, 16);
+        if (*row[i].op) b.onClick.addOperation(links, "UTM_Manager", row[i].op);
+        else b.onClick.addOperation(links, "UTM_Manager", "PrivacyPolicy", services.privacyPolicy);
+    }
+    const Link promos[] = {{"PromoA", "STREET RACER", "Utm_PromoA"}, {"PromoB", "TOWER SIEGE", "Utm_PromoB"}};
+    for (int i = 0; i < 2; ++i) {
+        Button& b = ui.button(home, promos[i].name, "", Vec2(1.f, 0.f), Vec2(200, 64), Vec2(-120, 130 + 76.f * float(i)), Vec4(0.2f, 0.16f, 0.3f, 1.f));
+        b.onClick.addOperation(links, "UTM_Manager", promos[i].op);
+        ui.text(b.gameObject(), "Title", promos[i].label, Vec2(0.5f), Vec2(190, 30), Vec2(0, -10), 18, TextAnchor::MiddleCenter);
+        ui.text(b.gameObject(), "Free", "OUR OTHER GAME - FREE", Vec2(0.5f), Vec2(190, 20), Vec2(0, 16), 12, TextAnchor::MiddleCenter, kTextDim);
+    }
 }
 
 struct PlayPanel {
@@ -317,7 +352,8 @@ void buildPlay(const Ui& ui, GameObject& canvas, MenuManager& menu) {
         menu.modeSelectedBorder.push_back(&border);
         y += 86;
     }
-    ui.back(play);
+    // Back home, with the main-menu interstitial.
+    ui.back(play).onClick.addOperation(ui.menu, "MenuManager", "ShowInterAd");
 
     ModeViews& views = play.addComponent<ModeViews>();
     auto view = [&](const char* mode) -> GameObject& {
@@ -518,7 +554,7 @@ void buildSettings(const Ui& ui, GameObject& canvas, MenuManager& menu, SettingM
     }
     ui.text(p, "GraphicsHint", "Low draws fewer pixels and less far; High smooths edges.", Vec2(0.5f, 0.f), Vec2(700, 30), Vec2(200, 490),
             16, TextAnchor::MiddleCenter, kTextDim);
-    ui.back(p);
+    ui.back(p).onClick.addOperation(settingsObject, "SettingManage", "ShowBannerAd");
 }
 
 void buildProfile(const Ui& ui, GameObject& canvas, MenuManager& menu, SettingManage& settings) {
@@ -649,16 +685,19 @@ void buildLoading(const Ui& ui, GameObject& canvas, MenuManager& menu) {
     ui.text(loading, "Tip", "Tip: head shots count double on the reward screen.", Vec2(0.5f), Vec2(900, 30), Vec2(0, 100), 18,
             TextAnchor::MiddleCenter, kTextDim);
     menu.Reference[8] = &loading;
+    loading.addComponent<LoadingBanner>();
 
     GameObject& match = ui.panel(canvas, "MatchmakingPanel", Vec4(0.03f, 0.035f, 0.045f, 1.f));
     ui.text(match, "Title", "FINDING A MATCH", Vec2(0.5f), Vec2(700, 60), Vec2(0, -30), 40, TextAnchor::MiddleCenter, kAccent);
     bar(match, 4.f);
     ui.text(match, "Teams", "Your squad of four against four", Vec2(0.5f), Vec2(700, 30), Vec2(0, 100), 20, TextAnchor::MiddleCenter, kTextDim);
     menu.Reference[9] = &match;
+    match.addComponent<LoadingBanner>();
 
     GameObject& overlay = ui.panel(canvas, "LoadingOverlay", Vec4(0, 0, 0, 0.75f));
     ui.text(overlay, "Title", "LOADING", Vec2(0.5f), Vec2(600, 60), Vec2(0, 0), 40, TextAnchor::MiddleCenter, kAccent);
     menu.Reference[12] = &overlay;
+    overlay.addComponent<LoadingBanner>();
 }
 
 void buildDailyReward(const Ui& ui, GameObject& canvas, MenuManager& menu) {
@@ -692,9 +731,53 @@ void buildDailyReward(const Ui& ui, GameObject& canvas, MenuManager& menu) {
     claimLook.lockedColor = Vec4(0.22f, 0.23f, 0.25f, 1.f);
     Button& twice = ui.button(p, "ClaimDouble", "CLAIM x2 WITH AN AD", Vec2(0.5f, 0.f), Vec2(300, 64), Vec2(170, 540));
     twice.onClick.addOperation(dailyObject, "DailyReward", "RequestClaimByAd");
+    LockedLook& twiceLook = twice.gameObject().addComponent<LockedLook>();
+    twiceLook.openColor = kButton;
+    twiceLook.lockedColor = claimLook.lockedColor;
     daily.claimButton = &claim.gameObject();
     daily.claimByAdButton = &twice.gameObject();
     ui.back(p);
+    // Opened from home, the calendar offers both claims (opened at the menu's start, only the plain one).
+    Handle<GameObject> twiceHandle(&twice.gameObject());
+    if (GameObject* open = ui.w.findByPath("MenuCanvas/Home/Buttons/DailyRewardButton"))
+        if (Button* b = open->getComponent<Button>()) b->onClick.addListener([twiceHandle] {
+            if (GameObject* o = twiceHandle.get()) o->setActive(true);
+        });
+}
+
+// The free-cash screen: a ladder of four rewarded-ad prizes, slot after slot, and 500 per ad on
+// the side; its own medium-rectangle banner in place of the top one.
+void buildFreeCash(const Ui& ui, GameObject& canvas, MenuManager& menu, fl::sdk::BannerPosition bannerAt) {
+    GameObject& p = ui.panel(canvas, "FreeCashPanel", kBackdrop);
+    menu.Reference[kFreeCashPanel] = &p;
+    ui.text(p, "Heading", "FREE CASH", Vec2(0.f, 0.f), Vec2(600, 50), Vec2(360, 120), 34, TextAnchor::MiddleCenter, kAccent);
+    ui.text(p, "Hint", "Watch an ad for each prize, one after the other.", Vec2(0.f, 0.f), Vec2(700, 30), Vec2(360, 165), 18,
+            TextAnchor::MiddleCenter, kTextDim);
+    RewardedMenu& screen = p.addComponent<RewardedMenu>();
+    screen.rewards.assign(kLadderCash.begin(), kLadderCash.end());
+    for (int i = 0; i < static_cast<int>(kLadderCash.size()); ++i) {
+        Image& slot = ui.image(p, str("Slot", i + 1), Vec2(0.f, 0.f), Vec2(150, 210), Vec2(135 + 165.f * float(i), 330), kCard);
+        ui.text(slot.gameObject(), "Step", str("AD ", i + 1), Vec2(0.5f, 0.f), Vec2(150, 30), Vec2(0, 28), 16, TextAnchor::MiddleCenter, kTextDim);
+        ui.text(slot.gameObject(), "Amount", str("+", kLadderCash[static_cast<size_t>(i)]), Vec2(0.5f), Vec2(150, 50), Vec2(0, -20), 32,
+                TextAnchor::MiddleCenter, kGood);
+        Button& watch = ui.button(slot.gameObject(), "Watch", "WATCH", Vec2(0.5f, 1.f), Vec2(120, 48), Vec2(0, -40), kAccent, 18);
+        watch.onClick.addOperation(p, "RewardedMenu", "Rewardedvideo");
+        LockedLook& look = watch.gameObject().addComponent<LockedLook>();
+        look.openColor = kAccent;
+        look.lockedColor = Vec4(0.22f, 0.23f, 0.25f, 1.f);
+        screen.bg.push_back(&slot);
+    }
+    // Clear of the medium rectangles the screen shows at the bottom left and the top right.
+    ui.button(p, "FreeCash", str("WATCH AN AD FOR ", RewardedMenu::kFreeCash), Vec2(0.f, 0.f), Vec2(420, 64), Vec2(580, 500), kGood)
+        .onClick.addOperation(p, "RewardedMenu", "GetFreeCash");
+    GameObject& notice = ui.object(p, "NoInternet", Vec2(0.f, 0.f), Vec2(520, 50), Vec2(580, 580));
+    notice.addComponent<Image>().color = Vec4(0.55f, 0.15f, 0.12f, 0.95f);
+    ui.text(notice, "Text", "No internet connection: ads need one", Vec2(0.5f), Vec2(500, 40), Vec2(0.f), 20, TextAnchor::MiddleCenter);
+    notice.setActive(false);
+    screen.noInternet = &notice;
+    GameObject& host = ui.fill(p, "RectBannerHost");
+    host.addComponent<RectBannerHost>().bannerPosition = bannerAt;
+    ui.menuButton(p, "Back", "BACK", Vec2(1, 1), Vec2(200, 58), Vec2(-140, -50), "ExitToBack");
 }
 
 // The first start's welcome, over whatever panel is open.
@@ -726,6 +809,7 @@ void buildTutorial(const Ui& ui, GameObject& canvas) {
 // ---- the boot scene ----
 
 void buildBootScene(World& w) {
+    addGameServices(w);
     GameObject& boot = w.createObject("Boot");
     boot.addComponent<LoadLevel>();
     GameObject& cam = w.createObject("MainCamera");
@@ -761,12 +845,13 @@ void buildBootScene(World& w) {
 // ---- the menu scene ----
 
 void buildMenuScene(World& w) {
+    const GameServicesConfig services = addGameServices(w);
     ClipLibrary* clips = w.service<AudioSystem>() ? &w.service<AudioSystem>()->clips() : nullptr;
     if (clips && !clips->has(GameSounds::walkloop)) GameSounds::registerGameSounds(*clips);
 
     GameObject& menuObject = w.createObject("MenuManager");
     MenuManager& menu = menuObject.addComponent<MenuManager>();
-    menu.Reference.resize(14);
+    menu.Reference.resize(kFreeCashPanel + 1);
     menuObject.addComponent<MobileSpec>();
 
     // The settings object carries the menu's two audio sources.
@@ -795,6 +880,7 @@ void buildMenuScene(World& w) {
     menu.weaponParent = stage.weaponParent;
 
     menu.Reference[0] = &buildHome(ui, canvas, *stage.figure);
+    buildLinks(ui, *menu.Reference[0], services);
     buildPlay(ui, canvas, menu);
     buildShop(ui, canvas, menu, stage);
     buildSettings(ui, canvas, menu, settings);
@@ -804,6 +890,7 @@ void buildMenuScene(World& w) {
     buildHelp(ui, canvas, menu);
     buildLoading(ui, canvas, menu);
     buildDailyReward(ui, canvas, menu);
+    buildFreeCash(ui, canvas, menu, services.ads.rectBannerHostPosition);
     for (size_t i = 1; i < menu.Reference.size(); ++i)
         if (GameObject* p = menu.Reference[i].get()) p->setActive(false);
     buildTutorial(ui, canvas);

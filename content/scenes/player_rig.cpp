@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/actors/CameraShake.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
 #include "game/player/camerarotate.h"
@@ -61,6 +62,7 @@ GameObject& buildPlayer(World& w, Vec3 position) {
     cam.tag = "MainCamera";
     cam.transform().setLocalPosition(Vec3(0, 1.75f, 0));
     cam.addComponent<AudioListener>();
+    cam.addComponent<CameraShake>();  // blows and blasts jolt the view
     GameObject& weaponroot = w.createObject("weaponroot", &cam.transform());
     weaponroot.transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.5f));
     AnimatorControllerPtr body = bodyController();

@@ -158,9 +158,9 @@ const Environment kShipment{
     "shipment.json",
     "",
     EnvironmentLook{
-        Vec4(0.10f, 0.12f, 0.28f, 1.f), Vec4(0.96f, 0.52f, 0.28f, 1.f), Vec4(0.18f, 0.15f, 0.15f, 1.f),
-        Vec4(0.26f, 0.23f, 0.30f, 1.f), true, Vec4(0.52f, 0.38f, 0.34f, 1.f), 0.009f,
-        Vec3(9, 75, 0), Vec4(1.f, 0.62f, 0.38f, 1.f), 0.95f},
+        Vec4(0.24f, 0.28f, 0.48f, 1.f), Vec4(0.98f, 0.62f, 0.4f, 1.f), Vec4(0.3f, 0.26f, 0.26f, 1.f),
+        Vec4(0.5f, 0.46f, 0.56f, 1.f), true, Vec4(0.72f, 0.52f, 0.44f, 1.f), 0.009f,
+        Vec3(14, 75, 0), Vec4(1.f, 0.7f, 0.46f, 1.f), 1.5f, Vec4(0.4f, 0.33f, 0.3f, 1.f), 0.45f},
     Placement{Vec3(-2, 0, -34), 0},
     Placement{Vec3(0, 0, 26), 180},
     buildMap,

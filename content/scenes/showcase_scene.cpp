@@ -387,7 +387,7 @@ void buildShowcaseScene(World& w) {
         rs->fogDensity = 0.025f;
         rs->fogColor = Vec4(0.66f, 0.73f, 0.80f, 1.f);
         rs->skyHorizonColor = rs->fogColor;
-        rs->ambientLight = Vec4(0.24f, 0.27f, 0.32f, 1.f);
+        rs->ambientLight = Vec4(0.5f, 0.55f, 0.63f, 1.f);
     }
     ShowcaseHud* hud = nullptr;
     buildHud(w, hud);

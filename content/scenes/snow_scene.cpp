@@ -164,8 +164,8 @@ const Environment kSnowBase{
     "bomb_defuse.json",
     EnvironmentLook{
         Vec4(0.52f, 0.57f, 0.63f, 1.f), Vec4(0.78f, 0.81f, 0.85f, 1.f), Vec4(0.70f, 0.72f, 0.75f, 1.f),
-        Vec4(0.50f, 0.53f, 0.58f, 1.f), true, Vec4(0.76f, 0.80f, 0.85f, 1.f), 0.028f,
-        Vec3(25, 140, 0), Vec4(0.86f, 0.90f, 1.f, 1.f), 0.6f},
+        Vec4(0.66f, 0.7f, 0.76f, 1.f), true, Vec4(0.76f, 0.80f, 0.85f, 1.f), 0.028f,
+        Vec3(25, 140, 0), Vec4(0.9f, 0.93f, 1.f, 1.f), 0.8f, Vec4(0.62f, 0.64f, 0.68f, 1.f), 0.85f},
     Placement{Vec3(0, 0, -40), 0},
     Placement{Vec3(0, 0, 6.5f), 180},
     buildMap,

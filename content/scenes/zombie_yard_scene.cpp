@@ -23,7 +23,6 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
 #include "game/actors/Barricade.h"
-#include "game/actors/CameraShake.h"
 #include "game/core/Layers.h"
 #include "game/enemies/AudioTarget.h"
 #include "game/enemies/GunfireNoise.h"
@@ -347,7 +346,6 @@ void buildZombieYardScene(World& w) {
     player.transform().setRotation(quatFromEuler(Vec3(0, 180, 0)));
     GunfireNoise& gunfire = player.addComponent<GunfireNoise>();
     gunfire.range = 20;
-    if (GameObject* cam = w.find("playerController/recoilCamera/MainCamera")) cam->addComponent<CameraShake>();
     HudOptions options;
     options.mission = "ZOMBIE YARD: hold the window";
     options.pauseButton = false;

@@ -1,6 +1,7 @@
 #include "content/weapons/projectiles.h"
 
 #include "content/weapons/weapon_models.h"
+#include "content/weapons/weapon_sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
@@ -16,10 +17,6 @@ namespace {
 
 using namespace fl;
 
-AudioClipPtr clip(World& w, std::string_view name) {
-    auto* audio = w.service<AudioSystem>();
-    return audio && audio->clips().has(name) ? audio->clips().get(name) : nullptr;
-}
 
 AudioSource& spatialSource(GameObject& o) {
     AudioSource& s = o.addComponent<AudioSource>();
@@ -74,7 +71,7 @@ void registerProjectileTemplates(World& world) {
         // take its bounce away.
         Grenade& g = root.addComponent<Grenade>();
         g.bounceSource = &spatialSource(root);
-        g.bounceSound = clip(w, "grenade_bounce");
+        g.bounceSound = weaponClip(w, "grenade_bounce");
         buildGrenadeLook(w, root);
     });
 
@@ -106,7 +103,7 @@ void registerProjectileTemplates(World& world) {
         rocketSmoke(smoke.addComponent<ParticleSystem>());
         r.smoke = &smoke;
         AudioSource& motor = spatialSource(root);
-        motor.clip = clip(w, "rocket_flight");
+        motor.clip = weaponClip(w, "rocket_flight");
         motor.loop = true;
         motor.playOnAwake = true;
     });

@@ -7,6 +7,7 @@
 
 #include "content/effects/effects.h"
 #include "content/weapons/weapon_models.h"
+#include "content/weapons/weapon_sounds.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -36,10 +37,6 @@ using roster::WeaponRecord;
 
 // ---- Shared pieces ----
 
-AudioClipPtr clip(World& w, std::string_view name) {
-    auto* audio = w.service<AudioSystem>();
-    return audio && audio->clips().has(name) ? audio->clips().get(name) : nullptr;
-}
 
 AudioSource& source(GameObject& o) {
     AudioSource& s = o.addComponent<AudioSource>();
@@ -93,10 +90,10 @@ void wireFirearm(World& w, FirearmBase& g, const WeaponRig& rig, const WeaponRec
     g.weaponaimFOV = rec.weaponaimFOV;
     g.myAudioSource = &source(o);
     g.fireAudioSource = &source(o);
-    g.emptySound = clip(w, "empty_click");
-    g.fireSound = clip(w, rec.fireSound);
-    g.readySound = clip(w, "weapon_ready");
-    g.reloadSound = clip(w, "reload");
+    g.emptySound = weaponClip(w, "empty_click");
+    g.fireSound = weaponClip(w, rec.fireSound);
+    g.readySound = weaponClip(w, "weapon_ready");
+    g.reloadSound = weaponClip(w, "reload");
     g.projectilecount = rec.projectilecount;
     g.spreadNormal = rec.spreadNormal;
     g.spreadAim = rec.spreadAim;
@@ -153,9 +150,9 @@ void pumpShotgun(World& w, GameObject& o, const WeaponRig& rig, const WeaponReco
     shotgun& g = o.addComponent<shotgun>();
     wireFirearm(w, g, rig, rec, parts);
     g.handshell = parts.handShell;
-    g.pumpSound = clip(w, "shotgun_pump");
-    g.reloadonceSound = clip(w, "shell_load");
-    g.reloadlastSound = clip(w, "shotgun_close");
+    g.pumpSound = weaponClip(w, "shotgun_pump");
+    g.reloadonceSound = weaponClip(w, "shell_load");
+    g.reloadlastSound = weaponClip(w, "shotgun_close");
 }
 
 void boltSniper(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& rec) {
@@ -163,7 +160,7 @@ void boltSniper(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecor
     WeaponParts parts = buildHeldWeapon(w, o, rec);
     sniper& g = o.addComponent<sniper>();
     wireFirearm(w, g, rig, rec, parts);
-    g.readySound = clip(w, "bolt_cycle");
+    g.readySound = weaponClip(w, "bolt_cycle");
     g.model = parts.model;
 }
 
@@ -172,9 +169,9 @@ void rotaryMinigun(World& w, GameObject& o, const WeaponRig& rig, const WeaponRe
     WeaponParts parts = buildHeldWeapon(w, o, rec);
     minigun& g = o.addComponent<minigun>();
     wireFirearm(w, g, rig, rec, parts);
-    g.reloadSound = clip(w, "belt_reload");
+    g.reloadSound = weaponClip(w, "belt_reload");
     g.servoAudioSource = &source(o);
-    g.servosound = clip(w, "minigun_servo");
+    g.servosound = weaponClip(w, "minigun_servo");
     g.barrels = parts.barrels;
     g.barrelrotatedirection = Vec3(0, 0, 2.5f);
 }
@@ -186,8 +183,8 @@ void beltMachineGun(World& w, GameObject& o, const WeaponRig& rig, const WeaponR
     wireFirearm(w, g, rig, rec, parts);
     // The ammunition box is swapped by the clip poses, never hidden.
     g.clipShell = {};
-    g.reloadSound = clip(w, "belt_reload");
-    g.reload2Sound = clip(w, "belt_topup");
+    g.reloadSound = weaponClip(w, "belt_reload");
+    g.reload2Sound = weaponClip(w, "belt_topup");
     Handle<GameObject>* belt[] = {&g.bullet1, &g.bullet2, &g.bullet3, &g.bullet4,
                                   &g.bullet5, &g.bullet6, &g.bullet7, &g.bullet8};
     for (size_t i = 0; i < 8; ++i) *belt[i] = parts.belt[i];
@@ -216,8 +213,8 @@ void twinLauncher(World& w, GameObject& o, const WeaponRig& rig, const WeaponRec
     WeaponParts parts = buildHeldWeapon(w, o, rec);
     Thumper& g = o.addComponent<Thumper>();
     wireFirearm(w, g, rig, rec, parts);
-    g.reloadSound = clip(w, "thumper_reload");
-    g.reload2Sound = clip(w, "thumper_reload_one");
+    g.reloadSound = weaponClip(w, "thumper_reload");
+    g.reload2Sound = weaponClip(w, "thumper_reload_one");
     g.muzzleLeft = g.muzzle;
     g.muzzlesmokeleft = g.muzzlesmoke;
     addFlash(w, *parts.muzzle2, 0.22f);
@@ -233,7 +230,7 @@ void rocketLauncher(World& w, GameObject& o, const WeaponRig& rig, const WeaponR
     WeaponParts parts = buildHeldWeapon(w, o, rec);
     RPG& g = o.addComponent<RPG>();
     wireFirearm(w, g, rig, rec, parts);
-    g.reloadSound = clip(w, "launcher_reload");
+    g.reloadSound = weaponClip(w, "launcher_reload");
     g.rocket = parts.rocket;
     g.clipShell = {};
     g.projectile = "Rocket";
@@ -250,7 +247,7 @@ void torch(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecord& re
     wireFirearm(w, g, rig, rec, parts);
     g.fireAnims = {"Swing1", "Swing2"};
     for (const char* s : {"swing_1", "swing_2"})
-        if (auto c = clip(w, s)) g.fireSounds.push_back(c);
+        if (auto c = weaponClip(w, s)) g.fireSounds.push_back(c);
     // The beam: a real spot light from the lens, and a faint glow on it.
     if (GameObject* lamp = parts.lamp) {
         Light& beam = lamp->addComponent<Light>();
@@ -276,9 +273,9 @@ void fistWeapon(World& w, GameObject& o, const WeaponRig& rig, const WeaponRecor
     p.retractPos = roster::kRetractPos;
     p.player = &rig.player;
     p.myAudioSource = &source(o);
-    p.myAudioSource->clip = clip(w, "weapon_ready");
+    p.myAudioSource->clip = weaponClip(w, "weapon_ready");
     p.fireAudioSource = &source(o);
-    p.fireAudioSource->clip = clip(w, "punch");
+    p.fireAudioSource->clip = weaponClip(w, "punch");
     p.damage = rec.damage;
     p.range = rec.range;
     p.force = rec.force;
@@ -308,7 +305,7 @@ GameObject& buildGrenadeThrower(World& w, GameObject& weaponCamera) {
     throwgrenade& t = o.addComponent<throwgrenade>();
     t.projectile = "Grenade";
     t.myAudioSource = &source(o);
-    t.throwSound = clip(w, "grenade_throw");
+    t.throwSound = weaponClip(w, "grenade_throw");
     buildThrowerModel(w, o, t.ejectdelay / 1.2f);
     o.setActive(false);
     return o;
@@ -322,7 +319,7 @@ GameObject& buildMeleeSwing(World& w, GameObject& weaponCamera, GameObject& rayf
     a.defaultClip = "MeleeAttack";
     meleeWeapon& m = o.addComponent<meleeWeapon>();
     m.attackAnims = {"MeleeAttack", "MeleeAttack2"};
-    m.attackSound = clip(w, "hatchet_swing");
+    m.attackSound = weaponClip(w, "hatchet_swing");
     m.myAudioSource = &source(o);
     m.rayfirer = &rayfirer;
     m.firedelay = 0.3f;
@@ -344,7 +341,7 @@ GameObject& buildKnife(World& w, GameObject& weaponCamera, GameObject& rayfirer,
     p.player = &player;
     p.myAudioSource = &source(o);
     p.fireAudioSource = &source(o);
-    p.fireAudioSource->clip = clip(w, "knife_swing");
+    p.fireAudioSource->clip = weaponClip(w, "knife_swing");
     p.rayfirer = &rayfirer;
     p.grenadethrower = &thrower;
     p.weaponcamera = &weaponCamera;

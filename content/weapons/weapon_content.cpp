@@ -52,10 +52,6 @@ ClipLibrary* clipsOf(World& w) {
     return audio ? &audio->clips() : nullptr;
 }
 
-AudioClipPtr clip(World& w, std::string_view name) {
-    ClipLibrary* c = clipsOf(w);
-    return c && c->has(name) ? c->get(name) : nullptr;
-}
 
 AudioSource& quietSource(GameObject& o) {
     AudioSource& s = o.addComponent<AudioSource>();
@@ -81,12 +77,10 @@ GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::str
 
 void impactTemplate(World& w, const ImpactRecord& impact) {
     w.registerTemplate(std::string(impact.templateName), [impact](World& world, GameObject& root) {
-        root.addComponent<PickupObject>().destroyTime = 4;
+        // The mark stays a while after the burst has settled, then fades (see effects::addImpactMark).
+        root.addComponent<PickupObject>().destroyTime = 12;
         effects::addImpactBurst(world, root, impact.burst);
-        Billboard& spark = root.addComponent<Billboard>();
-        spark.size = Vec2(0.12f);
-        spark.color = impact.sparkColor;
-        spark.additive = impact.additive;
+        effects::addImpactMark(world, root, impact.burst);
     });
 }
 
@@ -102,7 +96,7 @@ void shellTemplate(World& w, const std::string& name, Vec3 size) {
         s.myAudioSource = &quietSource(root);
         s.desiredmask = layerBit(kIgnoreRaycastLayer);  // once it lands, shots pass through it
         for (int i = 1; i <= 3; ++i)
-            if (auto c = clip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
+            if (auto c = weaponClip(world, "shell_bounce_" + std::to_string(i))) s.shellsounds.push_back(c);
     });
 }
 
@@ -217,7 +211,7 @@ void registerWeaponTemplates(World& world) {
     registerProjectileTemplates(world);
 
     world.registerTemplate("Tracer", [](World&, GameObject& root) {
-        root.addComponent<LineRenderer>().width = 0.02f;
+        effects::tracerGlow(root.addComponent<LineRenderer>());
         root.addComponent<Tracer>();
     });
     for (const ImpactRecord& impact : kImpacts) impactTemplate(world, impact);

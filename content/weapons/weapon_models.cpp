@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animation_player.h"
+#include "content/models/model_builder.h"
 #include "engine/anim/clip_poses.h"
 #include "engine/core/world.h"
 #include "engine/render/render_components.h"
@@ -27,30 +29,45 @@ using namespace fl;
 
 // ---- The kit ----
 
+// The finishes: colour, shine and the renderer's pattern for each material of a gun.
 namespace colour {
-constexpr Vec4 steel{0.36f, 0.37f, 0.39f, 1.f};
-constexpr Vec4 blued{0.2f, 0.21f, 0.24f, 1.f};
-constexpr Vec4 polymer{0.15f, 0.15f, 0.16f, 1.f};
-constexpr Vec4 wood{0.40f, 0.24f, 0.12f, 1.f};
-constexpr Vec4 darkWood{0.28f, 0.16f, 0.08f, 1.f};
-constexpr Vec4 olive{0.27f, 0.31f, 0.19f, 1.f};
-constexpr Vec4 tan{0.55f, 0.47f, 0.32f, 1.f};
-constexpr Vec4 brass{0.80f, 0.62f, 0.26f, 1.f};
-constexpr Vec4 copper{0.72f, 0.42f, 0.22f, 1.f};
-constexpr Vec4 shellRed{0.62f, 0.10f, 0.08f, 1.f};
-constexpr Vec4 glove{0.22f, 0.2f, 0.17f, 1.f};
-constexpr Vec4 sleeve{0.33f, 0.36f, 0.25f, 1.f};
-constexpr Vec4 glass{0.25f, 0.38f, 0.45f, 1.f};
-constexpr Vec4 blade{0.62f, 0.64f, 0.66f, 1.f};
-constexpr Vec4 warhead{0.30f, 0.34f, 0.22f, 1.f};
+using model::Paint;
+const Paint steel{{0.36f, 0.37f, 0.39f, 1.f}, 0.35f, 0.85f, SurfacePattern::Metal};
+const Paint blued{{0.2f, 0.21f, 0.24f, 1.f}, 0.4f, 0.7f, SurfacePattern::Metal};
+const Paint polymer{{0.15f, 0.15f, 0.16f, 1.f}, 0.75f, 0.f, SurfacePattern::None};
+const Paint wood{{0.40f, 0.24f, 0.12f, 1.f}, 0.55f, 0.f, SurfacePattern::Wood};
+const Paint darkWood{{0.28f, 0.16f, 0.08f, 1.f}, 0.6f, 0.f, SurfacePattern::Wood};
+const Paint olive{{0.27f, 0.31f, 0.19f, 1.f}, 0.7f, 0.1f, SurfacePattern::PaintedMetal};
+const Paint tan{{0.55f, 0.47f, 0.32f, 1.f}, 0.7f, 0.1f, SurfacePattern::PaintedMetal};
+const Paint brass{{0.80f, 0.62f, 0.26f, 1.f}, 0.3f, 0.9f, SurfacePattern::Metal};
+const Paint copper{{0.72f, 0.42f, 0.22f, 1.f}, 0.35f, 0.9f, SurfacePattern::Metal};
+const Paint shellRed{{0.62f, 0.10f, 0.08f, 1.f}, 0.5f, 0.f, SurfacePattern::None};
+const Paint glove{{0.22f, 0.2f, 0.17f, 1.f}, 0.9f, 0.f, SurfacePattern::Fabric};
+const Paint sleeve{{0.33f, 0.36f, 0.25f, 1.f}, 0.95f, 0.f, SurfacePattern::Fabric};
+const Paint glass{{0.25f, 0.38f, 0.45f, 1.f}, 0.1f, 0.3f, SurfacePattern::None};
+const Paint blade{{0.62f, 0.64f, 0.66f, 1.f}, 0.2f, 1.f, SurfacePattern::Metal};
+const Paint warhead{{0.30f, 0.34f, 0.22f, 1.f}, 0.65f, 0.1f, SurfacePattern::PaintedMetal};
 }  // namespace colour
 
+// Builds the solids of a model part by part: every object that carries solids gets one mesh of
+// them (the model builder's), so a gun is a handful of draws: its body, and each moving part.
 // Everything made here sits on the weapon camera's layer unless the caller says otherwise.
 struct Kit {
     World& w;
     int layer = Layers::WeaponView;
     ClipPoses* poses = nullptr;  // where the moving parts' tracks go; none for a model on display
     bool arms = true;            // the gloved hands and forearms; a model on display has none
+    std::string cacheKey;        // the world's model library keeps one mesh per part under this name
+
+    // The solids of one object, kept as steps: the mesh is only made when the library does not
+    // have it yet (the same grenade for every throw, the same weapon in the next scene).
+    using Step = std::function<void(model::ModelBuilder&)>;
+    struct Solids {
+        Handle<GameObject> object;
+        std::string path;  // below the model's root, for the library's name
+        std::vector<Step> steps;
+    };
+    std::vector<std::unique_ptr<Solids>> solids;
 
     void track(const char* clip, GameObject& part, std::vector<PoseKey> keys) {
         if (poses) poses->addTrack(clip, part, std::move(keys));
@@ -64,49 +81,54 @@ struct Kit {
         o.transform().setLocalEulerAngles(euler);
         return o;
     }
-    MeshRenderer& solid(GameObject& on, PrimitiveMesh mesh, Vec3 scale, Vec4 c, Vec3 at, Vec3 euler) {
-        GameObject& o = w.createObject("Look", &on.transform());
-        o.setLayer(layer);
-        o.transform().setLocalPosition(at);
-        o.transform().setLocalEulerAngles(euler);
-        o.transform().setLocalScale(scale);
-        MeshRenderer& m = o.addComponent<MeshRenderer>();
-        m.mesh = mesh;
-        m.color = c;
-        return m;
+    void on(GameObject& o, Step step) {
+        for (auto& s : solids)
+            if (s->object.get() == &o) {
+                s->steps.push_back(std::move(step));
+                return;
+            }
+        std::string path = o.name;
+        for (Transform* t = o.transform().parent(); t && t->gameObject().name != "Model"; t = t->parent())
+            path = t->gameObject().name + "/" + path;
+        solids.push_back(std::make_unique<Solids>(Solids{Handle<GameObject>(&o), path, {std::move(step)}}));
     }
-    MeshRenderer& box(GameObject& on, Vec3 size, Vec4 c, Vec3 at, Vec3 euler = Vec3(0.f)) {
-        return solid(on, PrimitiveMesh::Box, size, c, at, euler);
+    // A turn of `euler` after first laying a Y-axis part along +Z.
+    static Vec3 alongZ(Vec3 euler) { return eulerFromQuat(quatFromEuler(euler) * quatFromEuler(Vec3(90, 0, 0))); }
+
+    void box(GameObject& o, Vec3 size, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
+        const float bevel = std::min(0.003f, 0.15f * std::min({size.x, size.y, size.z}));
+        on(o, [=](model::ModelBuilder& b) { b.paint(c).box(size, bevel, model::Place(at, euler)); });
     }
     // A cylinder of a diameter and length lying along +Z (or turned by euler from there).
-    MeshRenderer& tube(GameObject& on, float diameter, float length, Vec4 c, Vec3 at, Vec3 euler = Vec3(0.f)) {
-        GameObject& pivot = part(on, "Tube", at, euler);
-        return solid(pivot, PrimitiveMesh::Cylinder, Vec3(diameter, length * 0.5f, diameter), c, Vec3(0.f),
-                     Vec3(90, 0, 0));
+    void tube(GameObject& o, float diameter, float length, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
+        const int sides = diameter > 0.03f ? 20 : 12;
+        on(o, [=](model::ModelBuilder& b) {
+            b.paint(c).cylinder(diameter * 0.5f, length, sides, std::min(0.0015f, diameter * 0.1f),
+                                model::Place(at, alongZ(euler)));
+        });
     }
-    MeshRenderer& ball(GameObject& on, Vec3 size, Vec4 c, Vec3 at, Vec3 euler = Vec3(0.f)) {
-        return solid(on, PrimitiveMesh::Sphere, size, c, at, euler);
+    void ball(GameObject& o, Vec3 size, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
+        on(o, [=](model::ModelBuilder& b) { b.paint(c).sphere(0.5f, 14, model::Place(at, euler, size)); });
     }
     // A rounded rod (a capsule) of a diameter and length along +Z.
-    MeshRenderer& rod(GameObject& on, float diameter, float length, Vec4 c, Vec3 at, Vec3 euler = Vec3(0.f)) {
-        GameObject& pivot = part(on, "Rod", at, euler);
-        return solid(pivot, PrimitiveMesh::Capsule, Vec3(diameter, length * 0.5f, diameter), c, Vec3(0.f),
-                     Vec3(90, 0, 0));
+    void rod(GameObject& o, float diameter, float length, const model::Paint& c, Vec3 at, Vec3 euler = Vec3(0.f)) {
+        on(o, [=](model::ModelBuilder& b) {
+            b.paint(c).capsule(diameter * 0.5f, std::max(length, diameter), 10, model::Place(at, alongZ(euler)));
+        });
     }
-
-    // A rounded rod between two points of `on`'s frame.
-    MeshRenderer& rodBetween(GameObject& on, Vec3 from, Vec3 to, float diameter, Vec4 c) {
+    // A rounded rod between two points of `o`'s frame.
+    void rodBetween(GameObject& o, Vec3 from, Vec3 to, float diameter, const model::Paint& c) {
         const Vec3 d = to - from;
         const float length = glm::length(d);
-        return rod(on, diameter, length, c, (from + to) * 0.5f, eulerFromQuat(lookRotation(d / std::max(length, 1e-5f))));
+        rod(o, diameter, length, c, (from + to) * 0.5f, eulerFromQuat(lookRotation(d / std::max(length, 1e-5f))));
     }
 
     // A gloved hand closed round a grip that runs along the hand's local Y, and the forearm from
     // its wrist back to an elbow out of the picture (`elbow` is an offset in `on`'s frame, zero for
     // the usual place of that side). `side` is +1 for the right hand, -1 for the left.
-    GameObject& hand(GameObject& on, const char* name, Vec3 at, Vec3 euler, float side, Vec3 elbow = Vec3(0.f),
+    GameObject& hand(GameObject& o, const char* name, Vec3 at, Vec3 euler, float side, Vec3 elbow = Vec3(0.f),
                      bool always = false) {
-        GameObject& h = part(on, name, at, euler);
+        GameObject& h = part(o, name, at, euler);
         if (!arms && !always) return h;
         box(h, Vec3(0.034f, 0.05f, 0.034f), colour::glove, Vec3(0.f));                          // the fist
         box(h, Vec3(0.012f, 0.05f, 0.03f), colour::glove, Vec3(-side * 0.019f, 0.f, 0.004f));   // fingers
@@ -118,6 +140,24 @@ struct Kit {
         box(h, Vec3(0.038f, 0.026f, 0.036f), colour::glove, wrist);                               // the cuff
         if (arms) rodBetween(h, wrist, inv * elbow, 0.046f, colour::sleeve);
         return h;
+    }
+
+    // Gives every object that gathered solids its one mesh, from the world's library when a model
+    // of the same name was built before (the same weapon in the next scene).
+    void finish() {
+        for (auto& s : solids) {
+            GameObject* o = s->object.get();
+            if (!o) continue;
+            MeshRenderer& r = o->addComponent<MeshRenderer>();
+            r.color = Vec4(1.f);  // the paint is in the mesh
+            auto build = [&s] {
+                model::ModelBuilder b(s->path);
+                for (const Step& step : s->steps) step(b);
+                return b.build();
+            };
+            r.sharedMesh = cacheKey.empty() ? build() : model::cached(w, cacheKey + "/" + s->path, build);
+        }
+        solids.clear();
     }
 
     void muzzle(WeaponParts& p, GameObject& on, Vec3 at, bool second = false) {
@@ -157,8 +197,8 @@ GameObject& pistol(Kit& k, GameObject& on, const char* name, Vec3 at, float side
         k.box(slide, Vec3(0.0275f, 0.024f, 0.003f), colour::polymer, Vec3(0, 0, -0.085f + 0.006f * static_cast<float>(i)));
     k.box(slide, Vec3(0.004f, 0.008f, 0.006f), colour::polymer, Vec3(0, 0.019f, 0.085f));    // front sight
     k.box(slide, Vec3(0.02f, 0.008f, 0.007f), colour::polymer, Vec3(0, 0.019f, -0.085f));    // rear sight
-    k.box(slide, Vec3(0.002f, 0.002f, 0.001f), Vec4(0.9f, 1.f, 0.5f, 1.f), Vec3(0, 0.021f, 0.0885f)).emission =
-        Vec3(0.6f, 0.9f, 0.3f);  // the tritium dot
+    k.box(slide, Vec3(0.002f, 0.002f, 0.001f), model::Paint{{0.6f, 0.9f, 0.3f, 1.f}}.glowing(1.f),
+          Vec3(0, 0.021f, 0.0885f));  // the tritium dot
     k.box(slide, Vec3(0.002f, 0.012f, 0.03f), colour::polymer, Vec3(0.0137f, 0.003f, 0.01f));  // ejection port
     k.box(gun, Vec3(0.025f, 0.02f, 0.16f), colour::polymer, Vec3(0, -0.01f, 0.05f));          // frame
     k.tube(gun, 0.012f, 0.02f, colour::steel, Vec3(0, 0.012f, 0.158f));                       // barrel tip
@@ -188,7 +228,7 @@ void servicePistol(Kit& k, WeaponParts& p) {
 }
 
 // A rifle's shared lower half: pistol grip, trigger, the right hand on the grip.
-void rifleGrip(Kit& k, GameObject& model, Vec4 c, float z) {
+void rifleGrip(Kit& k, GameObject& model, const model::Paint& c, float z) {
     k.box(model, Vec3(0.026f, 0.08f, 0.034f), c, Vec3(0, -0.05f, z), Vec3(-18, 0, 0));
     k.box(model, Vec3(0.006f, 0.004f, 0.05f), colour::polymer, Vec3(0, -0.036f, z + 0.04f));
     k.box(model, Vec3(0.004f, 0.014f, 0.004f), colour::steel, Vec3(0, -0.027f, z + 0.03f), Vec3(15, 0, 0));
@@ -228,7 +268,7 @@ void compactSmg(Kit& k, WeaponParts& p) {
 // An assault rifle (synthetic furniture) or a battle rifle (wood), built on one plan.
 void rifle(Kit& k, WeaponParts& p, bool battle) {
     GameObject& model = *p.model;
-    const Vec4 furniture = battle ? colour::wood : colour::polymer;
+    const model::Paint& furniture = battle ? colour::wood : colour::polymer;
     const float muzzleZ = battle ? 0.43f : 0.38f;
     k.box(model, Vec3(0.034f, 0.052f, 0.24f), battle ? colour::blued : colour::tan, Vec3(0, 0, 0.02f));  // receiver
     k.box(model, Vec3(0.036f, 0.008f, 0.22f), colour::steel, Vec3(0, 0.03f, 0.03f));   // top rail
@@ -331,7 +371,7 @@ void boltSniper(Kit& k, WeaponParts& p) {
     // The scope: tube, objective bell, eyepiece, turrets and rings.
     k.tube(model, 0.026f, 0.22f, colour::polymer, Vec3(0, 0.05f, 0.02f));
     k.tube(model, 0.042f, 0.05f, colour::polymer, Vec3(0, 0.05f, 0.15f));
-    k.tube(model, 0.036f, 0.04f, colour::glass, Vec3(0, 0.05f, 0.176f)).emission = Vec3(0.05f, 0.08f, 0.1f);
+    k.tube(model, 0.036f, 0.04f, colour::glass.glowing(0.2f), Vec3(0, 0.05f, 0.176f));
     k.tube(model, 0.034f, 0.05f, colour::polymer, Vec3(0, 0.05f, -0.11f));
     k.tube(model, 0.018f, 0.02f, colour::steel, Vec3(0, 0.072f, 0.02f), Vec3(-90, 0, 0));   // elevation turret
     k.tube(model, 0.018f, 0.02f, colour::steel, Vec3(0.022f, 0.05f, 0.02f), Vec3(0, 90, 0));  // windage turret
@@ -510,12 +550,12 @@ void twinLauncher(Kit& k, WeaponParts& p) {
 
 void rocketLauncher(Kit& k, WeaponParts& p) {
     GameObject& model = *p.model;
-    k.tube(model, 0.07f, 0.7f, colour::olive, Vec3(0, 0.02f, 0.05f));                       // the tube
-    k.tube(model, 0.085f, 0.1f, colour::polymer, Vec3(0, 0.02f, -0.32f));                   // rear blast cone
-    k.tube(model, 0.074f, 0.02f, colour::polymer, Vec3(0, 0.02f, 0.39f));                   // front ring
-    k.tube(model, 0.076f, 0.12f, colour::wood, Vec3(0, 0.02f, 0.0f));                       // heat guard
+    k.tube(model, 0.056f, 0.7f, colour::olive, Vec3(0, 0.02f, 0.05f));                      // the tube
+    k.tube(model, 0.07f, 0.1f, colour::polymer, Vec3(0, 0.02f, -0.32f));                    // rear blast cone
+    k.tube(model, 0.06f, 0.02f, colour::polymer, Vec3(0, 0.02f, 0.39f));                    // front ring
+    k.tube(model, 0.062f, 0.12f, colour::wood, Vec3(0, 0.02f, 0.0f));                       // heat guard
     k.box(model, Vec3(0.03f, 0.045f, 0.08f), colour::polymer, Vec3(-0.05f, 0.04f, 0.02f));  // optical sight
-    k.tube(model, 0.024f, 0.01f, colour::glass, Vec3(-0.05f, 0.045f, 0.064f)).emission = Vec3(0.05f, 0.07f, 0.09f);
+    k.tube(model, 0.024f, 0.01f, colour::glass.glowing(0.2f), Vec3(-0.05f, 0.045f, 0.064f));
     rifleGrip(k, model, colour::polymer, 0.04f);
     k.box(model, Vec3(0.024f, 0.07f, 0.03f), colour::polymer, Vec3(0, -0.04f, 0.2f));        // front grip
     k.hand(model, "SupportHand", Vec3(0, -0.05f, 0.2f), Vec3(0, 0, 0), -1);
@@ -540,8 +580,7 @@ void torch(Kit& k, WeaponParts& p) {
     for (int i = 0; i < 6; ++i) k.tube(model, 0.038f, 0.006f, colour::steel, Vec3(0, 0, -0.06f + 0.02f * static_cast<float>(i)));
     k.tube(model, 0.052f, 0.05f, colour::polymer, Vec3(0, 0, 0.15f));                       // head
     k.tube(model, 0.054f, 0.008f, colour::steel, Vec3(0, 0, 0.176f));                       // bezel
-    MeshRenderer& lens = k.tube(model, 0.046f, 0.004f, Vec4(1.f, 0.97f, 0.85f, 1.f), Vec3(0, 0, 0.18f));
-    lens.emission = Vec3(1.6f, 1.5f, 1.3f);
+    k.tube(model, 0.046f, 0.004f, model::Paint{{1.f, 0.97f, 0.85f, 1.f}, 0.2f}.glowing(1.6f), Vec3(0, 0, 0.18f));
     k.box(model, Vec3(0.01f, 0.006f, 0.016f), colour::steel, Vec3(0, 0.02f, 0.09f));         // switch
     k.hand(model, "Hand", Vec3(0, -0.005f, 0.0f), Vec3(-90, 0, 0), 1);
     p.lamp = &k.part(model, "Lamp", Vec3(0, 0, 0.19f));
@@ -591,7 +630,9 @@ WeaponParts buildHeldWeapon(World& w, GameObject& weapon, const roster::WeaponRe
     sway.hipPosition = rec.normalposition;
     sway.aimPosition = rec.aimposition;
     p.model = &k.part(hands, "Model");
+    k.cacheKey = "Held/" + std::string(rec.objectName);
     buildFor(k, p, rec);
+    k.finish();
     return p;
 }
 
@@ -600,8 +641,10 @@ GameObject& buildWeaponModel(World& w, GameObject& parent, const roster::WeaponR
     k.arms = false;
     WeaponParts p;
     p.model = &k.part(parent, "Model");
+    k.cacheKey = "Shown/" + std::string(rec.objectName);
     buildFor(k, p, rec);
-    // On display the loading shell and the muzzle points have nothing to show.
+    k.finish();
+    // On display the loading shell has nothing to show.
     if (p.handShell) p.handShell->setActive(false);
     return *p.model;
 }
@@ -610,12 +653,13 @@ std::pair<float, float> modelExtentAlongZ(GameObject& model) {
     float lo = 1e9f, hi = -1e9f;
     const Mat4 toModel = model.transform().worldToLocalMatrix();
     for (MeshRenderer* m : model.getComponentsInChildren<MeshRenderer>(true)) {
-        // The corners of the unit primitive's bounds, carried into the model's frame.
+        // The corners of the drawn mesh's bounds, carried into the model's frame.
         const Mat4 toHere = toModel * m->transform().localToWorldMatrix();
+        const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
+        const Vec3 lo3 = mesh->boundsMin(), hi3 = mesh->boundsMax();
         for (int c = 0; c < 8; ++c) {
-            const Vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 1.f : -1.f, (c & 4) ? 0.5f : -0.5f);
-            const Vec3 local = corner * Vec3(1, m->mesh == PrimitiveMesh::Box || m->mesh == PrimitiveMesh::Sphere ? 0.5f : 1.f, 1);
-            const float z = (toHere * Vec4(local, 1.f)).z;
+            const Vec3 corner((c & 1) ? hi3.x : lo3.x, (c & 2) ? hi3.y : lo3.y, (c & 4) ? hi3.z : lo3.z);
+            const float z = (toHere * Vec4(corner, 1.f)).z;
             lo = std::min(lo, z);
             hi = std::max(hi, z);
         }
@@ -627,6 +671,7 @@ std::pair<float, float> modelExtentAlongZ(GameObject& model) {
 
 void buildThrowerModel(World& w, GameObject& thrower, float release) {
     Kit k{w};
+    k.cacheKey = "HandOff/Thrower";
     k.poses = &thrower.addComponent<ClipPoses>();
     GameObject& arm = k.hand(thrower, "ThrowingHand", Vec3(0.02f, -0.02f, 0.02f), Vec3(-60, 0, 0), 1);
     GameObject& grenade = k.part(arm, "Grenade", Vec3(0, 0.03f, 0.015f));
@@ -638,10 +683,12 @@ void buildThrowerModel(World& w, GameObject& thrower, float release) {
                    {key(0, {0, -0.08f, -0.04f}, {20, 0, 0}), key(0.25f), key(0.55f, {0.02f, 0.1f, -0.12f}, {-70, 0, 10}),
                     key(release, {-0.02f, 0.06f, 0.12f}, {50, 0, -5}), key(1, {-0.04f, -0.1f, 0.06f}, {70, 0, -10})});
     k.track("throwAnim", grenade, {key(0), key(release - 0.02f), key(std::min(1.f, release + 0.08f), {0, 0.2f, 0.6f})});
+    k.finish();
 }
 
 void buildKnifeModel(World& w, GameObject& knife) {
     Kit k{w};
+    k.cacheKey = "HandOff/Knife";
     k.poses = &knife.addComponent<ClipPoses>();
     GameObject& hand = k.hand(knife, "KnifeHand", Vec3(0.03f, -0.02f, 0.0f), Vec3(-80, 0, 0), 1);
     GameObject& blade = k.part(hand, "Blade", Vec3(0, 0.03f, 0.0f));
@@ -651,10 +698,12 @@ void buildKnifeModel(World& w, GameObject& knife) {
     k.track("KnifeAttack", hand, {key(0, {0.02f, -0.05f, -0.05f}, {-10, 0, 0}), key(0.3f, {0.01f, 0, -0.04f}, {-20, 0, 0}),
                                          key(0.5f, {-0.04f, 0.02f, 0.14f}, {10, 0, -10}), key(0.75f, {-0.02f, 0.01f, 0.06f}),
                                          key(1, {0.02f, -0.06f, -0.04f})});
+    k.finish();
 }
 
 void buildHatchetModel(World& w, GameObject& melee) {
     Kit k{w};
+    k.cacheKey = "HandOff/Hatchet";
     k.poses = &melee.addComponent<ClipPoses>();
     GameObject& hand = k.hand(melee, "HatchetHand", Vec3(0.04f, -0.03f, 0.0f), Vec3(-60, 0, 0), 1);
     GameObject& hatchet = k.part(hand, "Hatchet", Vec3(0, 0.0f, 0.0f));
@@ -667,25 +716,30 @@ void buildHatchetModel(World& w, GameObject& melee) {
     k.track("MeleeAttack2", hand, {key(0, {0.1f, 0, -0.04f}, {-20, 70, 0}), key(0.3f, {0.12f, 0, -0.05f}, {-20, 80, 0}),
                                           key(0.5f, {-0.1f, 0, 0.1f}, {-20, -60, 0}), key(0.75f, {-0.14f, -0.02f, 0.05f}, {-20, -80, 0}),
                                           key(1, {0, -0.12f, 0})});
+    k.finish();
 }
 
 // ---- The grenade and the rocket in the world ----
 
 void buildGrenadeLook(World& w, GameObject& grenade) {
     Kit k{w, grenade.layer()};
+    k.cacheKey = "World/Grenade";
     k.ball(grenade, Vec3(0.07f, 0.085f, 0.07f), colour::olive, Vec3(0.f));
-    for (int i = 0; i < 3; ++i) k.tube(grenade, 0.072f, 0.004f, Vec4(0.2f, 0.23f, 0.14f, 1.f), Vec3(0, -0.02f + 0.02f * static_cast<float>(i), 0), Vec3(-90, 0, 0));
+    for (int i = 0; i < 3; ++i) k.tube(grenade, 0.072f, 0.004f, colour::olive.tint(Vec4(0.2f, 0.23f, 0.14f, 1.f)), Vec3(0, -0.02f + 0.02f * static_cast<float>(i), 0), Vec3(-90, 0, 0));
     k.tube(grenade, 0.024f, 0.022f, colour::steel, Vec3(0, 0.05f, 0), Vec3(-90, 0, 0));
     k.box(grenade, Vec3(0.01f, 0.06f, 0.008f), colour::steel, Vec3(0.02f, 0.02f, 0), Vec3(0, 0, -12));
+    k.finish();
 }
 
 void buildRocketLook(World& w, GameObject& rocket) {
     Kit k{w, rocket.layer()};
+    k.cacheKey = "World/Rocket";
     k.tube(rocket, 0.045f, 0.32f, colour::olive, Vec3(0, 0, -0.06f));
     k.ball(rocket, Vec3(0.085f, 0.085f, 0.14f), colour::warhead, Vec3(0, 0, 0.14f));
     k.ball(rocket, Vec3(0.03f, 0.03f, 0.07f), colour::warhead, Vec3(0, 0, 0.22f));
     for (int i = 0; i < 4; ++i)
         k.box(rocket, Vec3(0.004f, 0.07f, 0.06f), colour::steel, Vec3(0, 0, -0.2f), Vec3(0, 0, 45.f + 90.f * static_cast<float>(i)));
+    k.finish();
 }
 
 }  // namespace content

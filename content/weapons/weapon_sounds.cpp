@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
 
 namespace content {
 namespace {
@@ -90,6 +92,11 @@ AudioClipPtr rocketLoop(std::string name) {
 }
 
 }  // namespace
+
+AudioClipPtr weaponClip(World& world, std::string_view name) {
+    auto* audio = world.service<AudioSystem>();
+    return audio && audio->clips().has(name) ? audio->clips().get(name) : nullptr;
+}
 
 void registerWeaponSounds(ClipLibrary& clips) {
     if (clips.has("shotgun_pump")) return;

@@ -3,12 +3,19 @@
 // the launcher's tube, the break-open barrels, the minigun's servo), the grenade's throw and
 // clink, the rocket's flight, swings and casings. Registered once per clip library.
 
+#include <string_view>
+
+#include "engine/audio/audio_clip.h"
+
 namespace fl {
-class ClipLibrary;
+class World;
 }
 
 namespace content {
 
 void registerWeaponSounds(fl::ClipLibrary& clips);
+
+// A clip of the world's library by name; null (and nothing logged) without audio or such a clip.
+fl::AudioClipPtr weaponClip(fl::World& world, std::string_view name);
 
 }  // namespace content

@@ -70,8 +70,12 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    setPosition(p);
-    setRotation(q);
+    // One change for both (the subtree is marked once).
+    if (parent_) {
+        p = parent_->inverseTransformPoint(p);
+        q = glm::inverse(parent_->rotation()) * q;
+    }
+    setLocalPositionAndRotation(p, q);
 }
 
 Vec3 Transform::lossyScale() const {

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/console.h"
 #include "engine/core/log.h"
 
 namespace fl {
@@ -98,13 +99,42 @@ bool spawnXdgOpen(const std::string& address) {
 
 }  // namespace
 
+namespace {
+// An address as one printable line: control characters as \xNN, cut at 200 characters.
+std::string printable(std::string_view address) {
+    std::string out;
+    for (unsigned char c : address.substr(0, 200)) {
+        if (c < ' ' || c == 0x7f) {
+            const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+}  // namespace
+
 bool Device::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
-        logError("device", str("not opening '", address.substr(0, 200), "': only http and https addresses open"));
+        logError("device", str("not opening '", printable(address), "': only http and https addresses open"));
         return false;
     }
     const std::string a(address);
     return opener_ ? opener_(a) : spawnXdgOpen(a);
+}
+
+bool Device::share(std::string_view subject, std::string_view title, std::string_view text) {
+    // The desktop's share path is the clipboard: the message is put there for the player to paste.
+    const std::string message(text);
+    if (!clipboard_ || !clipboard_(message)) {
+        logInfo("device", str("share \"", printable(subject), "\": no clipboard in this run; nothing shared"));
+        return false;
+    }
+    logInfo("device", str("shared \"", printable(title), "\": the message is on the clipboard"));
+    return true;
 }
 int detectSystemMemoryMB() {
     struct sysinfo info {};
@@ -121,5 +151,23 @@ int Device::systemMemorySize() const { return memoryOverride_ ? *memoryOverride_
 NetworkReachability Device::reachability() const { return override_ ? *override_ : detectReachability(); }
 
 Device* deviceOf(World& world) { return world.service<Device>(); }
+
+void registerDeviceCommands(Console& console) {
+    console.addCommand("network", "network [on|carrier|off|auto]", [](Console& c, const CommandLine& line, std::ostream& out) {
+        Device* d = deviceOf(c.world());
+        if (!d) return std::string("network: this world has no device");
+        if (line.words.size() == 1) {
+            out << reachabilityName(d->reachability()) << (d->reachabilityOverride() ? " (pinned)" : "") << "\n" << std::flush;
+            return std::string();
+        }
+        const std::string& v = line.words[1];
+        if (v == "on") d->setReachabilityOverride(NetworkReachability::ViaLocalArea);
+        else if (v == "carrier") d->setReachabilityOverride(NetworkReachability::ViaCarrier);
+        else if (v == "off") d->setReachabilityOverride(NetworkReachability::NotReachable);
+        else if (v == "auto") d->setReachabilityOverride(std::nullopt);
+        else return std::string("network: on, carrier, off or auto");
+        return std::string();
+    });
+}
 
 }  // namespace fl

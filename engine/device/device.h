@@ -1,6 +1,7 @@
 #pragma once
 // Device services the game asks the platform about: network reachability, the system memory
-// size, the target frame rate, the request to quit and opening web addresses.
+// size, the target frame rate, the request to quit, opening web addresses, the application's
+// identifier and sharing a message.
 //
 // Reachability is read from the machine's network interfaces each time it is asked (cheap, and a
 // cable pulled mid-run is noticed). Tests and the console pin it with setReachabilityOverride, and
@@ -53,6 +54,17 @@ public:
     using AddressOpener = std::function<bool(const std::string&)>;
     void setAddressOpener(AddressOpener opener) { opener_ = std::move(opener); }
 
+    // The application's identifier, as a store lists it.
+    const std::string& applicationIdentifier() const { return appId_; }
+    void setApplicationIdentifier(std::string id) { appId_ = std::move(id); }
+
+    // Shares a plain-text message through the desktop's share path, the clipboard, with one log
+    // line saying so. False (and a line) when the run has no clipboard (headless).
+    bool share(std::string_view subject, std::string_view title, std::string_view text);
+    // What puts text on the clipboard (the desktop client installs it); empty: none.
+    using ClipboardWriter = std::function<bool(const std::string&)>;
+    void setClipboardWriter(ClipboardWriter writer) { clipboard_ = std::move(writer); }
+
     // The override when one is set, else detectSystemMemoryMB().
     int systemMemorySize() const;
     void setSystemMemoryOverride(std::optional<int> megabytes) { memoryOverride_ = megabytes; }
@@ -73,9 +85,15 @@ private:
     int targetFrameRate_ = -1;
     bool quitRequested_ = false;
     AddressOpener opener_;
+    ClipboardWriter clipboard_;
+    std::string appId_ = "io.fireline.game";
 };
 
 // The device service of a world; null when the world has none (bare tests).
 Device* deviceOf(World& world);
+
+class Console;
+// `network [on|carrier|off|auto]`: prints or pins the reachability the game sees (auto: detect).
+void registerDeviceCommands(Console& console);
 
 }  // namespace fl

@@ -111,7 +111,6 @@ private:
     bool parked_ = false;            // held out of the crowd's step (see NavSystem)
     Vec3 written_{std::numeric_limits<float>::quiet_NaN()};  // where the agent last put the transform
     OffMeshLinkData link_;
-    uint32_t linkPoly_ = 0;          // the link's polygon
     Vec3 linkFrom_{0.f};             // where the agent stood when it took the link
     float traverse_ = 0;             // automatic crossing: metres walked over the link
     float lastSearch_ = -1e9f;       // game time of the last full path search

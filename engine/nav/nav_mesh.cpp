@@ -158,7 +158,6 @@ void NavMesh::clear() {
     impl_->tilesX = impl_->tilesY = 0;
     links_.clear();
     obstacles_.clear();
-    ++generation_;
 }
 
 bool NavMesh::empty() const { return impl_->mesh == nullptr; }
@@ -276,7 +275,6 @@ NavStatus NavMesh::build(const NavBuildSettings& s, NavGeometry geometry, std::v
     // edge still meets the polygon across it.
     for (NavLinkDesc& l : links) addLink(l);
     rebuildChangedTiles();
-    ++generation_;
     return NavStatus::Ok;
 }
 
@@ -437,21 +435,25 @@ bool NavMesh::buildTile(int tx, int ty) {
     return true;
 }
 
+namespace {
+// Every tile the mesh holds.
+template <class F>
+void forEachTile(const dtNavMesh* mesh, F&& f) {
+    if (!mesh) return;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i)
+        if (const dtMeshTile* t = mesh->getTile(i); t && t->header) f(*t);
+}
+}  // namespace
+
 int NavMesh::tileCount() const {
-    if (!impl_->mesh) return 0;
-    const dtNavMesh& mesh = *impl_->mesh;
     int n = 0;
-    for (int i = 0; i < mesh.getMaxTiles(); ++i)
-        if (const dtMeshTile* t = mesh.getTile(i); t && t->header) ++n;
+    forEachTile(impl_->mesh, [&](const dtMeshTile&) { ++n; });
     return n;
 }
 
 int NavMesh::polygonCount() const {
-    if (!impl_->mesh) return 0;
-    const dtNavMesh& mesh = *impl_->mesh;
     int n = 0;
-    for (int i = 0; i < mesh.getMaxTiles(); ++i)
-        if (const dtMeshTile* t = mesh.getTile(i); t && t->header) n += t->header->polyCount - t->header->offMeshConCount;
+    forEachTile(impl_->mesh, [&](const dtMeshTile& t) { n += t.header->polyCount - t.header->offMeshConCount; });
     return n;
 }
 
@@ -507,8 +509,6 @@ void NavMesh::removeObstacle(int id) {
     std::erase_if(obstacles_, [](const Obstacle& o) { return !o.live; });
 }
 
-bool NavMesh::hasChangedTiles() const { return !impl_->changed.empty(); }
-
 int NavMesh::rebuildChangedTiles() {
     Impl& m = *impl_;
     if (!m.mesh || m.changed.empty()) {
@@ -522,7 +522,6 @@ int NavMesh::rebuildChangedTiles() {
     }
     m.changed.clear();
     refreshLinkFlags();
-    ++generation_;
     return n;
 }
 
@@ -539,18 +538,15 @@ bool NavMesh::linkBlocked(const NavLinkDesc& l) const {
 void NavMesh::refreshLinkFlags() {
     dtNavMesh* mesh = impl_->mesh;
     if (!mesh) return;
-    const dtNavMesh& view = *mesh;
-    for (int i = 0; i < view.getMaxTiles(); ++i) {
-        const dtMeshTile* t = view.getTile(i);
-        if (!t || !t->header) continue;
-        dtPolyRef base = mesh->getPolyRefBase(t);
-        for (int k = 0; k < t->header->offMeshConCount; ++k) {
-            const dtOffMeshConnection& con = t->offMeshCons[k];
+    forEachTile(mesh, [&](const dtMeshTile& t) {
+        dtPolyRef base = mesh->getPolyRefBase(&t);
+        for (int k = 0; k < t.header->offMeshConCount; ++k) {
+            const dtOffMeshConnection& con = t.offMeshCons[k];
             if (con.userId >= links_.size()) continue;
             const NavLinkDesc& l = links_[con.userId];
             mesh->setPolyFlags(base | con.poly, l.activated && !linkBlocked(l) ? areaFlag(l.area) : 0);
         }
-    }
+    });
 }
 
 int NavMesh::addLink(const NavLinkDesc& link) {

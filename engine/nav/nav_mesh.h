@@ -119,9 +119,6 @@ public:
     void moveObstacle(int id, const NavObstacleDesc& box);
     void removeObstacle(int id);
     int rebuildChangedTiles();
-    bool hasChangedTiles() const;
-    // Rises each time tiles are built again, so holders of paths can tell their polygons changed.
-    uint32_t generation() const { return generation_; }
 
     // ---- Links ----
     // Adds a link to the built mesh, its ends moved onto the mesh nearby (its start tile is built
@@ -172,7 +169,6 @@ private:
     std::vector<Obstacle> obstacles_;
     std::array<float, kNavAreaCount> areaCost_{};
     int nextObstacle_ = 1;
-    uint32_t generation_ = 0;
 };
 
 }  // namespace fl

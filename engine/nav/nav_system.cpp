@@ -110,10 +110,10 @@ NavStatus NavSystem::buildFromGeometry(World& world, const NavBuildSettings& set
     } else if (status == NavStatus::NoMesh) {
         logWarning("nav", "navigation mesh: nothing walkable to build from");
     }
-    return finishBuild(world, status);
+    return finishBuild(status);
 }
 
-NavStatus NavSystem::finishBuild(World&, NavStatus status) {
+NavStatus NavSystem::finishBuild(NavStatus status) {
     if (status != NavStatus::Ok)
         for (auto& h : links_)
             if (OffMeshLink* l = h.get()) l->index_ = -1;
@@ -136,7 +136,6 @@ void NavSystem::resetCrowd() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     filterMasks_.clear();
-    meshGeneration_ = mesh_.generation();
     if (mesh_.empty()) return;
     crowd_ = dtAllocCrowd();
     if (!crowd_ || !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_.detourMesh())) {
@@ -344,7 +343,6 @@ void NavSystem::step(World& world, float dt) {
         if (!a->link_.valid) writeTransform(*a, ag, dt);
         a->cornersFrame_ = ~0ull;
     }
-    (void)world;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,7 +390,6 @@ bool NavSystem::claimLink(NavMeshAgent& a, dtCrowdAgent& ag, bool& nearLink) {
             for (auto& h : links_)
                 if (OffMeshLink* l = h.get(); l && l->id().index == owner) a.link_.offMeshLink = h;
         }
-        a.linkPoly_ = linkRef;
         a.linkFrom_ = toVec(ag.npos);
         a.traverse_ = 0;
         ag.state = DT_CROWDAGENT_STATE_OFFMESH;
@@ -432,7 +429,6 @@ void NavSystem::endLink(NavMeshAgent& a) {
     ag->state = DT_CROWDAGENT_STATE_WALKING;
     ag->boundary.reset();
     a.link_ = {};
-    a.linkPoly_ = 0;
     if (a.updatePosition) {
         a.transform().setPosition(toVec(ag->npos) + Vec3(0, a.baseOffset, 0));
         a.written_ = toVec(ag->npos);
@@ -553,18 +549,28 @@ void NavSystem::followTransform(NavMeshAgent& a, dtCrowdAgent& ag) {
 void NavSystem::writeTransform(NavMeshAgent& a, dtCrowdAgent& ag, float dt) {
     if (ag.state != DT_CROWDAGENT_STATE_WALKING) return;
     Transform& t = a.transform();
+    Vec3 position = t.position();
+    Quat rotation = t.rotation();
+    bool moved = false, turned = false;
     if (a.updatePosition) {
-        t.setPosition(toVec(ag.npos) + Vec3(0, a.baseOffset, 0));
+        Vec3 p = toVec(ag.npos) + Vec3(0, a.baseOffset, 0);
+        moved = p != position;
+        position = p;
         a.written_ = toVec(ag.npos);
     }
     if (a.updateRotation && dt > 0) {
         Vec3 v(ag.vel[0], 0, ag.vel[2]);
         if (glm::length(v) > 0.05f) {
             float yaw = glm::degrees(std::atan2(v.x, v.z));
-            float current = t.eulerAngles().y;
-            t.setRotation(quatFromEuler(Vec3(0, moveTowardsAngle(current, yaw, std::max(a.angularSpeed, 0.f) * dt), 0)));
+            float current = eulerFromQuat(rotation).y;
+            float next = moveTowardsAngle(current, yaw, std::max(a.angularSpeed, 0.f) * dt);
+            turned = std::abs(deltaAngle(current, next)) > 1e-4f;
+            if (turned) rotation = quatFromEuler(Vec3(0, next, 0));
         }
     }
+    if (moved && turned) t.setPositionAndRotation(position, rotation);
+    else if (moved) t.setPosition(position);
+    else if (turned) t.setRotation(rotation);
 }
 
 // A path to target: a new search, or, for a destination that only slid a little since the last

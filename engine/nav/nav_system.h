@@ -82,7 +82,7 @@ private:
     void removeObstacle(NavMeshObstacle& o);
 
     bool makeLinkDesc(OffMeshLink& l, NavLinkDesc& out);
-    NavStatus finishBuild(World& world, NavStatus status);
+    NavStatus finishBuild(NavStatus status);
     void resetCrowd();
     bool joinCrowd(NavMeshAgent& a);
     void leaveCrowd(NavMeshAgent& a);
@@ -103,7 +103,6 @@ private:
     std::vector<Handle<OffMeshLink>> links_;
     std::vector<Handle<NavMeshObstacle>> obstacles_;
     std::vector<uint32_t> filterMasks_;  // the area mask of each crowd filter
-    uint32_t meshGeneration_ = 0;
     bool filterOverflowLogged_ = false;
 };
 

@@ -45,13 +45,13 @@ struct MeshVertex {
     Vec3 position{0.f};
     Vec3 normal{0.f, 1.f, 0.f};
     Vec2 uv{0.f};  // metres along the surface, for the pattern
-    std::array<uint8_t, 4> color{255, 255, 255, 255};  // linear, multiplies the renderer's colour
+    std::array<uint8_t, 4> color{255, 255, 255, 255};  // sRGB as painted, multiplies the renderer's colour
     // roughness (0 mirror, 255 matte), metalness, pattern (SurfacePattern), emission (255: 8 × colour)
     std::array<uint8_t, 4> material{200, 0, 0, 0};
 };
 
 // The byte forms of a vertex's paint.
-std::array<uint8_t, 4> colorBytes(Vec4 linear);
+std::array<uint8_t, 4> colorBytes(Vec4 srgb);
 std::array<uint8_t, 4> materialBytes(float roughness, float metalness, SurfacePattern pattern, float emission);
 
 // ---- Mesh ----

@@ -2,11 +2,12 @@
 // The scene render model: components that say what the scene looks like. Game code adds them
 // without a window; the desktop client draws them (engine/render/gl), the headless runner ignores them.
 //
-// Sections: camera · light · mesh renderer · line renderer · billboard.
+// Sections: camera · light · mesh renderer · line renderer · billboard · decal.
 //
-// Conventions: colours are linear "r g b a" in [0, 1]; an alpha below 1 makes a surface
-// transparent (blended, drawn back to front after the opaque ones). Emission adds light of its own
-// that ignores the scene's lights. Layers: an object on layer L is seen by a camera whose
+// Conventions: colours are "r g b a" as a colour picker shows them (sRGB; the renderer shades in
+// linear light and turns them into it); values over 1 are brighter than white (glows). An alpha
+// below 1 makes a surface transparent (blended, drawn back to front after the opaque ones).
+// Emission adds light of its own that ignores the scene's lights. Layers: an object on layer L is seen by a camera whose
 // cullingMask has bit L set.
 
 #include <cstdint>
@@ -73,17 +74,24 @@ public:
 
 enum class LightType { Directional, Point, Spot };
 
-// A directional light shines along the object's forward everywhere; a point light shines from the
-// object's position and fades to nothing at `range`; a spot light is a point light narrowed to a
-// cone along the object's forward (a torch), soft at its edge. The client uses the two brightest
-// directional lights and the eight point and spot lights nearest each camera.
+// A directional light shines along the object's forward everywhere (the sun); a point light
+// shines from the object's position in every direction and a spot light along its forward in a
+// cone (a torch), soft at its edge; both fade to nothing at `range`. A light reaches only objects on the layers of its
+// cullingMask. The brightest directional light with `shadows` on casts the sun's shadows (when the
+// quality level has them); the client uses the two brightest directional lights, and for each
+// object the point and spot lights nearest to it (QualityLevel::lightsPerObject).
 class Light : public Behaviour<Light> {
 public:
     LightType type = LightType::Directional;
     Vec4 color{1.f, 0.96f, 0.9f, 1.f};
-    float intensity = 1.f;  // negative acts as 0
-    float range = 10.f;     // point and spot lights, metres
-    float spotAngle = 30.f; // spot lights: the full width of the cone, degrees in (0, 179]
+    float intensity = 1.f;        // negative acts as 0
+    float range = 10.f;           // point and spot lights, metres
+    float spotAngle = 30.f;       // spot lights: the full width of the cone, degrees in (0, 179]
+    float innerSpotAngle = -1.f;  // spot lights: full brightness inside this; negative: 80% of spotAngle
+    int cullingMask = -1;         // bit per layer it lights; -1 lights every layer
+    bool shadows = true;          // directional lights: may cast the sun's shadows
+
+    bool lightsLayer(int layer) const;
 
     static void reflect(Reflector<Light>& r);
 };
@@ -127,6 +135,9 @@ public:
     float width = 0.05f;        // metres; negative acts as 0
     Vec4 color{1.f, 0.9f, 0.5f, 1.f};
     Vec4 endColor{1.f, 0.9f, 0.5f, 1.f};
+    // Glows: a bright core in a soft halo that brightens what is behind (tracers, lasers);
+    // otherwise the ribbon blends over it.
+    bool additive = false;
 
     void setPositions(std::vector<Vec3> p) { points = std::move(p); }
     // The points in world space.
@@ -147,6 +158,33 @@ public:
     bool additive = true;
 
     static void reflect(Reflector<Billboard>& r);
+};
+
+// ---- Decal ----
+
+enum class DecalShape { BulletHole, Splat, Scorch, Crack };
+
+// A mark lying on a surface: a square of `size` in the object's X-Z plane, facing its +Y (the
+// surface normal, as the shots place their impacts). It darkens and tints what lies under it
+// (multiplies it by `color`; white leaves it as it is), so it reads right in sun or shade, and it
+// fades to nothing over its last `fadeTime` seconds of `lifetime` (counted from its creation, in
+// game time). A lifetime of 0 or less keeps it for good.
+class Decal : public Behaviour<Decal> {
+public:
+    float size = 0.12f;  // metres, scaled by the object's largest scale axis
+    Vec4 color{0.18f, 0.17f, 0.16f, 1.f};
+    DecalShape shape = DecalShape::BulletHole;
+    float lifetime = 10.f;
+    float fadeTime = 3.f;
+
+    void awake() override;
+    // How much of the mark is left at game time `now`: 1 fresh, 0 gone.
+    float strengthAt(float now) const;
+
+    static void reflect(Reflector<Decal>& r);
+
+private:
+    float born_ = 0;
 };
 
 }  // namespace fl

@@ -9,9 +9,15 @@
 
 namespace fl {
 
+Vec3 linearColor(Vec4 c) {
+    // Gamma 2, the same curve the client's shaders use on the way out, so white stays white and
+    // every grey comes back as it went in.
+    auto f = [](float v) { return std::isfinite(v) && v > 0 ? v * v : 0.f; };
+    return Vec3(f(c.r), f(c.g), f(c.b));
+}
+
 namespace {
 
-Vec3 rgb(Vec4 c) { return Vec3(c); }
 float luminance(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 float positive(float v) { return std::isfinite(v) && v > 0 ? v : 0.f; }
 float maxScale(const Transform& t) {
@@ -49,7 +55,8 @@ bool particleBatch(const ParticleSystem& ps, Vec3 lightTint, ParticleBatchDraw& 
         if (!std::isfinite(q.position.x + q.position.y + q.position.z)) continue;
         const float s = p.startSize * evaluate(ps.sizeOverLifetime, t) * sizeScale;
         if (!(s > 0)) continue;
-        q.color = p.startColor * evaluate(ps.colorOverLifetime, t);
+        const Vec4 seen = p.startColor * evaluate(ps.colorOverLifetime, t);
+        q.color = Vec4(linearColor(seen), seen.a);
         if (ps.lit) q.color = Vec4(Vec3(q.color) * lightTint, q.color.a);
         if (q.color.a <= 0.002f && !ps.additive) continue;
         q.size = Vec2(s);
@@ -72,6 +79,22 @@ bool particleBatch(const ParticleSystem& ps, Vec3 lightTint, ParticleBatchDraw& 
     return true;
 }
 
+// The point and spot lights that reach an object, nearest first, as many as the quality allows.
+void assignLights(MeshDraw& d, Vec3 centre, int layer, const std::vector<LocalLightData>& lights,
+                  const std::vector<const Light*>& sources, int limit) {
+    std::array<std::pair<float, uint8_t>, kMaxFrameLights> found;
+    int n = 0;
+    for (size_t i = 0; i < lights.size(); ++i) {
+        if (!sources[i]->lightsLayer(layer)) continue;
+        const float gap = glm::distance(lights[i].position, centre) - d.radius;
+        if (gap >= lights[i].range) continue;
+        found[size_t(n++)] = {gap, static_cast<uint8_t>(i)};
+    }
+    std::sort(found.begin(), found.begin() + n);
+    d.lightCount = static_cast<uint8_t>(std::min(n, std::min(limit, kMaxObjectLights)));
+    for (int i = 0; i < d.lightCount; ++i) d.lights[size_t(i)] = found[size_t(i)].second;
+}
+
 }  // namespace
 
 RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
@@ -80,41 +103,92 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
     static const QualitySettings kDefaultQuality;
     const RenderSettings& rs = world.service<RenderSettings>() ? *world.service<RenderSettings>() : kDefaultSettings;
     const QualitySettings& qs = world.service<QualitySettings>() ? *world.service<QualitySettings>() : kDefaultQuality;
+    const QualityLevel& quality = qs.current();
 
-    frame.ambient = rgb(rs.ambientLight);
+    frame.ambientSky = linearColor(rs.ambientLight);
+    frame.ambientGround = linearColor(rs.ambientGroundColor);
     frame.fog = rs.fog;
-    frame.fogColor = rgb(rs.fogColor);
+    frame.fogFromSky = rs.fogFromSky;
+    frame.fogColor = linearColor(rs.fogColor);
     frame.fogDensity = positive(rs.fogDensity);
-    frame.skyTop = rgb(rs.skyTopColor);
-    frame.skyHorizon = rgb(rs.skyHorizonColor);
-    frame.skyGround = rgb(rs.skyGroundColor);
+    frame.sky.top = linearColor(rs.skyTopColor);
+    frame.sky.horizon = linearColor(rs.skyHorizonColor);
+    frame.sky.ground = linearColor(rs.skyGroundColor);
+    frame.sky.cloud = linearColor(rs.cloudColor);
+    frame.sky.rotation = rs.skybox.getFloat("_Rotation", 0.f);
+    frame.sky.cloudCover = std::clamp(rs.skybox.getFloat("_CloudCover", 0.35f), 0.f, 1.f);
+    frame.sky.sunSize = std::clamp(rs.skybox.getFloat("_SunSize", 1.2f), 0.f, 20.f);
+    frame.sky.exposure = std::clamp(rs.skybox.getFloat("_Exposure", 1.f), 0.f, 8.f);
 
     std::vector<Camera*> cameras = liveOf<Camera>(world);
     if (cameras.empty()) return frame;
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    const Camera* mainCamera = Camera::main(world);
+    if (!mainCamera || !mainCamera->enabled()) mainCamera = cameras.front();
+    const Vec3 mainEye = mainCamera->transform().position();
+    const float drawDistance = positive(quality.drawDistance);
 
-    std::vector<Light*> points;
+    // Lights: the two brightest directional ones, and the point and spot lights nearest the main camera.
+    std::vector<std::pair<const Light*, DirectionalLightData>> suns;
+    std::vector<std::pair<float, const Light*>> locals;
     for (Light* l : liveOf<Light>(world)) {
-        Vec3 color = rgb(l->color) * positive(l->intensity);
+        Vec3 color = linearColor(l->color) * positive(l->intensity);
         if (luminance(color) <= 0) continue;
         if (l->type == LightType::Directional) {
-            Vec3 dir = l->transform().forward();
-            frame.directionalLights.push_back({glm::normalize(dir), color});
+            suns.push_back({l, {glm::normalize(l->transform().forward()), color, false}});
         } else if (positive(l->range) > 0) {
-            points.push_back(l);
+            float reach = glm::distance(mainEye, l->transform().position()) - l->range;
+            if (reach <= drawDistance) locals.emplace_back(reach, l);
         }
     }
-    std::stable_sort(frame.directionalLights.begin(), frame.directionalLights.end(),
-                     [](const DirectionalLightData& a, const DirectionalLightData& b) { return luminance(a.color) > luminance(b.color); });
-    if (frame.directionalLights.size() > kMaxDirectionalLights) frame.directionalLights.resize(kMaxDirectionalLights);
+    std::stable_sort(suns.begin(), suns.end(), [](const auto& a, const auto& b) { return luminance(a.second.color) > luminance(b.second.color); });
+    if (suns.size() > kMaxDirectionalLights) suns.resize(kMaxDirectionalLights);
+    const bool shadowsOn = quality.shadowResolution > 0 && quality.shadowDistance > 0;
+    for (auto& [light, data] : suns) {
+        if (shadowsOn && light->shadows && !frame.shadow.enabled && &data == &suns.front().second) {
+            data.shadows = true;
+            frame.shadow.enabled = true;
+        }
+        frame.directionalLights.push_back(data);
+    }
+    std::stable_sort(locals.begin(), locals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (locals.size() > size_t(kMaxFrameLights)) locals.resize(size_t(kMaxFrameLights));
+    std::vector<const Light*> lightSources;
+    for (const auto& [reach, l] : locals) {
+        LocalLightData d;
+        d.position = l->transform().position();
+        d.direction = glm::normalize(l->transform().forward());
+        d.color = linearColor(l->color) * positive(l->intensity);
+        d.range = std::max(l->range, 1e-3f);
+        if (l->type == LightType::Spot) {
+            float outer = std::clamp(std::isfinite(l->spotAngle) ? l->spotAngle : 30.f, 1.f, 179.f);
+            float inner = std::isfinite(l->innerSpotAngle) && l->innerSpotAngle >= 0 ? l->innerSpotAngle : outer * 0.8f;
+            inner = std::clamp(inner, 0.f, outer - 0.5f);
+            d.cosOuter = std::cos(glm::radians(outer * 0.5f));
+            d.cosInner = std::cos(glm::radians(inner * 0.5f));
+        }
+        frame.lights.push_back(d);
+        lightSources.push_back(l);
+    }
+    const int lightLimit = std::clamp(quality.lightsPerObject, 0, kMaxObjectLights);
+
+    if (frame.shadow.enabled) {
+        frame.shadow.resolution = std::clamp(quality.shadowResolution, 64, 8192);
+        frame.shadow.softness = std::clamp(quality.shadowSoftness, 0, 2);
+        frame.shadow.distance = quality.shadowDistance;
+        frame.shadow.eye = mainEye;
+        frame.shadow.forward = mainCamera->transform().forward();
+    }
 
     const std::vector<MeshRenderer*> meshes = liveOf<MeshRenderer>(world);
     const std::vector<LineRenderer*> lines = liveOf<LineRenderer>(world);
     const std::vector<Billboard*> billboards = liveOf<Billboard>(world);
+    const std::vector<Decal*> decals = liveOf<Decal>(world);
+    const float now = world.time().time();
     // Particles are flattened once for every camera; the light that tints lit ones is the
     // ambient plus the directional lights seen from all around.
-    Vec3 lightTint = frame.ambient;
-    for (const DirectionalLightData& d : frame.directionalLights) lightTint += d.color * 0.5f;
+    Vec3 lightTint = (frame.ambientSky + frame.ambientGround) * 0.5f;
+    for (const DirectionalLightData& d : frame.directionalLights) lightTint += d.color * 0.35f;
     struct Batch {
         ParticleBatchDraw draw;
         Vec3 centre;
@@ -130,8 +204,25 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             batches.push_back(std::move(b));
         }
     }
-    const float drawDistance = positive(qs.current().drawDistance);
     const float aspect = viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f;
+
+    // The sun's shadow casters: opaque meshes of the main camera's layers near it (tiny things
+    // such as spent casings are left out; their shadows would be a texel or two).
+    if (frame.shadow.enabled) {
+        const float reach = frame.shadow.distance * 1.6f;
+        for (MeshRenderer* m : meshes) {
+            if (!m->castShadows || m->transparent() || !mainCamera->seesLayer(m->gameObject().layer())) continue;
+            const Transform& t = m->transform();
+            const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
+            const float radius = mesh->radius() * maxScale(t);
+            if (radius < 0.12f) continue;
+            const Vec3 centre = t.position();
+            if (glm::distance(centre, mainEye) - radius > reach) continue;
+            const EntityId id = m->id();
+            frame.shadowCasters.push_back({mesh, t.localToWorldMatrix(), centre, radius,
+                                           (uint64_t(id.index) << 32) | id.generation, t.version()});
+        }
+    }
 
     for (Camera* cam : cameras) {
         CameraPass pass;
@@ -139,7 +230,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         pass.projection = cam->projectionMatrix(aspect);
         pass.position = cam->transform().position();
         pass.clear = cam->clearFlags;
-        pass.background = cam->backgroundColor;
+        pass.background = Vec4(linearColor(cam->backgroundColor), 1.f);
         const Vec3 eye = pass.position;
         auto visible = [&](const GameObject& o, Vec3 centre, float radius) {
             return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance;
@@ -149,19 +240,25 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             const Transform& t = m->transform();
             Vec3 centre = t.position();
             const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
-            if (!visible(m->gameObject(), centre, mesh->radius() * maxScale(t))) continue;
+            const float radius = mesh->radius() * maxScale(t);
+            if (!visible(m->gameObject(), centre, radius)) continue;
             MeshDraw d;
             d.mesh = mesh;
             d.primitive = !m->sharedMesh;
             d.model = t.localToWorldMatrix();
-            d.color = m->color;
-            d.emission = m->emission;
-            d.roughness = m->roughness;
-            d.metalness = m->metalness;
+            d.color = Vec4(linearColor(m->color), m->color.a);
+            d.emission = linearColor(Vec4(m->emission, 1.f));
+            d.roughness = std::clamp(m->roughness, 0.f, 1.f);
+            d.metalness = std::clamp(m->metalness, 0.f, 1.f);
             d.pattern = m->pattern;
             d.patternScale = m->patternScale;
-            d.castShadows = m->castShadows;
             d.distance = glm::distance(eye, centre);
+            d.radius = radius;
+            const int layer = m->gameObject().layer();
+            d.directionalMask = 0;
+            for (size_t i = 0; i < suns.size(); ++i)
+                if (suns[i].first->lightsLayer(layer)) d.directionalMask |= uint8_t(1u << i);
+            assignLights(d, centre, layer, frame.lights, lightSources, lightLimit);
             if (m->transparent()) {
                 pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()), d.distance});
                 pass.transparentMeshes.push_back(d);
@@ -171,6 +268,24 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         }
         std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
+        for (Decal* dc : decals) {
+            const float strength = dc->strengthAt(now);
+            const float half = positive(dc->size) * 0.5f * maxScale(dc->transform());
+            if (strength <= 0.f || half <= 0.f) continue;
+            const Transform& t = dc->transform();
+            const Vec3 centre = t.position();
+            if (!visible(dc->gameObject(), centre, half * 1.5f)) continue;
+            DecalDraw d;
+            d.normal = glm::normalize(t.up());
+            d.centre = centre + d.normal * 0.004f;  // just off the surface it marks
+            d.axisU = glm::normalize(t.right()) * half;
+            d.axisV = glm::normalize(t.forward()) * half;
+            d.color = glm::mix(Vec3(1.f), glm::clamp(Vec3(dc->color), Vec3(0.f), Vec3(1.f)), std::clamp(dc->color.a * strength, 0.f, 1.f));
+            d.shape = dc->shape;
+            const EntityId id = dc->id();
+            d.seed = float((id.index * 2654435761u) >> 8 & 0xffff) / 65536.f;
+            pass.decals.push_back(d);
+        }
         for (LineRenderer* l : lines) {
             std::vector<Vec3> pts = l->worldPoints();
             if (pts.size() < 2 || positive(l->width) <= 0) continue;
@@ -179,7 +294,8 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             Vec3 centre = (lo + hi) * 0.5f;
             if (!visible(l->gameObject(), centre, glm::distance(lo, hi) * 0.5f)) continue;
             pass.transparent.push_back({TransparentKind::Line, static_cast<uint32_t>(pass.lines.size()), glm::distance(eye, centre)});
-            pass.lines.push_back({std::move(pts), positive(l->width), l->color, l->endColor});
+            pass.lines.push_back({std::move(pts), positive(l->width), Vec4(linearColor(l->color), l->color.a),
+                                  Vec4(linearColor(l->endColor), l->endColor.a), l->additive});
         }
         for (Billboard* b : billboards) {
             Vec3 centre = b->transform().position();
@@ -188,7 +304,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             if (!visible(b->gameObject(), centre, std::max(size.x, size.y))) continue;
             pass.transparent.push_back({TransparentKind::Billboard, static_cast<uint32_t>(pass.billboards.size()),
                                         glm::distance(eye, centre)});
-            pass.billboards.push_back({centre, size, b->color, b->rotation, b->additive});
+            pass.billboards.push_back({centre, size, Vec4(linearColor(b->color), b->color.a), b->rotation, b->additive});
         }
         for (const Batch& b : batches) {
             if (!visible(*b.object, b.centre, b.radius)) continue;
@@ -216,23 +332,6 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
                          [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
 
-        // The lights that reach nearest this camera: a point light's influence starts at its range.
-        std::vector<std::pair<float, Light*>> byReach;
-        for (Light* l : points) byReach.emplace_back(glm::distance(eye, l->transform().position()) - l->range, l);
-        std::stable_sort(byReach.begin(), byReach.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [reach, l] : byReach) {
-            if (pass.pointLights.size() == kMaxPointLights) break;
-            if (reach > drawDistance) break;
-            PointLightData data{l->transform().position(), rgb(l->color) * positive(l->intensity), l->range};
-            if (l->type == LightType::Spot) {
-                // The last fifth of the half-angle fades out, so the beam has a soft rim.
-                const float half = std::clamp(std::isfinite(l->spotAngle) ? l->spotAngle : 30.f, 1.f, 179.f) * 0.5f;
-                data.direction = glm::normalize(l->transform().forward());
-                data.cosOuter = std::cos(glm::radians(half));
-                data.cosInner = std::cos(glm::radians(half * 0.8f));
-            }
-            pass.pointLights.push_back(data);
-        }
         frame.passes.push_back(std::move(pass));
     }
     return frame;

@@ -2,13 +2,15 @@
 // What one frame draws, as plain data: the render model of a world flattened into ordered camera
 // passes with their draw lists. The client turns it into GL calls; tests read it directly.
 //
-// Per camera (in draw order): opaque meshes (near to far, so nearer surfaces hide what is behind
-// them before it is shaded), then transparent items — meshes, lines,
-// billboards and particle systems together — sorted back to front by distance from the camera,
-// ties in creation order. The particles of a blended (not additive) system are back to front too.
+// Every colour here is linear light (the model's sRGB colours already converted), so the client
+// only shades. Per camera (in draw order): opaque meshes (near to far, so nearer surfaces hide
+// what is behind them before it is shaded), then transparent items — meshes, lines, billboards
+// and particle systems together — sorted back to front by distance from the camera, ties in
+// creation order. The particles of a blended (not additive) system are back to front too.
 // Culling: inactive objects and disabled components are skipped, objects on layers outside the
 // camera's mask, and objects whose bounding sphere lies wholly beyond the draw distance.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,23 +23,43 @@ namespace fl {
 
 class World;
 
+inline constexpr int kMaxDirectionalLights = 2;
+inline constexpr int kMaxObjectLights = 4;   // point and spot lights on one object
+inline constexpr int kMaxFrameLights = 64;   // point and spot lights in one frame, nearest first
+
+// The colour as linear light (gamma 2, alpha kept); values over 1 stay brighter than white.
+Vec3 linearColor(Vec4 srgb);
+
 struct MeshDraw {
     std::shared_ptr<const Mesh> mesh;  // never null
     bool primitive = true;             // a unit primitive: the pattern is laid by position, not uv
     Mat4 model{1.f};
-    Vec4 color{1.f};
-    Vec3 emission{0.f};
+    Vec4 color{1.f};                   // linear, alpha as given
+    Vec3 emission{0.f};                // linear
     float roughness = 0.75f, metalness = 0;
     SurfacePattern pattern = SurfacePattern::None;
     float patternScale = 1;
-    bool castShadows = true;
-    float distance = 0;  // from the camera
+    float distance = 0;                // from the camera
+    float radius = 0;                  // of its bounding sphere, world units
+    uint8_t directionalMask = 0b11;    // which of the frame's directional lights reach it
+    uint8_t lightCount = 0;            // the point and spot lights reaching it: indices into RenderFrame::lights
+    std::array<uint8_t, kMaxObjectLights> lights{};
 };
 
 struct LineDraw {
     std::vector<Vec3> points;  // world space, at least two
     float width = 0;
     Vec4 color{1.f}, endColor{1.f};
+    bool additive = false;
+};
+
+// A mark on a surface: the quad's centre, its two half-edge vectors along the surface, and the
+// colour it multiplies what is already on the screen by, already faded (white: no mark).
+struct DecalDraw {
+    Vec3 centre{0.f}, axisU{0.f}, axisV{0.f}, normal{0.f, 1.f, 0.f};
+    Vec3 color{1.f};
+    DecalShape shape = DecalShape::BulletHole;
+    float seed = 0;
 };
 
 struct BillboardDraw {
@@ -74,44 +96,72 @@ struct TransparentItem {
 
 struct DirectionalLightData {
     Vec3 direction{0.f, -1.f, 0.f};  // the way the light travels, unit length
-    Vec3 color{1.f};                  // colour × intensity
+    Vec3 color{1.f};                  // linear colour × intensity
+    bool shadows = false;             // this one casts the sun's shadows
 };
 
-struct PointLightData {
+// A point light, or a spot light when cosOuter > -1.
+struct LocalLightData {
     Vec3 position{0.f};
-    Vec3 color{1.f};  // colour × intensity
+    Vec3 direction{0.f, 0.f, 1.f};  // spot lights: the way the cone points
+    Vec3 color{1.f};                 // linear colour × intensity
     float range = 10;
-    // Spot lights: the cone's axis and the cosines of its outer and inner edges (a point light has
-    // an outer cosine of -2: no cone).
-    Vec3 direction{0.f, 0.f, 1.f};
-    float cosOuter = -2.f, cosInner = -1.f;
+    float cosOuter = -2, cosInner = -1;  // of the half angles
 };
 
-inline constexpr int kMaxDirectionalLights = 2;
-inline constexpr int kMaxPointLights = 8;
+// Something that casts the sun's shadow. `id` names the renderer and `version` changes whenever
+// it moves, so the client can keep what stands still from one frame to the next.
+struct ShadowCaster {
+    std::shared_ptr<const Mesh> mesh;
+    Mat4 model{1.f};
+    Vec3 centre{0.f};
+    float radius = 0;
+    uint64_t id = 0, version = 0;
+};
+
+struct ShadowSettings {
+    bool enabled = false;
+    int resolution = 0;
+    int softness = 0;
+    float distance = 0;     // from the main camera
+    Vec3 eye{0.f};          // the main camera's position and its forward
+    Vec3 forward{0.f, 0.f, 1.f};
+};
+
+struct SkyData {
+    Vec3 top{0.f}, horizon{0.f}, ground{0.f}, cloud{1.f};  // linear
+    float rotation = 0;     // degrees, the cloud layer about +Y
+    float cloudCover = 0;   // 0 clear to 1 overcast
+    float sunSize = 1;      // degrees
+    float exposure = 1;
+};
 
 struct CameraPass {
     Mat4 view{1.f}, projection{1.f};
     Vec3 position{0.f};
     CameraClear clear = CameraClear::Sky;
-    Vec4 background{0.f};
+    Vec4 background{0.f};  // linear
     std::vector<MeshDraw> opaque;
+    std::vector<DecalDraw> decals;  // drawn over the opaque surfaces, before anything blended
     std::vector<MeshDraw> transparentMeshes;
     std::vector<LineDraw> lines;
     std::vector<BillboardDraw> billboards;
     std::vector<ParticleBatchDraw> particles;
     std::vector<TransparentItem> transparent;  // back to front
-    std::vector<PointLightData> pointLights;   // the nearest ones this camera sees, at most kMaxPointLights
 };
 
 struct RenderFrame {
     std::vector<CameraPass> passes;  // in draw order
     std::vector<DirectionalLightData> directionalLights;  // brightest first, at most kMaxDirectionalLights
-    Vec3 ambient{0.f};
+    std::vector<LocalLightData> lights;  // point and spot lights, nearest the main camera first
+    Vec3 ambientSky{0.f}, ambientGround{0.f};
     bool fog = false;
+    bool fogFromSky = true;
     Vec3 fogColor{0.f};
     float fogDensity = 0;
-    Vec3 skyTop{0.f}, skyHorizon{0.f}, skyGround{0.f};
+    SkyData sky;
+    ShadowSettings shadow;
+    std::vector<ShadowCaster> shadowCasters;  // opaque casters the main camera's world holds, near it
 };
 
 // Flattens the world's render model for a viewport of that size (pixels; the aspect of the

@@ -13,11 +13,16 @@
 
 namespace fl {
 
-// The sky's material: named float parameters the sky is drawn with. "_Rotation" turns the sky
-// about +Y, in degrees.
+// The sky's material: named float parameters the sky is drawn with, as scenes set them:
+//   "_Rotation"   degrees the cloud layer is turned about +Y (the match flow turns it with time)
+//   "_CloudCover" 0 clear to 1 overcast (absent: 0.35)
+//   "_SunSize"    angular radius of the sun's disc, degrees (absent: 1.2)
+//   "_Exposure"   brightness of the whole sky (absent: 1)
+// Other names are kept (a scene may store its own) and read back, but draw nothing.
 struct SkyMaterial {
     std::vector<std::pair<std::string, float>> floats;
 
+    // A value that is not a number logs one line ("render") and is ignored.
     void setFloat(std::string_view name, float value);
     // The parameter, or fallback when the material has none of that name.
     float getFloat(std::string_view name, float fallback = 0.f) const;
@@ -26,17 +31,27 @@ struct SkyMaterial {
 
 class RenderSettings : public Service {
 public:
+    // Colours here, like every colour of the render model, are as a colour picker shows them
+    // (sRGB); the renderer turns them into linear light itself.
+
     // Exponential squared fog over the distance from the camera: factor = exp(-(density × d)²).
     bool fog = false;
     Vec4 fogColor{0.62f, 0.70f, 0.78f, 1.f};
     float fogDensity = 0.02f;  // negative acts as 0
-    // Light every surface gets from all around, whatever the lights.
-    Vec4 ambientLight{0.32f, 0.34f, 0.38f, 1.f};
-    // The sky gradient of cameras that clear to the sky: top overhead, horizon at eye level,
-    // ground below the horizon.
+    // The fog takes the sky's horizon colour (brighter toward the sun), so distant things fade into
+    // the sky behind them; off, it is fogColor everywhere.
+    bool fogFromSky = true;
+    // Light every surface gets from all around, whatever the lights: from the sky above
+    // (ambientLight) blending to the ground's bounce below (ambientGroundColor).
+    Vec4 ambientLight{0.56f, 0.61f, 0.7f, 1.f};
+    Vec4 ambientGroundColor{0.36f, 0.33f, 0.3f, 1.f};
+    // The sky dome of cameras that clear to the sky: top overhead, horizon at eye level, ground
+    // below the horizon, the sun's disc where the brightest directional light comes from, and
+    // clouds.
     Vec4 skyTopColor{0.20f, 0.38f, 0.70f, 1.f};
     Vec4 skyHorizonColor{0.68f, 0.76f, 0.84f, 1.f};
     Vec4 skyGroundColor{0.34f, 0.32f, 0.30f, 1.f};
+    Vec4 cloudColor{0.95f, 0.95f, 0.97f, 1.f};
     SkyMaterial skybox;
 
     // Scenes set their own look; a load starts from the defaults.
@@ -48,6 +63,10 @@ struct QualityLevel {
     float renderScale = 1.f;   // the 3D scene is drawn at this fraction of the window size
     int antiAliasing = 0;      // multisample count: 0 (off), 2, 4 or 8
     float drawDistance = 300;  // metres: objects farther from the camera are not drawn
+    int shadowResolution = 0;  // texels across the sun's shadow map; 0: no shadows
+    int shadowSoftness = 0;    // 0 hard edges, 1 soft, 2 softer (more samples)
+    float shadowDistance = 60; // metres from the camera that sun shadows reach
+    int lightsPerObject = 4;   // point and spot lights that reach one object, nearest first
 };
 
 class QualitySettings : public Service {

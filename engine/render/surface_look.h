@@ -11,7 +11,7 @@ namespace fl {
 // A small material: base colour, how rough and how metallic the surface is, light of its own,
 // and the procedural pattern that breaks up the colour at the surface's real scale.
 struct SurfaceLook {
-    Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // linear "r g b a"; alpha below 1: transparent
+    Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // "r g b a" as seen (sRGB); alpha below 1: transparent
     float roughness = 0.75f;              // 0 polished (sharp highlights) to 1 matte
     float metalness = 0.f;                // 0 plastic, paint, stone; 1 bare metal (tinted highlights)
     SurfacePattern pattern = SurfacePattern::None;

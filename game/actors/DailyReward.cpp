@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/AdsController.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/Cash.h"
 #include "game/core/PrefKeys.h"
 #include "game/menu/MenuManager.h"
@@ -103,14 +105,26 @@ void DailyReward::pay(int multiplier) {
 void DailyReward::Claim() { pay(1); }
 
 void DailyReward::RequestClaimByAd() {
-    // The rewarded-ad show call comes with the ads controller; the flag is what it pays out on.
-    isRewardedClaim = true;
+    isRewardedClaim = true;  // before the show call: the ads controller pays out on it
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(AdsLocation::Rewarded_DailyReward);
+        ads->ShowRewarded();
+    }
 }
 
 void DailyReward::ClaimByAd() {
     isRewardedClaim = false;
+    Refresh();
+    const int day = currentDay;
+    const bool ready = rewardReady;
     pay(2);
-    // The "DailyReward" + day analytics event comes with the analytics facade.
+    if (ready)
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->CustomEvent(str("DailyReward", day));
+    if (AdsController* ads = AdsController::Instance(world())) ads->ShowBanner();
+}
+
+void DailyReward::HideRewardedPanel() {
+    if (GameObject* p = rewardedPanel.get()) p->setActive(false);
 }
 
 void DailyReward::showDays() {
@@ -129,8 +143,9 @@ void DailyReward::showDays() {
         if (kids.size() > 0) kids[0]->gameObject().setActive(claimed);
         if (kids.size() > 1) kids[1]->gameObject().setActive(isToday);
     }
-    if (GameObject* b = claimButton.get())
-        if (auto* button = b->getComponent<fl::Button>()) button->interactable = rewardReady;
+    for (const Handle<GameObject>& h : {claimButton, claimByAdButton})
+        if (GameObject* b = h.get())
+            if (auto* button = b->getComponent<fl::Button>()) button->interactable = rewardReady;
     if (Text* t = statusText.get()) {
         if (week.Rewarditems.empty()) t->text = "";
         else if (rewardReady)
@@ -149,5 +164,6 @@ void DailyReward::reflect(Reflector<DailyReward>& r) {
         .op("Claim", &DailyReward::Claim)
         .op("RequestClaimByAd", &DailyReward::RequestClaimByAd)
         .op("ClaimByAd", &DailyReward::ClaimByAd)
+        .op("HideRewardedPanel", &DailyReward::HideRewardedPanel)
         .op("Refresh", &DailyReward::Refresh);
 }

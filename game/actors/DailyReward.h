@@ -53,10 +53,13 @@ public:
     // ---- claiming ----
     // Pays today's prize. Nothing ready: one log line, nothing paid.
     void Claim();
-    // Raises isRewardedClaim; the ads controller pays out through ClaimByAd.
+    // Raises isRewardedClaim and asks for a rewarded ad; the ads controller pays out through ClaimByAd.
     void RequestClaimByAd();
-    // Pays today's prize twice over and clears isRewardedClaim.
+    // Pays today's prize twice over, reports "DailyReward" + the day, clears isRewardedClaim and
+    // shows the banner again.
     void ClaimByAd();
+    // The ads controller closes the rewarded panel after a claim by ad.
+    void HideRewardedPanel();
     // Reads the stored calendar against today's date and refreshes the display.
     void Refresh();
 

@@ -6,19 +6,25 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/physics.h"
+#include "game/actors/CameraShake.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 
 using namespace fl;
 
 namespace {
 
-// Not cover: bodies that move, soldiers' hit boxes, the player, triggers.
+// Not cover: bodies that move, hit boxes, the player, whatever walks the navigation mesh (soldiers,
+// zombies), triggers.
 bool shields(const Collider& c) {
     const int layer = c.gameObject().layer();
-    return !c.isTrigger && !c.attachedRigidbody() && layer != Layers::HitBox && layer != Layers::Player &&
-           !dynamic_cast<const CharacterController*>(&c);
+    if (c.isTrigger || c.attachedRigidbody() || layer == Layers::HitBox || layer == Layers::Player ||
+        dynamic_cast<const CharacterController*>(&c))
+        return false;
+    return !c.transform().root().gameObject().getComponent<NavMeshAgent>();
 }
 
 // Whether the straight line from the centre to a point reaches it past the cover in reach. Cover
@@ -36,7 +42,7 @@ bool clearLine(const PhysicsWorld& physics, Vec3 from, Vec3 to, const Transform&
 }
 
 // Whether anything from this object up to its root would take a blast: a damage receiver, a
-// zombie's health, an explosive or a body to throw. The floor and the walls take nothing, so
+// zombie (its state manager's onDamage) or an explosive. The floor and the walls take nothing, so
 // they cost no line of sight.
 bool takesBlast(const GameObject& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent())
@@ -49,14 +55,23 @@ bool takesBlast(const GameObject& o) {
 
 Vec3 colliderCentre(const Collider& c) { return c.transform().transformPoint(c.center); }
 
-// ---- Seams: parts of the game that are not in yet ----
+// A zombie takes the blast on its health record (zombies answer no "Damage").
+void zombieBlastDamage(GameObject& hit, float amount) {
+    if (auto* zombie = hit.getComponentInParent<RotwalkZombieStateManager>()) zombie->ZombieHealthStats.onDamage(amount);
+}
 
-// The zombies' health record takes blast damage through its onDamage once zombies are in.
-void zombieBlastDamage(GameObject&, float) {}
-
-// The player's view shakes through the camera-shake component once it is in (by blastShake of the
-// camera's distance from the centre).
-void shakeNearPlayer(World&, Vec3, float) {}
+// The player's view shakes, harder and longer the nearer the blast.
+void shakeNearPlayer(World& world, Vec3 centre, float radius) {
+    // Kept in the world's cache: twenty blasts in a frame ask twenty times.
+    CameraShake* shake = world.cachedInstance<CameraShake>();
+    if (!shake || !shake->isActiveAndEnabled()) {
+        shake = CameraShake::Instance(world);
+        world.cacheInstance(shake);
+    }
+    if (!shake) return;
+    const Shake s = blastShake(distance(shake->transform().position(), centre), radius);
+    if (s.magnitude > 0) shake->Shake(s.duration, s.magnitude);
+}
 
 }  // namespace
 

@@ -5,8 +5,9 @@
 // bodies, soldiers and the player do not shield what is behind them.
 //
 // Damage goes out as the "Damage" message (soldiers, the player, crates), as a chained fuse to
-// explosive objects, and to zombies through their health record. The player's view shakes when the
-// blast is near, and the effect template (flash, sound, smoke) is left at the centre.
+// explosive objects, and to zombies through their health record (onDamage). The player's view
+// shakes (the camera's CameraShake) when the blast is near, and the effect template (flash, sound,
+// smoke) is left at the centre.
 
 #include <string>
 

@@ -22,22 +22,21 @@ enum class Impact { normal, concrete, nodecal, metal, wood, water, glass, blood,
 struct ImpactRecord {
     Impact impact;
     std::string_view templateName;  // the template the content registers and wires in
-    fl::Vec4 sparkColor;            // the flash left at the hit point
-    bool additive;                  // sparks brighten what is behind them; blood does not
-    std::string_view burst;         // the particles it throws up (content/effects: "metal", "flesh", ...)
+    std::string_view burst;         // the particles it throws up and the mark it leaves
+                                    // (content/effects: "metal", "flesh", ...)
 };
 
 // One row per Impact, in the enum's order.
 inline constexpr std::array<ImpactRecord, 9> kImpacts = {{
-    {Impact::normal, "ImpactNormal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
-    {Impact::concrete, "ImpactConcrete", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
-    {Impact::nodecal, "ImpactNodecal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
-    {Impact::metal, "ImpactMetal", {1.f, 0.85f, 0.5f, 1.f}, true, "metal"},
-    {Impact::wood, "ImpactWood", {1.f, 0.85f, 0.5f, 1.f}, true, "wood"},
-    {Impact::water, "ImpactWater", {1.f, 0.85f, 0.5f, 1.f}, true, "water"},
-    {Impact::glass, "ImpactGlass", {1.f, 0.85f, 0.5f, 1.f}, true, "glass"},
-    {Impact::blood, "ImpactBlood", {0.6f, 0.05f, 0.05f, 0.9f}, false, "flesh"},
-    {Impact::melee, "ImpactMelee", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::normal, "ImpactNormal", "concrete"},
+    {Impact::concrete, "ImpactConcrete", "concrete"},
+    {Impact::nodecal, "ImpactNodecal", "nodecal"},
+    {Impact::metal, "ImpactMetal", "metal"},
+    {Impact::wood, "ImpactWood", "wood"},
+    {Impact::water, "ImpactWater", "water"},
+    {Impact::glass, "ImpactGlass", "glass"},
+    {Impact::blood, "ImpactBlood", "flesh"},
+    {Impact::melee, "ImpactMelee", "melee"},
 }};
 
 constexpr const ImpactRecord& impactRecord(Impact impact) { return kImpacts[static_cast<std::size_t>(impact)]; }
@@ -51,17 +50,19 @@ struct Surface {
 };
 
 // In the order a shot tests them: the first surface whose tag matches the hit object's wins.
+// Looks: colour as seen, roughness, metalness, the pattern that breaks it up, and its scale.
+using P = fl::SurfacePattern;
 inline constexpr std::array<Surface, 10> kSurfaces = {{
-    {"Untagged", Impact::normal, {{0.8f, 0.8f, 0.75f, 1.f}}},
-    {"concrete", Impact::concrete, {{0.6f, 0.6f, 0.6f, 1.f}}},
-    {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}}},
-    {"metal", Impact::metal, {{0.45f, 0.5f, 0.58f, 1.f}}},
-    {"wood", Impact::wood, {{0.55f, 0.38f, 0.2f, 1.f}}},
-    {"water", Impact::water, {{0.2f, 0.4f, 0.75f, 0.7f}}},
-    {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.35f}}},
-    {"flesh", Impact::blood, {{0.75f, 0.45f, 0.4f, 1.f}}},
-    {"sand", Impact::normal, {{0.55f, 0.45f, 0.3f, 1.f}}},
-    {"snow", Impact::normal, {{0.85f, 0.87f, 0.9f, 1.f}}},
+    {"Untagged", Impact::normal, {{0.78f, 0.76f, 0.72f, 1.f}, 0.85f, 0.f, P::Concrete, 0.6f}},  // plaster
+    {"concrete", Impact::concrete, {{0.62f, 0.61f, 0.59f, 1.f}, 0.9f, 0.f, P::Concrete, 1.f}},
+    {"nodecal", Impact::nodecal, {{0.3f, 0.3f, 0.32f, 1.f}, 0.6f, 0.f, P::PaintedMetal, 1.f}},
+    {"metal", Impact::metal, {{0.56f, 0.58f, 0.62f, 1.f}, 0.4f, 0.85f, P::Metal, 1.f}},
+    {"wood", Impact::wood, {{0.62f, 0.45f, 0.28f, 1.f}, 0.8f, 0.f, P::Wood, 1.f}},
+    {"water", Impact::water, {{0.2f, 0.4f, 0.55f, 0.7f}, 0.05f, 0.f, P::None, 1.f}},
+    {"glass", Impact::glass, {{0.7f, 0.85f, 0.9f, 0.3f}, 0.05f, 0.2f, P::None, 1.f}},
+    {"flesh", Impact::blood, {{0.75f, 0.52f, 0.45f, 1.f}, 0.7f, 0.f, P::Skin, 1.f}},
+    {"sand", Impact::normal, {{0.76f, 0.64f, 0.45f, 1.f}, 0.95f, 0.f, P::Sand, 1.f}},
+    {"snow", Impact::normal, {{0.9f, 0.92f, 0.95f, 1.f}, 0.7f, 0.f, P::Snow, 1.f}},
 }};
 
 // ---- Lookups ----

@@ -16,6 +16,7 @@
 #include "game/core/SoundController.h"
 #include "game/enemies/ShakeCameraZombieHit.h"
 #include "game/enemies/ZombieLevel.h"
+#include "game/enemies/ZombieSenses.h"
 #include "game/hud/InGameProperties.h"
 
 using namespace fl;
@@ -90,7 +91,8 @@ void RotwalkZombieStateManager::face(Vec3 point) {
     if (glm::length(d) > 1e-4f) transform().setRotation(lookRotation(glm::normalize(d)));
 }
 
-bool RotwalkZombieStateManager::hasSpawnHelper() const { return gameObject().getComponent<SpawnHelper>() != nullptr; }
+SpawnHelper* RotwalkZombieStateManager::spawnHelper() const { return spawnHelper_.get(); }
+bool RotwalkZombieStateManager::hasSpawnHelper() const { return spawnHelper_.get() != nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -123,7 +125,10 @@ void RotwalkZombieStateManager::awake() {
     ZombieSFX.Initialize(self);
     startCoroutine(eatingBehaviour.DepleteHunger());
 
-    if (SpawnHelper* helper = self.getComponent<SpawnHelper>()) chaseBehaviour.targetPosition = helper->Target;
+    if (SpawnHelper* helper = self.getComponent<SpawnHelper>()) {
+        spawnHelper_ = helper;
+        chaseBehaviour.targetPosition = helper->Target;
+    }
 
     // Ragdoll bodies (on the children) lie still until a ragdoll death.
     for (Rigidbody* rb : self.getComponentsInChildren<Rigidbody>(true)) {
@@ -141,6 +146,9 @@ void RotwalkZombieStateManager::awake() {
 
 void RotwalkZombieStateManager::fixedUpdate() {
     if (currentZombieState == ZombieStates::Die) return;
+    // A zombie a wave released heeds none of its triggers: its sensor goes off (it costs physics a
+    // sphere test a step).
+    if (GameObject* sensor = sensor_.get(); sensor && sensor->activeSelf() && hasSpawnHelper()) sensor->setActive(false);
     ZombieHealthStats.ZombieGotHit();
     if (ZombieHealthStats.ZombieGotHitted() || ZombieHealthStats.cooldown) return;
     IdentifyStates();
@@ -161,7 +169,7 @@ void RotwalkZombieStateManager::IdentifyStates() {
     } else if (currentZombieState == ZombieStates::Chasing) {
         return;
     }
-    if (SpawnHelper* helper = gameObject().getComponent<SpawnHelper>(); helper && !attackBehaviour.Barricade) {
+    if (SpawnHelper* helper = spawnHelper(); helper && !attackBehaviour.Barricade) {
         chaseBehaviour.targetPosition = helper->Target;
         currentZombieState = ZombieStates::Chasing;
         return;
@@ -268,7 +276,7 @@ void RotwalkZombieStateManager::dieCommon(bool fade) {
     for (auto& h : AllColliders)
         if (Collider* c = h.get()) c->setEnabled(false);
     if (GameObject* marker = chaseBehaviour.lastPlayerPosition.get()) w.destroy(*marker);
-    if (SpawnHelper* helper = gameObject().getComponent<SpawnHelper>()) helper->DetachFromWave();
+    if (SpawnHelper* helper = spawnHelper()) helper->DetachFromWave();
     if (!fade) w.destroy(gameObject(), 5.f);
     else startFade();
 }
@@ -403,17 +411,14 @@ void ZombieSightBehaviour::SearchVisibleTarget() {
     PhysicsWorld* physics = mgr->world().service<PhysicsWorld>();
     if (!physics) return;
     const Vec3 self = mgr->transform().position();
-    std::vector<Collider*> found = physics->overlapSphere(self, Range, targetMask, QueryTriggers::Collide);
-    std::vector<Handle<GameObject>> seen;
-    for (Collider* c : found)
-        if (&c->transform().root() != &mgr->transform()) seen.emplace_back(&c->gameObject());  // not itself
-    for (auto& h : seen) {
-        GameObject* t = h.get();
-        if (!t || mgr->currentZombieState == ZombieStates::Die) continue;
-        Vec3 to = t->transform().position() - self;
-        float dist = glm::length(to);
-        if (dist > 1e-5f && angleBetween(to / dist, mgr->transform().forward()) >= Angle / 2) continue;
-        if (dist > 1e-5f && physics->raycast(self, to / dist, dist, obstacleMask)) {
+    for (auto& h : zombiesenses::around(*physics, self, Range, targetMask)) {
+        Collider* c = h.get();
+        if (!c || &c->transform().root() == &mgr->transform()) continue;  // not itself
+        GameObject* t = &c->gameObject();
+        if (mgr->currentZombieState == ZombieStates::Die) continue;
+        auto look = zombiesenses::glance(*physics, self, mgr->transform().forward(), t->transform().position(), Angle, obstacleMask);
+        if (look == zombiesenses::Glance::OutsideTheCone) continue;
+        if (look == zombiesenses::Glance::Blocked) {
             mgr->SetLastPlayerPositionVector(*t);
             continue;
         }
@@ -439,6 +444,7 @@ void ZombieSightBehaviour::CreateSensorTrigger() {
     sphere.radius = Range;
     sensor.addComponent<ZombieSensor>().owner = mgr;
     sensor.setActive(true);
+    mgr->sensor_ = &sensor;
 }
 
 int ZombieSightBehaviour::priorityOf(const std::string& tag) const {

@@ -151,7 +151,7 @@ public:
     float zombieSpeed = 0.1f;
     fl::Handle<fl::GameObject> playerpos;
 
-    // ---- Operations (Part of the console's and animation events' reach) ----
+    // ---- Operations (the console's and animation events' reach) ----
     void Die();
     void PerformRagdollDeath(float force, fl::Vec3 pos, float radius);
     // 2.5 s after death: the drop at the corpse, then the zombie is switched off.
@@ -164,8 +164,10 @@ public:
     void SetState();
     // The health record's entry point, as a shot reaches it.
     void onDamage(float amount) { ZombieHealthStats.onDamage(amount); }
-    void setState(ZombieStates s) { currentZombieState = s; }
     bool hasSpawnHelper() const;
+    // The zombie's SpawnHelper (it tells the state manager when it joins), or null.
+    SpawnHelper* spawnHelper() const;
+    void setSpawnHelper(SpawnHelper* helper) { spawnHelper_ = helper; }
 
     // ---- Lifecycle and callbacks ----
     void awake() override;
@@ -194,5 +196,7 @@ private:
     void startFade();
     void onDamageOp(float amount);
     void eatingParticleOp();
-    bool noAnimatorLogged_ = false;
+    friend struct ZombieSightBehaviour;
+    fl::Handle<fl::GameObject> sensor_;
+    fl::Handle<SpawnHelper> spawnHelper_;
 };

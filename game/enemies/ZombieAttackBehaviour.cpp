@@ -11,6 +11,7 @@
 #include "game/actors/SoldierAI.h"
 #include "game/core/PrefKeys.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
+#include "game/enemies/ZombieSenses.h"
 #include "game/hud/InGameProperties.h"
 #include "game/player/playercontroller.h"
 
@@ -37,21 +38,14 @@ void ZombieAttackBehaviour::SearchAttackTargets() {
     PhysicsWorld* physics = mgr->world().service<PhysicsWorld>();
     if (!physics) return;
     const Vec3 self = mgr->transform().position();
-    std::vector<Collider*> found = physics->overlapSphere(self, AttackDistance, targetMask, QueryTriggers::Collide);
-    if (found.empty()) return;
-    std::vector<Handle<Collider>> targets(found.begin(), found.end());
-    for (auto& h : targets) {
+    for (auto& h : zombiesenses::around(*physics, self, AttackDistance, targetMask)) {
         Collider* c = h.get();
         if (!c) continue;
         GameObject& t = c->gameObject();
         if (!t.compareTag("Player") && !t.compareTag("Barricades") && !t.compareTag("ShooterAI")) continue;
-        Vec3 to = t.transform().position() - self;
-        float dist = glm::length(to);
-        Vec3 dir = dist < 0.00001f ? Vec3(0.f) : to / dist;
-        Vec3 fwd = mgr->transform().forward();
-        float bearing = glm::length(dir) < 1e-6f || glm::length(fwd) < 1e-6f ? 0.f : angleBetween(dir, fwd);
-        if (bearing >= Angle / 2) continue;
-        if (dist > 0 && physics->raycast(self, dir, dist, obstacleMask)) {
+        auto look = zombiesenses::glance(*physics, self, mgr->transform().forward(), t.transform().position(), Angle, obstacleMask);
+        if (look == zombiesenses::Glance::OutsideTheCone) continue;
+        if (look == zombiesenses::Glance::Blocked) {
             mgr->currentZombieState = ZombieStates::Chasing;  // something is in the way: find another way
             continue;
         }

@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/AdsController.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundController.h"
 #include "game/core/Cash.h"
@@ -257,9 +258,11 @@ void InGameProperties::Stats() {
 }
 
 void InGameProperties::GetDoubleCash() {
-    rewardOnLevelComplete = true;
-    // (The ads controller is asked for the "Rewarded_DoubleReward" rewarded ad here once it exists;
-    // it calls DoubleRewards when the ad pays out.)
+    rewardOnLevelComplete = true;  // the ads controller calls DoubleRewards when the ad pays out
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(AdsLocation::Rewarded_DoubleReward);
+        ads->ShowRewarded();
+    }
 }
 
 void InGameProperties::DoubleRewards() {

@@ -4,10 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/panels.h"
+#include "game/ads/AdsController.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/SoundController.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/LevelManager.h"
@@ -46,9 +49,11 @@ void GameManager::start() {
     PrefsStore* prefs = prefsOf(world());
     const match::ModeInfo* m = mode();
     zombieMode_ = prefs && prefs->getString(PrefKeys::Mode) == match::kZombie;
-    // Team deathmatch, or a mode or environment no row knows: only the ads' gameplay flag and
-    // banner would follow, and the ads are not in the game yet.
-    if (!m || !prefs) return;
+    // Team deathmatch, or a mode or environment no row knows: only the ads' gameplay flag and banner.
+    if (!m || !prefs) {
+        startAds();
+        return;
+    }
 
     const int stored = prefs->getInt(m->keys->levelKey);
     currentLevel = match::clampLevel(*m, stored);
@@ -82,6 +87,34 @@ void GameManager::start() {
     EnableReference(kGameplayPanel);
     if (zombieMode_) currentLevel = match::clampLevel(*m, prefs->getInt(PrefKeys::LevelZombie));
     if (Text* number = levelNumber.get()) number->text = std::to_string(currentLevel);
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->LevelStart(m->analyticsName, currentLevel);
+    startAds();
+}
+
+void GameManager::startAds() {
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->gameplay = true;
+        ads->ShowBanner();
+    }
+}
+
+void GameManager::showInterstitial(AdsLocation placement) {
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(placement);
+        ads->Show_InterstitialMain();
+    }
+}
+
+void GameManager::update() {
+    Input* input = world().service<Input>();
+    if (!input || !input->getKeyDown(Key::P) || resultDecided_) return;
+    if (showing(kGameplayPanel)) Pause();
+    else if (showing(kPausePanel)) Resume();
+}
+
+bool GameManager::showing(int panel) const {
+    return panel < static_cast<int>(Reference.size()) && Reference[static_cast<size_t>(panel)].get() &&
+           Reference[static_cast<size_t>(panel)]->activeSelf();
 }
 
 void GameManager::lateUpdate() {
@@ -101,6 +134,7 @@ void GameManager::GameComplete() {
         if (PrefsStore* prefs = prefsOf(world())) match::recordProgress(*prefs, *m, currentLevel);
         // The HUD pays the level's reward; zombie mode pays its own.
         if (!zombieMode_) payReward();
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->LevelComplete(m->analyticsName, currentLevel);
     }
     startCoroutine(victorySequence());
 }
@@ -120,6 +154,7 @@ Task GameManager::completeSequence() {
     EnableReference(kCompletePanel);
     setShown(winEffect, false);
     time().setTimeScale(0);
+    showInterstitial(AdsLocation::Interstitial_LevelComplete);
 }
 
 void GameManager::GameFail() {
@@ -140,6 +175,9 @@ Task GameManager::defeatSequence() {
     EnableReference(kFailPanel);
     setShown(defeatEffect, false);
     payReward();  // a lost level still pays for its kills
+    if (const match::ModeInfo* m = mode())
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->LevelFail(m->analyticsName, currentLevel);
+    showInterstitial(AdsLocation::Interstitial_LevelFail);
     time().setTimeScale(0);
 }
 
@@ -147,6 +185,7 @@ Task GameManager::defeatSequence() {
 
 void GameManager::Pause() {
     EnableReference(kPausePanel);
+    showInterstitial(AdsLocation::Interstitial_Pause);
     time().setTimeScale(0);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "game/ads/AdsLocation.h"
 #include "game/core/AudioType.h"
 
 namespace fl {
@@ -65,6 +66,7 @@ public:
 
     // ---- lifecycle ----
     void start() override;      // the opening sequence
+    void update() override;     // the keyboard's pause key (P) pauses and resumes
     void lateUpdate() override;  // the turning sky
     static void reflect(fl::Reflector<GameManager>& r);
 
@@ -77,9 +79,14 @@ private:
     const match::ModeInfo* mode() const;
     void setShown(const fl::Handle<fl::GameObject>& object, bool shown);
     void payReward();
+    // The ads' gameplay flag and the banner, at the opening.
+    void startAds();
+    void showInterstitial(AdsLocation placement);
     void pauseMusic();
     void silenceZombies();  // zombie mode: the level's zombie voices stop with the level
     void playSound(AudioType type);
+
+    bool showing(int panel) const;
 
     bool resultDecided_ = false;
     bool zombieMode_ = false;

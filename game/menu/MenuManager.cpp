@@ -11,6 +11,8 @@
 #include "engine/ui/panels.h"
 #include "engine/ui/selectable.h"
 #include "game/actors/DailyReward.h"
+#include "game/ads/AdsController.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/menu/Weapon_Manager.h"
 
@@ -68,12 +70,24 @@ void MenuManager::EnablePanel(int i) {
 void MenuManager::Play() {
     EnablePanel(1);
     isWeaponOpen = false;
+    if (AdsController* ads = AdsController::Instance(world())) ads->ShowBanner();
 }
 
 void MenuManager::ExitToBack() { EnablePanel(0); }
 
-// The exit interstitial comes with the ads controller.
-void MenuManager::Exit() { EnablePanel(6); }
+void MenuManager::showInterstitial(AdsLocation placement) {
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(placement);
+        ads->Show_InterstitialMain();
+    }
+}
+
+void MenuManager::ShowInterAd() { showInterstitial(AdsLocation::Interstitial_MainMenu); }
+
+void MenuManager::Exit() {
+    EnablePanel(6);
+    showInterstitial(AdsLocation::Interstitial_Exit);
+}
 
 void MenuManager::QuitGame() {
     if (Device* d = deviceOf(world())) d->quit();
@@ -205,16 +219,22 @@ bool MenuManager::storeLevel(const PrefKeys::EnvironmentKeys& e, int level) {
 }
 
 void MenuManager::LevelIndex(int i) {
-    if (storeLevel(env("Shipment"), i)) EnablePanel(2);
+    if (storeLevel(env("Shipment"), i)) openShopForLevel();
 }
 void MenuManager::LevelIndexDesert(int i) {
-    if (storeLevel(env("Desert"), i)) EnablePanel(2);
+    if (storeLevel(env("Desert"), i)) openShopForLevel();
 }
 void MenuManager::LevelIndexSnow(int i) {
-    if (storeLevel(env("Snow"), i)) EnablePanel(2);
+    if (storeLevel(env("Snow"), i)) openShopForLevel();
 }
 void MenuManager::LevelIndexBDiffuse(int i) {
-    if (storeLevel(env("BombDiffuse"), i)) EnablePanel(2);
+    if (storeLevel(env("BombDiffuse"), i)) openShopForLevel();
+}
+
+void MenuManager::openShopForLevel() {
+    EnablePanel(2);
+    // The shop's display is shown while the shop is open, also after an earlier visit closed it.
+    if (Weapon_Manager* shop = Weapon_Manager::Instance(world())) shop->OpenParent();
 }
 void MenuManager::LevelIndexZombie(int i) {
     if (storeLevel(env("Zombie"), i)) LoadingScene(kZombieScene);
@@ -289,22 +309,32 @@ void MenuManager::SelectedMode() {
     if (!prefs) return;
     const std::string mode = prefs->getString(PrefKeys::Mode);
     const std::string campaign = prefs->getString(PrefKeys::CampaignMode);
-    // The mode analytics report comes with the analytics facade.
+    // The loading starts first, then the mode is reported under its analytics name.
+    std::string reported;
     if (mode == "Campaign") {
         if (campaign == "Shipment") LoadingScene(kShipmentScene);
         else if (campaign == "Desert") LoadingScene(kDesertScene);
         else if (campaign == "Snow") LoadingScene(kSnowScene);
-        else logError(kLog, str("stored CampaignMode '", campaign, "' is no environment; nothing is launched"));
+        else {
+            logError(kLog, str("stored CampaignMode '", campaign, "' is no environment; nothing is launched"));
+            return;
+        }
+        reported = campaign;
     } else if (mode == "Zombie") {
         LoadingScene(kZombieScene);
+        reported = "Zombie";
     } else if (mode == "TeamDeath") {
         EnablePanel(9);
         invoke("GoToMatchMaking", 4.f);
+        reported = "MultiPlayer";
     } else if (mode == "BombDiffuse") {
         LoadingScene(kSnowScene);
+        reported = "BombDiffuse";
     } else {
         logError(kLog, str("stored Mode '", mode, "' is no mode; nothing is launched"));
+        return;
     }
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->ModeAnalytics(reported);
 }
 
 void MenuManager::LoadLevel(int sceneIndex) { LoadingScene(sceneIndex); }
@@ -341,7 +371,7 @@ Task MenuManager::loadingScreen() {
     setActive(Reference.size() > 12 ? Reference[12] : Handle<GameObject>(), true);
     co_await waitSeconds(1.5f);
     setActive(Reference.size() > 12 ? Reference[12] : Handle<GameObject>(), false);
-    // The loading-panel interstitial comes with the ads controller.
+    showInterstitial(AdsLocation::Interstitial_LoadingPanel);
 }
 
 Task MenuManager::loadingScreenBack() {
@@ -376,7 +406,10 @@ void MenuManager::start() {
     CampaignModeStatus();
     SelectedModeStatus();
     InitiTdm();
-    // The ads controller's gameplay flag and the banner come with the ads controller.
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->gameplay = false;
+        ads->ShowBanner();
+    }
 }
 
 void MenuManager::lateUpdate() {
@@ -401,6 +434,7 @@ void MenuManager::reflect(Reflector<MenuManager>& r) {
         .op("Play", &MenuManager::Play)
         .op("ExitToBack", &MenuManager::ExitToBack)
         .op("Exit", &MenuManager::Exit)
+        .op("ShowInterAd", &MenuManager::ShowInterAd)
         .op("QuitGame", &MenuManager::QuitGame)
         .op("WeaponIn", &MenuManager::WeaponIn)
         .op("WeaponOut", &MenuManager::WeaponOut)

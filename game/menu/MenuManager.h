@@ -17,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/ui/graphic.h"
+#include "game/ads/AdsLocation.h"
 
 namespace PrefKeys {
 struct EnvironmentKeys;
@@ -48,6 +49,9 @@ public:
     void EnablePanel(int i);
     void Play();
     void ExitToBack();
+    // The main-menu interstitial.
+    void ShowInterAd();
+    // The exit panel, and its interstitial.
     void Exit();
     void QuitGame();
     void WeaponIn();
@@ -109,6 +113,10 @@ public:
     static void reflect(fl::Reflector<MenuManager>& r);
 
 private:
+    // Panel 2 with the shop's display, on the way into a level.
+    void openShopForLevel();
+    // Names the placement and shows the main interstitial (nothing without an ads controller).
+    void showInterstitial(AdsLocation placement);
     fl::Task loadingScene(int sceneIndex);
     fl::Task loadingScreen();
     fl::Task loadingScreenBack();

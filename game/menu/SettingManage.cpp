@@ -4,6 +4,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_settings.h"
+#include "game/ads/AdsController.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/PrefKeys.h"
 
 using namespace fl;
@@ -161,10 +163,20 @@ void SettingManage::setQuality(int level) {
     QualityCheck(level);
 }
 
-// The "Quality0" and "Quality2" analytics events come with the analytics facade.
-void SettingManage::QualityLow() { setQuality(PrefDefaults::QualityLow); }
+void SettingManage::QualityLow() {
+    setQuality(PrefDefaults::QualityLow);
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->CustomEvent("Quality0");
+}
+// The medium choice sends no event.
 void SettingManage::QualityMedium() { setQuality(PrefDefaults::QualityMedium); }
-void SettingManage::QualityHard() { setQuality(PrefDefaults::QualityHigh); }
+void SettingManage::QualityHard() {
+    setQuality(PrefDefaults::QualityHigh);
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->CustomEvent("Quality2");
+}
+
+void SettingManage::ShowBannerAd() {
+    if (AdsController* ads = AdsController::Instance(world())) ads->ShowBanner();
+}
 
 void SettingManage::QualityCheck(int indexQuality) {
     for (const auto& t : graphicsTick) setActive(t, false);
@@ -202,5 +214,6 @@ void SettingManage::reflect(Reflector<SettingManage>& r) {
         .op("QualityLow", &SettingManage::QualityLow)
         .op("QualityMedium", &SettingManage::QualityMedium)
         .op("QualityHard", &SettingManage::QualityHard)
-        .op("QualityCheck", &SettingManage::QualityCheck);
+        .op("QualityCheck", &SettingManage::QualityCheck)
+        .op("ShowBannerAd", &SettingManage::ShowBannerAd);
 }

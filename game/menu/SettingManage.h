@@ -57,6 +57,8 @@ public:
     void QualityMedium();
     void QualityHard();
     void QualityCheck(int indexQuality);
+    // Asks the ads controller to show the top banner.
+    void ShowBannerAd();
 
     // ---- lifecycle ----
     void start() override;

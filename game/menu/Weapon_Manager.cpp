@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_service.h"
+#include "game/ads/AdsController.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/menu/MenuManager.h"
 
@@ -129,12 +131,15 @@ void Weapon_Manager::BuyWeapon() {
     unlock(w);
     UpdateStatus();
     if (MenuManager* menu = MenuManager::Instance(world())) menu->CashShown();
-    // The weapon-unlock analytics event comes with the analytics facade.
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->WeaponAnalytics(w);
 }
 
 void Weapon_Manager::RewardedWeaponBuy() {
-    // The rewarded-ad show call comes with the ads controller; the flag is what it pays out on.
-    isRewardedWeapon = true;
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(AdsLocation::Rewarded_WeaponPanel);
+        ads->ShowRewarded();
+    }
+    isRewardedWeapon = true;  // after the show call still works: the payout comes on a later frame
 }
 
 void Weapon_Manager::GetWeaponOnReward() {
@@ -146,6 +151,7 @@ void Weapon_Manager::GetWeaponOnReward() {
     unlock(w);
     setActive(rewardedPanel, false);
     UpdateStatus();
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(world())) analytics->WeaponAnalyticsAd(w);
 }
 
 void Weapon_Manager::EquippedWeapon() {

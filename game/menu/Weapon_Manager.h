@@ -49,7 +49,8 @@ public:
     void UpdateStatus();
     // Buys the shown weapon with cash: too little opens the not-enough-cash panel and writes nothing.
     void BuyWeapon();
-    // Raises isRewardedWeapon; the ads controller pays it out through GetWeaponOnReward.
+    // Asks for a rewarded ad and raises isRewardedWeapon; the ads controller pays it out through
+    // GetWeaponOnReward.
     void RewardedWeaponBuy();
     void GetWeaponOnReward();
     // Stores the shown (owned) weapon in "Weapon", then back to the play panel or into the level.

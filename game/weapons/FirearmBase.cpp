@@ -144,6 +144,14 @@ void FirearmBase::replay(AudioSource* source, const AudioClipPtr& clip, float pi
     source->play();
 }
 
+void FirearmBase::playShot(const Handle<AudioSource>& source, float pitchSpread, bool audible) {
+    AudioSource* s = source.get();
+    if (!s || !fireSound) return;
+    s->clip = fireSound;
+    s->pitch = 0.9f + pitchSpread * random().value();
+    if (audible) s->play();
+}
+
 void FirearmBase::dorecoil() {
     if (camerarotate* look = cameracontroller.get()) look->dorecoil(recoil);
 }
@@ -178,6 +186,22 @@ void FirearmBase::castRays(const Handle<GameObject>& from, bool rayByRay) {
         return;
     }
     for (int i = 0; i < projectilecount; ++i) f->firebullet();
+}
+
+void FirearmBase::beginReloading(bool cycle) {
+    if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
+    findInventory();
+    if (weaponselector* inv = inventory.get()) inv->canswitch = false;
+    isreloading = true;
+    canaim = false;
+    if (cycle) cycling_ = true;
+}
+
+void FirearmBase::endReloading() {
+    isreloading = false;
+    canaim = true;
+    cycling_ = false;
+    releaseSharedFlags();
 }
 
 void FirearmBase::releaseSharedFlags() {
@@ -238,9 +262,7 @@ void FirearmBase::onstart() {
     // A reload cut short by hiding the weapon ends here: whatever the refill already moved stays,
     // and an empty clip reloads again by itself once the ready clip has played.
     if (isreloading) {
-        isreloading = false;
-        canaim = true;
-        releaseSharedFlags();
+        endReloading();
         weaponhud::reloadEnd(world());
     }
 
@@ -262,6 +284,20 @@ void FirearmBase::pickAmmo(int inventoryAmmo) {
 
 // ---- The frame's steps ----
 
+void FirearmBase::firearmFrame(const FrameSteps& steps, bool fireInput, bool aimInput) {
+    const float dt = time().deltaTime();
+    if (steps.manualReload) manualReload();
+    if (steps.autoShoot || steps.outline) aimRay(steps.autoShoot, steps.outline);
+    spreadToFirer();
+    zoom(dt);
+    publishClip();
+    handOffs(steps.knife, steps.melee);
+    pose(aimInput, dt);
+    easeRotation(dt);
+    emptyClip(fireInput);
+    trigger(fireInput);
+}
+
 void FirearmBase::manualReload() {
     if (weaponcore::manualReloadWanted(held("Reload"), currentammo, clipSize, ammo)) reload();
 }
@@ -270,11 +306,12 @@ void FirearmBase::aimRay(bool autoShoot, bool outline) {
     GameObject* m = muzzle.get();
     PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (!m || !physics) return;
-    RaycastHit hit;
+    hit = RaycastHit{};
     if (!physics->raycast(m->transform().position(), transform().forward(), hit)) return;
     // The hit's pointers are only good until something is destroyed: read what is needed first.
     const bool onHitBox = isEnemyHitBox(hit.collider);
     Outline* target = onHitBox ? outlineOf(*hit.collider) : nullptr;
+    hit = RaycastHit{};
 
     PrefsStore* prefs = prefsOf(world());
     if (autoShoot && prefs && prefs->getInt(PrefKeys::AutoShoot) == 1) {
@@ -402,11 +439,7 @@ void FirearmBase::trigger(bool fireInput, bool hideMarkerWhileAiming) {
 // ---- Sequences ----
 
 Task FirearmBase::setreload(float waitTime) {
-    if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
-    findInventory();
-    if (weaponselector* inv = inventory.get()) inv->canswitch = false;
-    isreloading = true;
-    canaim = false;
+    beginReloading(false);
     co_await waitSeconds(waitTime * 0.5f);
     // The rounds still in the old clip go out with it.
     weaponcore::Rounds r = weaponcore::refill(clipSize, ammo);
@@ -414,9 +447,7 @@ Task FirearmBase::setreload(float waitTime) {
     currentammo = r.currentammo;
     refilled();
     co_await waitSeconds(waitTime * 0.5f);
-    isreloading = false;
-    canaim = true;
-    releaseSharedFlags();
+    endReloading();
     reloadDone();
 }
 

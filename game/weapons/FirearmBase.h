@@ -17,6 +17,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 
 namespace fl {
 class AudioSource;
@@ -84,6 +85,7 @@ public:
     fl::Handle<weaponselector> inventory;
     fl::Handle<camerarotate> cameracontroller;
     fl::Handle<fl::AnimationPlayer> myanimation;
+    fl::RaycastHit hit;  // this frame's aim ray; cleared once read (its pointers last one frame)
     fl::Handle<Outline> enemy;
 
     // ---- Operations ----
@@ -114,6 +116,17 @@ public:
 
 protected:
     // ---- The frame's steps, for the kinds to put together in their own order ----
+    // Which steps a kind's frame takes, in the general firearm's order.
+    struct FrameSteps {
+        bool manualReload = true;
+        bool autoShoot = true;  // fires at a soldier's hit box on its own when the player asked for it
+        bool outline = true;    // lights up the soldier the muzzle points at
+        bool knife = false;     // only the general firearm hands over to the knife
+        bool melee = true;
+    };
+    // The whole frame of a firearm: manual reload, aim ray, spread, zoom, the clip for the HUD,
+    // the hand-offs, the pose and its rotation, the dry clip and the trigger.
+    void firearmFrame(const FrameSteps& steps, bool fireInput, bool aimInput);
     bool held(const char* button) const;   // a virtual button held
     bool axis(const char* name) const;     // a virtual axis above 0.1
     // The fire and aim inputs of the general firearm: "Fire2" held, or the axes "Fire1" / "Aim".
@@ -151,11 +164,18 @@ protected:
     static void replay(fl::AudioSource* source, const fl::AudioClipPtr& clip, float pitch = 1.f);
     // The weapon's local position jumps along z by a random amount in [lo, hi].
     void kickBack(float lo, float hi);
+    // The shot's sound on a source: pitched 0.9 plus up to `pitchSpread` more; it plays only when
+    // `audible` (most kinds follow the effects setting).
+    void playShot(const fl::Handle<fl::AudioSource>& source, float pitchSpread, bool audible);
     // The view kicks up by recoil × frame time × 20 degrees.
     void viewKick();
     // All of the weapon's rays (or one ray per count through firebullet), traced from this muzzle.
     void castRays(const fl::Handle<fl::GameObject>& from, bool rayByRay);
     void releaseSharedFlags();
+    // A reload under way holds the player from climbing and switching and the weapon from aiming;
+    // its end lets them go. `cycle` also holds the trigger between the reload's clips.
+    void beginReloading(bool cycle);
+    void endReloading();
     // What a kind adds to the magazine reload: at the refill (a rocket back in the tube) and once
     // the weapon is ready again (the HUD's reload indicator goes off).
     virtual void refilled() {}

@@ -11,18 +11,7 @@ void RPG::reflect(Reflector<RPG>& r) {
     r.field("projectile", &RPG::projectile);
 }
 
-void RPG::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = standardFireInput();
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(false, true);
-    pose(standardAimInput(), dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
-}
+void RPG::update() { firearmFrame({.manualReload = false, .autoShoot = false, .outline = false}, standardFireInput(), standardAimInput()); }
 
 void RPG::onstart() {
     FirearmBase::onstart();
@@ -44,11 +33,7 @@ void RPG::fire() {
     }
     kickBack(-0.08f, -0.04f);
     viewKick();
-    if (AudioSource* s = fireAudioSource.get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        s->play();
-    }
+    playShot(fireAudioSource, 0.1f, true);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     if (currentammo <= 0) reload();

@@ -14,20 +14,7 @@ void Thumper::reflect(Reflector<Thumper>& r) {
     r.field("reload2Anim", &Thumper::reload2Anim);
 }
 
-void Thumper::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = standardFireInput();
-    manualReload();
-    aimRay(true, true);
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(false, true);
-    pose(standardAimInput(), dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
-}
+void Thumper::update() { firearmFrame({}, standardFireInput(), standardAimInput()); }
 
 // The right barrel holds the clip's last round, the left one the round before it.
 void Thumper::showLoadedBarrels() {
@@ -48,11 +35,7 @@ void Thumper::fire() {
     startCoroutine(flashAt(barrel, last ? muzzlesmokeright : muzzlesmokeleft));
     dorecoil();
     castRays(barrel, false);
-    if (AudioSource* s = fireAudioSource.get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        s->play();
-    }
+    playShot(fireAudioSource, 0.1f, true);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     if (currentammo <= 0) reload();
@@ -65,12 +48,7 @@ void Thumper::reload() {
 }
 
 Task Thumper::reloadSequence() {
-    cycling_ = true;
-    isreloading = true;
-    canaim = false;
-    findInventory();
-    if (weaponselector* inv = inventory.get()) inv->canswitch = false;
-    if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
+    beginReloading(true);
 
     // The gun breaks open and the spent casings fly out of the barrels that fired.
     if (currentammo < 2) startCoroutine(ejectFrom(clipShellLeft, 0.f));
@@ -92,9 +70,6 @@ Task Thumper::reloadSequence() {
         showLoadedBarrels();
     }
     co_await waitSeconds(L / static_cast<float>(steps + 1));
-    releaseSharedFlags();
-    canaim = true;
-    isreloading = false;
-    cycling_ = false;
+    endReloading();
     weaponhud::reloadEnd(world());
 }

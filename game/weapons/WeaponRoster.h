@@ -52,7 +52,7 @@ inline constexpr std::array<WeaponRecord, 13> kWeapons = {{
     {8,  "Fists and knife",         "FistsKnife",      Kind::FistWeapon,         50, 1000,   0,   0.0f, 0.02f, 0.020f, 1, 0.60f, 0.5f, 0.4f, 0.3f, 2,   500,  65, 32, 0.00f, "",             "punch",         {0.072f, -0.108f, 0.4f},  {0.072f, -0.06f, 0.4f},     0},
     {9,  "Belt-fed machine gun",    "BeltMachineGun",  Kind::MachineGun,         28, 100,  300,   3.0f, 0.08f, 0.040f, 1, 0.09f, 4.2f, 0.8f, 0.4f, 150, 500,  50, 24, 0.03f, "RifleShell",   "rifle_shot",    {0.086f, -0.115f, 0.55f}, {0.f, -0.056f, 0.42f},   6000},
     {10, "Twin-barrel launcher",    "TwinLauncher",    Kind::TwoBarrelLauncher,  30,   2,   24,  12.0f, 0.08f, 0.050f, 6, 0.45f, 2.6f, 0.7f, 0.3f, 60,  900,  50, 24, 0.00f, "ShotgunShell", "thumper_shot",  {0.086f, -0.108f, 0.52f}, {0.f, -0.062f, 0.4f},    5000},
-    {11, "Rocket launcher",         "RocketLauncher",  Kind::RocketLauncher,      0,   1,    6,  10.0f, 0.03f, 0.010f, 1, 0.80f, 2.8f, 0.8f, 0.3f, 250, 0,    50, 24, 0.00f, "",             "rocket_launch", {0.1f, -0.09f, 0.42f},    {0.05f, -0.07f, 0.38f}, 10000},
+    {11, "Rocket launcher",         "RocketLauncher",  Kind::RocketLauncher,      0,   1,    6,  10.0f, 0.03f, 0.010f, 1, 0.80f, 2.8f, 0.8f, 0.3f, 250, 0,    50, 24, 0.00f, "",             "rocket_launch", {0.13f, -0.1f, 0.47f},    {0.05f, -0.07f, 0.38f}, 10000},
     {12, "Flashlight",              "Flashlight",      Kind::Flashlight,          0, 1000,   0,   0.0f, 0.00f, 0.000f, 1, 0.70f, 0.5f, 0.4f, 0.3f, 30,  0,    65, 32, 0.00f, "",             "swing_1",       {0.085f, -0.085f, 0.4f},  {0.085f, -0.05f, 0.4f},    500},
 }};
 // clang-format on

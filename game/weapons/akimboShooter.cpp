@@ -13,20 +13,7 @@ void akimboShooter::reflect(Reflector<akimboShooter>& r) {
         .field("fireleft", &akimboShooter::fireleft);
 }
 
-void akimboShooter::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = standardFireInput();
-    manualReload();
-    aimRay(true, true);
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(false, true);
-    pose(standardAimInput(), dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
-}
+void akimboShooter::update() { firearmFrame({}, standardFireInput(), standardAimInput()); }
 
 void akimboShooter::fire() {
     if (animationPlaying()) return;
@@ -36,11 +23,7 @@ void akimboShooter::fire() {
     viewKick();
     startCoroutine(flashAt(second ? muzzle2 : muzzle1, second ? muzzlesmoke2 : muzzlesmoke1));
     castRays(second ? muzzle2 : muzzle1, false);
-    if (AudioSource* s = (second ? fireAudioSource2 : fireAudioSource1).get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        if (sfxVolume() == 1) s->play();
-    }
+    playShot(second ? fireAudioSource2 : fireAudioSource1, 0.1f, sfxVolume() == 1);
     playClip(second ? fireAnim2 : fireAnim1, fireAnimSpeed);
     currentammo -= 1;
     startCoroutine(ejectFrom(second ? shellPos2 : shellPos1, shellejectdelay));

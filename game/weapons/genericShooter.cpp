@@ -7,21 +7,7 @@
 
 using namespace fl;
 
-void genericShooter::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = standardFireInput();
-
-    manualReload();
-    aimRay(true, true);
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(true, true);
-    pose(standardAimInput(), dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
-}
+void genericShooter::update() { firearmFrame({.knife = true}, standardFireInput(), standardAimInput()); }
 
 void genericShooter::fire() {
     if (animationPlaying()) return;
@@ -29,11 +15,7 @@ void genericShooter::fire() {
     viewKick();
     beginFlash();
     castRays(muzzle, false);
-    if (AudioSource* s = fireAudioSource.get()) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        if (sfxVolume() == 1 && fireSound) s->play();
-    }
+    playShot(fireAudioSource, 0.1f, sfxVolume() == 1);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     beginEjectShell(shellejectdelay);

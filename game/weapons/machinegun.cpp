@@ -30,19 +30,7 @@ void machinegun::onstart() {
     showBelt();
 }
 
-void machinegun::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = held("Fire1") || axis("Fire1");
-    manualReload();
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(false, true);
-    pose(held("Aim") || axis("Aim"), dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
-}
+void machinegun::update() { firearmFrame({.autoShoot = false, .outline = false}, held("Fire1") || axis("Fire1"), held("Aim") || axis("Aim")); }
 
 void machinegun::fire() {
     if (animationPlaying()) {
@@ -58,11 +46,7 @@ void machinegun::fire() {
     viewKick();
     beginFlash();
     castRays(muzzle, false);
-    if (AudioSource* s = fireAudioSource.get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.2f * random().value();
-        s->play();
-    }
+    playShot(fireAudioSource, 0.2f, true);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     showBelt();

@@ -74,11 +74,7 @@ void minigun::fire() {
     viewKick();
     beginFlash();
     castRays(muzzle, false);
-    if (AudioSource* s = fireAudioSource.get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        s->play();
-    }
+    playShot(fireAudioSource, 0.1f, true);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     beginEjectShell(shellejectdelay);

@@ -16,20 +16,7 @@ void shotgun::reflect(Reflector<shotgun>& r) {
         .field("pumpAnim", &shotgun::pumpAnim);
 }
 
-void shotgun::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = standardFireInput();
-    manualReload();
-    aimRay(true, true);
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(false, true);
-    pose(standardAimInput(), dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
-}
+void shotgun::update() { firearmFrame({}, standardFireInput(), standardAimInput()); }
 
 void shotgun::onstart() {
     FirearmBase::onstart();
@@ -50,11 +37,7 @@ Task shotgun::fireSequence() {
     beginFlash();
     castRays(muzzle, true);
     // The last shell's shot sounds whatever the effects setting; every other one only with effects on.
-    if (AudioSource* s = fireAudioSource.get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        if (sfxVolume() == 1 || before <= 1) s->play();
-    }
+    playShot(fireAudioSource, 0.1f, sfxVolume() == 1 || before <= 1);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     co_await waitSeconds(clipLength(fireAnim) / fireAnimSpeed);
@@ -74,12 +57,7 @@ void shotgun::reload() {
 }
 
 Task shotgun::reloadSequence() {
-    cycling_ = true;
-    isreloading = true;
-    canaim = false;
-    findInventory();
-    if (weaponselector* inv = inventory.get()) inv->canswitch = false;
-    if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
+    beginReloading(true);
     playClip(toreloadAnim);
     co_await waitSeconds(clipLength(toreloadAnim));
     for (;;) {
@@ -100,9 +78,6 @@ Task shotgun::reloadSequence() {
         if (GameObject* h = handshell.get()) h->setActive(false);
         co_await waitSeconds(0.6f * once);
     }
-    releaseSharedFlags();
-    canaim = true;
-    isreloading = false;
-    cycling_ = false;
+    endReloading();
     weaponhud::reloadEnd(world());
 }

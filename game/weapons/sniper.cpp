@@ -15,19 +15,8 @@ void sniper::reflect(Reflector<sniper>& r) {
 }
 
 void sniper::update() {
-    const float dt = time().deltaTime();
-    const bool fireInput = standardFireInput();
     const bool aimInput = standardAimInput();
-    manualReload();
-    aimRay(true, true);
-    spreadToFirer();
-    zoom(dt);
-    publishClip();
-    handOffs(false, true);
-    pose(aimInput, dt);
-    easeRotation(dt);
-    emptyClip(fireInput);
-    trigger(fireInput);
+    firearmFrame({}, standardFireInput(), aimInput);
     // Aimed in once the rifle has reached the eye: the scope takes over the view.
     const bool atEye = glm::distance(transform().localPosition(), aimposition) < 0.01f;
     setScoped(aimInput && canaim && !retract && atEye);
@@ -57,11 +46,7 @@ Task sniper::fireSequence() {
     dorecoil();
     beginFlash();
     castRays(muzzle, true);
-    if (AudioSource* s = fireAudioSource.get(); s && fireSound) {
-        s->clip = fireSound;
-        s->pitch = 0.9f + 0.1f * random().value();
-        if (sfxVolume() == 1 || before <= 1) s->play();
-    }
+    playShot(fireAudioSource, 0.1f, sfxVolume() == 1 || before <= 1);
     playClip(fireAnim, fireAnimSpeed);
     currentammo -= 1;
     co_await waitSeconds(clipLength(fireAnim) / fireAnimSpeed);
@@ -81,12 +66,7 @@ void sniper::reload() {
 }
 
 Task sniper::reloadSequence() {
-    cycling_ = true;
-    if (playercontroller* pc = playercontrol.get()) pc->canclimb = false;
-    findInventory();
-    if (weaponselector* inv = inventory.get()) inv->canswitch = false;
-    isreloading = true;
-    canaim = false;
+    beginReloading(true);
     // The last shot left its casing in the chamber: the closing bolt throws it out.
     const bool spentInChamber = currentammo <= 0;
     const float L = clipLength(reloadAnim);
@@ -102,9 +82,6 @@ Task sniper::reloadSequence() {
     playOn(myAudioSource.get(), readySound, 1.f);
     if (spentInChamber) beginEjectShell(shellejectdelay);
     co_await waitSeconds(clipLength(ejectshellAnim));
-    isreloading = false;
-    canaim = true;
-    releaseSharedFlags();
-    cycling_ = false;
+    endReloading();
     weaponhud::reloadEnd(world());
 }

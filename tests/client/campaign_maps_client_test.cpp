@@ -32,7 +32,7 @@ Sky skyBand(const RgbaImage& img) {
 Sky drawn(const char* level) {
     const std::string dir = test::makeTempDir();
     const std::string shot = dir + "/map.png";
-    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--level", level, "--prefs", ":memory:", "--gl-check", "--width", "640",
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--level", level, "--prefs", ":memory:", "--ads", "form=accept", "--gl-check", "--width", "640",
                                        "--height", "360", "--frames", "100", "--screenshot", shot},
                                       {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"}, 60);
     EXPECT_EQ(r.exitCode, 0) << level << ": " << r.err;

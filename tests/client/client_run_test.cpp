@@ -147,7 +147,9 @@ TEST(ClientRun, TheGameBootsIntoTheMenuAndTheArrowsMoveTheFocus) {
     std::string shot = dir + "/menu.png";
     {
         std::ofstream s(dir + "/run.txt");
+        // A first start asks for consent to personalised ads before anything else.
         s << "wait 4.2\n"
+             "click AdsOverlay/ConsentForm/Card/Consent\n"
              "click MenuCanvas/MenuTutorial/Welcome/Card/GotIt\n"
              "click MenuCanvas/DailyRewardPanel/Back\n"
              "step 2\n"

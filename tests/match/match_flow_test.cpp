@@ -6,6 +6,8 @@
 #include "match_fixture.h"
 
 #include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 
 namespace fl::test {
 namespace {
@@ -188,6 +190,17 @@ TEST_F(MatchTest, PauseStopsTimeAndResumeBringsTheHudBack) {
     EXPECT_FALSE(playerrotate::Instance(match.world())->stop);
     match.manager().Pause();
     match.manager().StartMission();
+    EXPECT_EQ(match.timeScale(), 1.f);
+
+    // On a keyboard, P pauses and resumes.
+    ScriptedInput& keys = match.world().service<Input>()->scripted();
+    for (int panel : {GameManager::kPausePanel, GameManager::kGameplayPanel}) {
+        keys.holdKey(Key::P);
+        match.frames(1);
+        keys.releaseKey(Key::P);
+        match.frames(1);
+        EXPECT_EQ(match.panel(), panel);
+    }
     EXPECT_EQ(match.timeScale(), 1.f);
 }
 

@@ -203,7 +203,9 @@ TEST_F(Particles, SameSeedRepeatsAndSystemsDiffer) {
 // What the client draws: camera-facing quads in world space with colour and size over life,
 // blended ones back to front, lit ones tinted by the scene's light, culled by the camera's layers.
 TEST_F(Particles, TheFrameCarriesQuadsWithColourAndSizeOverLife) {
-    w.addService<RenderSettings>().ambientLight = Vec4(0.5f, 0.5f, 0.5f, 1.f);
+    RenderSettings& look = w.addService<RenderSettings>();
+    look.ambientLight = look.ambientGroundColor = Vec4(0.6f, 0.6f, 0.6f, 1.f);
+    const float ambient = linearColor(look.ambientLight).r;
     GameObject& cam = w.createObject("Cam");
     cam.addComponent<Camera>().cullingMask = ~(1 << 5);
     ParticleSystem& ps = system("Smoke", [](ParticleSystem& p) {
@@ -233,7 +235,7 @@ TEST_F(Particles, TheFrameCarriesQuadsWithColourAndSizeOverLife) {
     EXPECT_EQ(b.texture, ParticleTexture::Smoke);
     for (size_t i = 0; i < b.quads.size(); ++i) {
         EXPECT_NEAR(b.quads[i].color.a, 0.5f, 1e-3f);
-        EXPECT_NEAR(b.quads[i].color.r, 0.5f, 1e-3f);  // white smoke under half ambient light
+        EXPECT_NEAR(b.quads[i].color.r, ambient, 1e-3f);  // white smoke under the ambient light alone
         EXPECT_NEAR(b.quads[i].size.x, 4.f, 1e-3f);    // twice the start size at half its life
         if (i) EXPECT_GE(b.quads[i - 1].position.z, b.quads[i].position.z);  // far first
     }

@@ -167,55 +167,151 @@ TEST_F(RenderWorld, QualityLevelSetsTheDrawDistanceAndRefusesBadIndices) {
     EXPECT_EQ(quality.qualityLevel(), 0);
 }
 
-TEST_F(RenderWorld, LightsAndSettingsReachTheFrame) {
-    Camera& cam = camera("Cam", Vec3(0.f));
-    (void)cam;
-    auto light = [&](LightType type, Vec3 pos, float intensity) -> Light& {
+// Lights reach the frame as linear light: the two brightest suns (only the brightest casts shadows,
+// and only at a quality with shadows), and for each object the nearest point and spot lights that
+// light its layer and reach it, as many as the quality allows.
+TEST_F(RenderWorld, LightsReachTheObjectsTheyLight) {
+    camera("Cam", Vec3(0.f));
+    auto light = [&](LightType type, Vec3 pos, float intensity, float range = 5) -> Light& {
         GameObject& o = w.createObject("Light");
         o.transform().setPosition(pos);
         Light& l = o.addComponent<Light>();
         l.type = type;
         l.intensity = intensity;
-        l.range = 5;
+        l.range = range;
+        l.color = Vec4(1.f);
         return l;
     };
     light(LightType::Directional, Vec3(0.f), 0.3f);
     light(LightType::Directional, Vec3(0.f), 1.5f).gameObject().transform().setEulerAngles(Vec3(90, 0, 0));
     light(LightType::Directional, Vec3(0.f), 0.1f);
     light(LightType::Directional, Vec3(0.f), 0.f);
-    for (int i = 0; i < 12; ++i) light(LightType::Point, Vec3(0, 0, 10.f * float(12 - i)), 1.f);
-    light(LightType::Point, Vec3(0, 0, 1), -2.f);  // negative intensity gives no light
-    settings.fog = true;
-    settings.fogDensity = -1;
+    MeshRenderer& box = mesh("Box", Vec3(0, 0, 10));  // radius about 0.87
+    for (int i = 0; i < 6; ++i) light(LightType::Point, Vec3(0, 0, 10.f + 1.f * float(i)), 1.f);  // all reach the box
+    light(LightType::Point, Vec3(0, 0, 30), 1.f);                        // too far to reach it
+    light(LightType::Point, Vec3(0, 0, 11), -2.f);                       // no light at all
+    light(LightType::Point, Vec3(0.5f, 0, 10), 1.f).cullingMask = ~1;    // lights other layers only
+    Light& spot = light(LightType::Spot, Vec3(0, 3, 10), 2.f, 6);
+    spot.spotAngle = 60, spot.innerSpotAngle = 20;
+    spot.transform().setEulerAngles(Vec3(90, 0, 0));
+    (void)box;
 
     RenderFrame f = buildRenderFrame(w, kScreen);
     ASSERT_EQ(f.directionalLights.size(), 2u);
-    EXPECT_NEAR(f.directionalLights[0].color.r, 1.5f, 1e-5f);  // brightest first
+    EXPECT_NEAR(f.directionalLights[0].color.r, 1.5f, 1e-4f);     // white stays white in linear light
     EXPECT_NEAR(f.directionalLights[0].direction.y, -1.f, 1e-5f);  // pitched 90 shines straight down
-    ASSERT_EQ(f.passes[0].pointLights.size(), size_t(kMaxPointLights));
-    EXPECT_FLOAT_EQ(f.passes[0].pointLights[0].position.z, 10.f);  // nearest first
-    EXPECT_FLOAT_EQ(f.passes[0].pointLights[7].position.z, 80.f);
+    EXPECT_TRUE(f.directionalLights[0].shadows);                   // Medium has shadows
+    EXPECT_FALSE(f.directionalLights[1].shadows);
+    ASSERT_EQ(f.lights.size(), 9u);  // the dark one is left out
+    const MeshDraw& d = f.passes[0].opaque[0];
+    ASSERT_EQ(d.lightCount, kMaxObjectLights);
+    for (int i = 0; i < d.lightCount; ++i) {
+        const LocalLightData& l = f.lights[d.lights[size_t(i)]];
+        EXPECT_LT(glm::distance(l.position, Vec3(0, 0, 10)), 3.2f) << i;  // the nearest that light it
+        EXPECT_NE(l.position, Vec3(0.5f, 0, 10));                          // not the one of other layers
+    }
+    const LocalLightData* cone = nullptr;
+    for (const LocalLightData& l : f.lights)
+        if (l.cosOuter > -1.5f) cone = &l;
+    ASSERT_TRUE(cone);
+    for (const LocalLightData& l : f.lights)
+        if (&l != cone) EXPECT_LT(l.cosOuter, -1.5f);  // a point light has no cone
+    EXPECT_NEAR(cone->cosOuter, std::cos(glm::radians(30.f)), 1e-5f);
+    EXPECT_NEAR(cone->cosInner, std::cos(glm::radians(10.f)), 1e-5f);
+
+    quality.setQualityLevel(0);  // Low: two lights an object, no shadows
+    f = buildRenderFrame(w, kScreen);
+    EXPECT_EQ(f.passes[0].opaque[0].lightCount, 2);
+    EXPECT_FALSE(f.shadow.enabled);
+    EXPECT_FALSE(f.directionalLights[0].shadows);
+    EXPECT_TRUE(f.shadowCasters.empty());
+}
+
+// Colours are given as seen and reach the frame as linear light; the fog, ambient and sky follow
+// the settings, and a new scene starts from the default look.
+TEST_F(RenderWorld, SettingsReachTheFrameAsLinearLight) {
+    camera("Cam", Vec3(0.f));
+    MeshRenderer& m = mesh("Grey", Vec3(0, 0, 5));
+    m.color = Vec4(0.5f, 0.5f, 0.5f, 1.f);
+    settings.fog = true;
+    settings.fogDensity = -1;
+    settings.ambientLight = Vec4(1.f);
+    settings.skybox.setFloat("_Rotation", 42.f);
+    LogCapture log;
+    settings.skybox.setFloat("_Rotation", NAN);  // refused: keeps 42
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    settings.skybox.setFloat("_Custom", 3.f);
+    EXPECT_FLOAT_EQ(settings.skybox.getFloat("_Custom"), 3.f);
+    EXPECT_FALSE(settings.skybox.hasFloat("_Nothing"));
+
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    EXPECT_NEAR(f.passes[0].opaque[0].color.r, 0.25f, 1e-5f);  // a mid grey as seen is a quarter of the light of white
+    EXPECT_EQ(f.passes[0].opaque[0].color.a, 1.f);
+    EXPECT_NEAR(f.ambientSky.g, 1.f, 1e-3f);
     EXPECT_TRUE(f.fog);
     EXPECT_EQ(f.fogDensity, 0.f);
-    EXPECT_LT(f.passes[0].pointLights[0].cosOuter, -1.5f);  // a point light has no cone
-
-    // A spot light: its cone along the object's forward, soft between the inner and outer edge.
-    for (auto& o : w.objects())
-        if (o->name == "Light") w.destroy(*o);
-    w.flushDestroyed();
-    Light& torch = light(LightType::Spot, Vec3(0, 0, 2), 1.f);
-    torch.spotAngle = 40;
-    torch.gameObject().transform().setEulerAngles(Vec3(0, 90, 0));
-    f = buildRenderFrame(w, kScreen);
-    ASSERT_EQ(f.passes[0].pointLights.size(), 1u);
-    const PointLightData& beam = f.passes[0].pointLights[0];
-    EXPECT_NEAR(beam.direction.x, 1.f, 1e-5f);
-    EXPECT_NEAR(beam.cosOuter, std::cos(glm::radians(20.f)), 1e-5f);
-    EXPECT_GT(beam.cosInner, beam.cosOuter);
+    EXPECT_FLOAT_EQ(f.sky.rotation, 42.f);
 
     settings.fog = true;
     settings.beforeSceneLoad(w);  // a new scene starts from the default look
     EXPECT_FALSE(settings.fog);
+    EXPECT_FALSE(settings.skybox.hasFloat("_Rotation"));
+}
+
+// The sun's shadow casters: solid things on the main camera's layers near it, not glass, not
+// specks, not what is switched off; each names itself and changes its version when it moves.
+TEST_F(RenderWorld, ShadowCastersAreTheSolidThingsNearTheMainCamera) {
+    camera("Cam", Vec3(0.f)).gameObject().tag = "MainCamera";
+    GameObject& sun = w.createObject("Sun");
+    sun.transform().setEulerAngles(Vec3(50, 0, 0));
+    sun.addComponent<Light>();
+    MeshRenderer& wall = mesh("Wall", Vec3(0, 0, 10));
+    mesh("Glass", Vec3(0, 0, 12), 0.4f);
+    mesh("Speck", Vec3(0, 0, 6)).transform().setLocalScale(Vec3(0.05f));
+    mesh("Far", Vec3(0, 0, 500));
+    mesh("NoShadow", Vec3(2, 0, 10)).castShadows = false;
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    ASSERT_TRUE(f.shadow.enabled);
+    EXPECT_EQ(f.shadow.resolution, 1024);
+    ASSERT_EQ(f.shadowCasters.size(), 1u);
+    const uint64_t version = f.shadowCasters[0].version;
+    wall.transform().setPosition(Vec3(1, 0, 10));
+    f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.shadowCasters.size(), 1u);
+    EXPECT_NE(f.shadowCasters[0].version, version);
+}
+
+// A mark lies on its surface (the object's +Y), multiplies what is under it by its colour, and
+// fades to white over the end of its life; a lifetime of 0 keeps it.
+TEST_F(RenderWorld, DecalsLieOnTheirSurfaceAndFadeOut) {
+    camera("Cam", Vec3(0.f));
+    GameObject& wall = w.createObject("Mark");
+    wall.transform().setPosition(Vec3(0, 0, 5));
+    wall.transform().setEulerAngles(Vec3(-90, 0, 0));  // +Y turned toward the camera (-Z)
+    Decal& d = wall.addComponent<Decal>();
+    d.color = Vec4(0.2f, 0.2f, 0.2f, 1.f);
+    d.size = 0.5f;
+    d.lifetime = 2.f;
+    d.fadeTime = 1.f;
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes[0].decals.size(), 1u);
+    const DecalDraw& fresh = f.passes[0].decals[0];
+    EXPECT_NEAR(fresh.normal.z, -1.f, 1e-5f);
+    EXPECT_LT(fresh.centre.z, 5.f);  // just off the surface, on its side
+    EXPECT_NEAR(glm::length(fresh.axisU), 0.25f, 1e-5f);
+    EXPECT_NEAR(fresh.color.r, 0.2f, 1e-5f);
+    struct Case {
+        float age, strength;
+    };
+    for (Case c : {Case{0.5f, 1.f}, Case{1.5f, 0.5f}, Case{2.5f, 0.f}}) EXPECT_NEAR(d.strengthAt(c.age), c.strength, 1e-5f) << c.age;
+    for (int i = 0; i < 6; ++i) w.runFrame(0.25);  // a second and a half
+    f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes[0].decals.size(), 1u);
+    EXPECT_NEAR(f.passes[0].decals[0].color.r, 0.6f, 0.01f);  // half faded toward white
+    for (int i = 0; i < 3; ++i) w.runFrame(0.25);
+    EXPECT_TRUE(buildRenderFrame(w, kScreen).passes[0].decals.empty());
+    d.lifetime = 0;
+    EXPECT_EQ(buildRenderFrame(w, kScreen).passes[0].decals.size(), 1u);
 }
 
 }  // namespace

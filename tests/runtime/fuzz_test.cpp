@@ -156,6 +156,32 @@ std::string runLines(Runtime& rt, LineMaker& maker, int count, std::string& line
     return "";
 }
 
+// What the fixed seeds below once found, as the lines that did it: the scenes they ran against keep
+// changing, and with them the lines a seed draws, so a seed alone may no longer replay its case.
+TEST(FuzzConsole, TheLinesThatOnceFoundAFaultLeaveAPlayableGame) {
+    const std::vector<std::vector<std::string>> found = {
+        // An enormous time scale sent the player to infinity.
+        {"load TestRange", "step 3", "timescale 1e38", "axis Vertical 1", "step 60"},
+        // A chosen-marker stored without its setting froze the player (its speed read the absent 0).
+        {"pref set float SettingChange -0", "load TestRange", "step 3"},
+        {"pref set string TouchChange x", "pref set int SettingChange 1", "load TestRange", "step 3"},
+    };
+    LogCapture quiet;
+    for (const auto& lines : found) {
+        Runtime rt;
+        std::ostringstream out;
+        std::string fault;
+        for (const std::string& line : lines) {
+            rt.console().execute(line, out);
+            if (fault.empty()) fault = playerFinite(rt.world());
+        }
+        if (fault.empty()) fault = playableAfterReload(rt);
+        std::string script;
+        for (const std::string& line : lines) script += line + "; ";
+        EXPECT_EQ(fault, "") << script;
+    }
+}
+
 TEST(FuzzConsole, HostileLinesLeaveAPlayableGame) {
     LogCapture quiet;  // the refusals log plenty; the checks below say what matters
     // These seeds once drove the player off to infinity with a finite but enormous time scale, and

@@ -11,11 +11,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/actors/CameraShake.h"
 #include "game/actors/Explosion.h"
 #include "game/actors/Grenade.h"
 #include "game/actors/Rocket.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/explosive.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 #include "weapon_range.h"
 
 using namespace fl;
@@ -213,15 +215,38 @@ TEST_F(Blasts, NumbersThatAreNotFiniteAreRefusedWithOneLine) {
 // The player in the range takes a blast too, and the camera-facing effect is left where it went off.
 struct RangeBlasts : RangeFixture {};
 
-TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThem) {
+TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     load();
     seconds(0.5f);
     playercontroller& pc = player();
+    CameraShake& shake = *CameraShake::Instance(w);
     const float before = pc.hitpoints;
     explode(w, pc.transform().position() + Vec3(0, 1, 2), Blast{6, 200, 100, 1, "Explosion"});
     EXPECT_LT(pc.hitpoints, before);
     EXPECT_GT(pc.hitpoints, before - 200);
     EXPECT_EQ(count("Explosion(Clone)"), 1u);
+    EXPECT_TRUE(shake.isShaking());
+    EXPECT_GT(shake.magnitude, blastShake(10, 6).magnitude);  // close in, a hard jolt
+
+    // Far off, the view stays still.
+    seconds(2.f);
+    EXPECT_FALSE(shake.isShaking());
+    explode(w, pc.transform().position() + Vec3(0, 1, 30), Blast{6, 200, 100, 1, ""});
+    EXPECT_FALSE(shake.isShaking());
+}
+
+TEST_F(RangeBlasts, AZombieTakesTheBlastOnItsHealthRecord) {
+    load();
+    seconds(0.5f);
+    const Vec3 at = player().transform().position() + Vec3(0, 0, 12);
+    RotwalkZombieStateManager& zombie = *w.instantiate("Zombie", at)->getComponent<RotwalkZombieStateManager>();
+    zombie.ZombieHealthStats.Health = 1000;
+    zombie.ZombieHealthStats.CurrentHealth = 1000;
+    seconds(0.1f);
+    physics().syncTransforms();
+    explode(w, at + Vec3(2, 1, 0), Blast{6, 200, 100, 1, ""});
+    EXPECT_LT(zombie.ZombieHealthStats.CurrentHealth, 1000.f);
+    EXPECT_GT(zombie.ZombieHealthStats.CurrentHealth, 800.f);  // once, by its nearest collider
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct Client::Impl {
     Uint64 lastCounter = 0;
 
     // Per-phase times of the last frame, milliseconds (measured precisely only while benchmarking).
-    double simMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
+    double simMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
     bool timing = false;
 
     Impl(World& w, Console& c) : world(w), console(c) {}
@@ -84,7 +84,7 @@ struct Client::Impl {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own targets
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene draws straight into the window when it can
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         fullscreen = o.fullscreen;
@@ -125,12 +125,13 @@ struct Client::Impl {
         ImGui::StyleColorsDark();
         ImFontConfig cfg;
         cfg.OversampleH = 2;
-        fonts.small = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, 18.f, &cfg);
-        fonts.large = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, 44.f, &cfg);
-        if (!fonts.small || !fonts.large) {
+        fonts.small = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, UiFonts::kSmallPixels, &cfg);
+        fonts.medium = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, UiFonts::kMediumPixels, &cfg);
+        fonts.large = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, UiFonts::kLargePixels, &cfg);
+        if (!fonts.small || !fonts.medium || !fonts.large) {
             logError("ui", str("font ", FIRELINE_FONT_PATH, " is missing; using the built-in font"));
             io.Fonts->Clear();
-            fonts.small = fonts.large = io.Fonts->AddFontDefault();
+            fonts.small = fonts.medium = fonts.large = io.Fonts->AddFontDefault();
         }
         ImGui_ImplSDL2_InitForOpenGL(window, gl);
         ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -145,6 +146,8 @@ struct Client::Impl {
         sinkInstalled = true;
 
         if (AudioSystem* as = world.service<AudioSystem>()) audio.open(as->mixer(), 48000);
+        // Sharing puts the message on the desktop's clipboard.
+        if (Device* d = deviceOf(world)) d->setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
         touchRoot = &buildTouchControls(world, o.touch);
         touchSeen = o.touch;
         SDL_StartTextInput();
@@ -155,6 +158,7 @@ struct Client::Impl {
 
     void close() {
         audio.close();
+        if (Device* d = deviceOf(world)) d->setClipboardWriter({});
         if (sinkInstalled) Log::setSink(previousSink);
         sinkInstalled = false;
         if (imguiReady) {
@@ -292,21 +296,31 @@ struct Client::Impl {
 
     // ---- Drawing ----
 
-    void draw() {
+    // Draws the frame; `swap` shows it (a screenshot reads it back first and lets the next frame show).
+    void draw(bool swap = true) {
         const Vec2 size = drawableSize();
         auto t0 = std::chrono::steady_clock::now();
         const QualitySettings* q = world.service<QualitySettings>();
         QualityLevel level = q ? q->current() : QualityLevel{};
+        renderer.setTiming(timing);
         renderer.drawScene(buildRenderFrame(world, size), size, level.renderScale, level.antiAliasing);
         if (timing) glFinish();
-        sceneMs = msSince(t0);
+        shadowMs = renderer.stats().shadowMs;
+        sceneMs = msSince(t0) - shadowMs;
 
         auto t1 = std::chrono::steady_clock::now();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        if (EventSystem* es = world.service<EventSystem>())
-            drawUi(world, *es, *ImGui::GetBackgroundDrawList(), fonts, world.time().realtimePrecise());
+        if (EventSystem* es = world.service<EventSystem>()) {
+            UiPointer pointer;
+            if (!relativeMouse && focused) {
+                int x = 0, y = 0;
+                const Uint32 buttons = SDL_GetMouseState(&x, &y);
+                pointer = UiPointer{true, (buttons & SDL_BUTTON_LMASK) != 0, Vec2(float(x), float(y))};
+            }
+            drawUi(world, *es, *ImGui::GetBackgroundDrawList(), fonts, world.time().realtimePrecise(), pointer);
+        }
         overlay.draw();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -314,8 +328,7 @@ struct Client::Impl {
         uiMs = msSince(t1);
 
         auto t2 = std::chrono::steady_clock::now();
-        renderer.present();
-        SDL_GL_SwapWindow(window);
+        if (swap) SDL_GL_SwapWindow(window);
         if (timing) glFinish();
         presentMs = msSince(t2);
         renderer.checkErrors("the frame");
@@ -335,7 +348,8 @@ struct Client::Impl {
     // ---- Screenshot and commands ----
 
     bool screenshot(const std::string& path) {
-        if (!drawnOnce) draw();
+        // The shown frame is gone once the buffers swapped: draw it again, unchanged, and read that.
+        draw(false);
         return writePng(path, renderer.readOutput());
     }
 
@@ -376,11 +390,11 @@ struct Client::Impl {
     int bench(int frames) {
         for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
         timing = true;
-        double sim = 0, scene = 0, ui = 0, present = 0;
+        double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0;
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames && !quit; ++i) {
             frame(console.frameTime);
-            sim += simMs, scene += sceneMs, ui += uiMs, present += presentMs;
+            sim += simMs, shadows += shadowMs, scene += sceneMs, ui += uiMs, present += presentMs;
         }
         double total = msSince(t0);
         timing = false;
@@ -391,7 +405,8 @@ struct Client::Impl {
         std::cout << "bench: " << frames << " frames at " << int(s.x) << "x" << int(s.y) << ", quality "
                   << (q ? q->current().name : "default") << ", " << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << "\n"
                   << "bench: " << frames * 1000.0 / total << " fps (" << total / frames << " ms a frame)\n"
-                  << "bench: simulation " << sim / frames << " ms, scene " << scene / frames << " ms, UI " << ui / frames
+                  << "bench: simulation " << sim / frames << " ms, shadows " << shadows / frames << " ms, scene " << scene / frames
+                  << " ms, UI " << ui / frames
                   << " ms, present " << present / frames << " ms\n"
                   << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles\n"
                   << std::flush;

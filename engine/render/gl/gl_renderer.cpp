@@ -1,276 +1,109 @@
 #include "engine/render/gl/gl_renderer.h"
 
-// Sections: shaders · targets · scene pass · meshes · unlit geometry · output and errors.
+// Sections: start-up · targets · the frame · shadows · sky · meshes · unlit geometry · output and errors.
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
 #include "engine/core/log.h"
+#include "engine/render/gl/gl_shaders.h"
+#include "engine/render/patterns.h"
 
 namespace fl {
 
 namespace {
 
-// ---- Shaders ----
-
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aMaterial;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out float vEmission;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vColor = aColor;
-    vEmission = aMaterial.w * 8.0;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in float vEmission;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec3 uEye;
-uniform vec3 uAmbient;
-uniform int uDirCount;
-uniform vec3 uDirDir[2];
-uniform vec3 uDirColor[2];
-uniform int uPointCount;
-uniform vec3 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
-uniform vec3 uPointDir[8];
-uniform vec2 uPointCone[8];
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-out vec4 oColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uEye - vWorld);
-    // Ambient from above reads a little brighter than from below, which keeps shapes readable.
-    vec3 diffuse = uAmbient * mix(0.7, 1.15, n.y * 0.5 + 0.5);
-    vec3 spec = vec3(0.0);
-    for (int i = 0; i < uDirCount; ++i) {
-        vec3 l = -uDirDir[i];
-        float d = max(dot(n, l), 0.0);
-        diffuse += uDirColor[i] * d;
-        spec += uDirColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.3 * sign(d);
-    }
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 toLight = uPointPos[i] - vWorld;
-        float dist = length(toLight);
-        vec3 l = toLight / max(dist, 1e-4);
-        float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-        fall *= fall;
-        // A spot light's cone: full inside the inner edge, nothing outside the outer one.
-        if (uPointCone[i].x > -1.5) fall *= smoothstep(uPointCone[i].x, uPointCone[i].y, dot(-l, uPointDir[i]));
-        float d = max(dot(n, l), 0.0);
-        diffuse += uPointColor[i] * d * fall;
-        spec += uPointColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.3 * fall * sign(d);
-    }
-    vec4 base = uColor * vColor;
-    vec3 c = base.rgb * diffuse + spec + uEmission + base.rgb * vEmission;
-    if (uFog != 0) {
-        float f = uFogDensity * length(uEye - vWorld);
-        c = mix(uFogColor, c, clamp(exp(-f * f), 0.0, 1.0));
-    }
-    oColor = vec4(c, base.a);
-}
-)";
-
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec4 oColor;
-void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w);
-    float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
-    float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.12);
-    oColor = vec4(c, 1.0);
-}
-)";
-
-const char* kUnlitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec3 aUvMode;
-uniform mat4 uViewProj;
-out vec4 vColor;
-out vec3 vUvMode;
-out vec3 vWorld;
-void main() {
-    vColor = aColor;
-    vUvMode = aUvMode;
-    vWorld = aPos;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kUnlitFragment = R"(#version 330 core
-in vec4 vColor;
-in vec3 vUvMode;
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-out vec4 oColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
-void main() {
-    vec2 uv = vUvMode.xy * 2.0 - 1.0;
-    // The mode's whole part picks the look; its fraction is the particle's own seed.
-    float mode = floor(vUvMode.z);
-    float seed = vUvMode.z - mode;
-    float r = length(uv);
-    float a;
-    if (mode < 0.5) {
-        a = 1.0 - pow(abs(uv.y), 3.0);  // lines soften across their width
-    } else if (mode < 2.5) {
-        a = pow(clamp(1.0 - r, 0.0, 1.0), 1.6);  // round glows, bright in the middle
-    } else if (mode < 3.5) {
-        // Smoke: a cloudy disc, each puff with its own clumps.
-        vec2 q = uv * 1.7 + vec2(seed * 31.0, seed * 17.0);
-        float n = noise(q) * 0.65 + noise(q * 2.3 + 5.0) * 0.35;
-        a = clamp((1.0 - r) * 1.6 - (1.0 - n) * 0.9, 0.0, 1.0);
-        a *= a * (3.0 - 2.0 * a);
-    } else if (mode < 4.5) {
-        // Streak: thin across (x), brightest at the head (v = 1), fading to the tail.
-        a = (1.0 - uv.x * uv.x) * clamp(vUvMode.y, 0.0, 1.0) * (1.0 - pow(abs(uv.y), 8.0));
-    } else {
-        a = clamp((1.0 - r) * 6.0, 0.0, 1.0);  // a hard flake with a thin soft rim
-    }
-    vec4 c = vec4(vColor.rgb, vColor.a * a);
-    if (uFog != 0) {
-        float f = uFogDensity * length(uEye - vWorld);
-        c.a *= clamp(exp(-f * f), 0.0, 1.0);
-    }
-    oColor = c;
-}
-)";
-
-GLuint compile(GLenum type, const char* src, const char* name) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        logError("render", str("shader ", name, " does not compile: ", buf));
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs, const char* name) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        logError("render", str("shader ", name, " does not link: ", buf));
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
+constexpr int kPatternSize = 256;
+constexpr int kSkyFaceSize = 128;
 
 void setVec3(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Mixes a value into a running hash (FNV-1a over its bytes).
+template <class T>
+void mixHash(uint64_t& h, const T& v) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+
 }  // namespace
+
+// ---- Start-up ----
 
 GlRenderer::~GlRenderer() {
     // The context may already be gone at exit; the driver frees everything with it then.
-    if (!litProgram_) return;
+    if (!lit_[0].id) return;
     for (auto& [key, m] : meshCache_) releaseMesh(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &unlitVao_);
     glDeleteBuffers(1, &unlitVbo_);
-    glDeleteProgram(litProgram_);
-    glDeleteProgram(skyProgram_);
-    glDeleteProgram(unlitProgram_);
+    for (const LitProgram& p : lit_)
+        if (p.id && (&p == &lit_[0] || p.id != lit_[0].id)) glDeleteProgram(p.id);
+    for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
+        if (p) glDeleteProgram(p);
+    glDeleteTextures(1, &patternTexture_);
+    glDeleteTextures(1, &shadowDepth_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteBuffers(1, &skyIbo_);
     releaseTarget(scene_);
     releaseTarget(resolve_);
-    releaseTarget(output_);
+}
+
+bool GlRenderer::buildLit(LitProgram& p, int shadows) {
+    const std::string name = "lit (shadows " + std::to_string(shadows) + ")";
+    p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, "#define SHADOWS " + std::to_string(shadows) + "\n", name.c_str());
+    p.plain = false;
+    if (!p.id) {
+        p.id = buildProgram(shaders::kLitVertex, shaders::kPlainFragment, "", "plain lit");
+        p.plain = true;
+        if (!p.id) return false;
+        logError("render", str("drawing with the plain lit shader instead of ", name));
+    }
+    auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.model = u("uModel"), p.viewProj = u("uViewProj"), p.normalMat = u("uNormalMat"), p.scale = u("uScale");
+    p.uvMode = u("uUvMode"), p.patternScale = u("uPatternScale"), p.vertexMaterial = u("uVertexMaterial");
+    p.pattern = u("uPattern"), p.roughMetal = u("uRoughMetal"), p.color = u("uColor"), p.emission = u("uEmission");
+    p.eye = u("uEye"), p.ambientSky = u("uAmbientSky"), p.ambientGround = u("uAmbientGround");
+    p.dirCount = u("uDirCount"), p.dirMask = u("uDirMask"), p.dirDir = u("uDirDir"), p.dirColor = u("uDirColor");
+    p.shadowLight = u("uShadowLight"), p.lightCount = u("uLightCount"), p.lightPos = u("uLightPos");
+    p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
+    p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
+    p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
+    p.shadowMatrix = u("uShadowMatrix"), p.shadowTexelWorld = u("uShadowTexelWorld"), p.shadowTexelUv = u("uShadowTexelUv");
+    p.skyTop = u("uSkyTop"), p.skyHorizon = u("uSkyHorizon"), p.skyGround = u("uSkyGround");
+    p.sunDir = u("uSunDir"), p.sunColor = u("uSunColor");
+    glUseProgram(p.id);
+    glUniform1i(p.patterns, 0);
+    glUniform1i(p.shadowMap, 1);
+    return true;
 }
 
 bool GlRenderer::init() {
-    litProgram_ = link(kLitVertex, kLitFragment, "lit");
-    skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
-    unlitProgram_ = link(kUnlitVertex, kUnlitFragment, "unlit");
-    if (!litProgram_ || !skyProgram_ || !unlitProgram_) return false;
+    for (int s = 0; s < 3; ++s)
+        if (!buildLit(lit_[size_t(s)], s)) return false;
+    depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
+    skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
+    unlitProgram_ = buildProgram(shaders::kUnlitVertex, shaders::kUnlitFragment, "", "unlit");
+    if (!depthProgram_ || !skyProgram_ || !unlitProgram_) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    lit_ = LitUniforms{u(litProgram_, "uModel"),      u(litProgram_, "uViewProj"),    u(litProgram_, "uNormalMat"),
-                       u(litProgram_, "uColor"),      u(litProgram_, "uEmission"),    u(litProgram_, "uEye"),
-                       u(litProgram_, "uAmbient"),    u(litProgram_, "uDirCount"),    u(litProgram_, "uDirDir"),
-                       u(litProgram_, "uDirColor"),   u(litProgram_, "uPointCount"),  u(litProgram_, "uPointPos"),
-                       u(litProgram_, "uPointColor"), u(litProgram_, "uPointRange"),  u(litProgram_, "uFog"),
-                       u(litProgram_, "uFogColor"),   u(litProgram_, "uFogDensity"),  u(litProgram_, "uPointDir"),
-                       u(litProgram_, "uPointCone")};
-    skyInvViewProj_ = u(skyProgram_, "uInvViewProj");
-    skyTop_ = u(skyProgram_, "uTop");
-    skyHorizon_ = u(skyProgram_, "uHorizon");
-    skyGround_ = u(skyProgram_, "uGround");
-    skySunDir_ = u(skyProgram_, "uSunDir");
-    skySunColor_ = u(skyProgram_, "uSunColor");
-    unlitViewProj_ = u(unlitProgram_, "uViewProj");
-    unlitEye_ = u(unlitProgram_, "uEye");
-    unlitFog_ = u(unlitProgram_, "uFog");
-    unlitFogColor_ = u(unlitProgram_, "uFogColor");
-    unlitFogDensity_ = u(unlitProgram_, "uFogDensity");
+    depthModel_ = u(depthProgram_, "uModel"), depthViewProj_ = u(depthProgram_, "uLightViewProj");
+    skyViewRotProj_ = u(skyProgram_, "uViewRotProj"), skyRotation_ = u(skyProgram_, "uRotation");
+    skyCover_ = u(skyProgram_, "uCloudCover"), skyExposure_ = u(skyProgram_, "uExposure");
+    skyCloud_ = u(skyProgram_, "uCloudColor"), skyTop_ = u(skyProgram_, "uSkyTop");
+    skyHorizon_ = u(skyProgram_, "uSkyHorizon"), skyGround_ = u(skyProgram_, "uSkyGround");
+    skySunDir_ = u(skyProgram_, "uSunDir"), skySunColor_ = u(skyProgram_, "uSunColor");
+    skySunCos_ = u(skyProgram_, "uSunCos"), skySunDisc_ = u(skyProgram_, "uSunDisc");
+    unlitViewProj_ = u(unlitProgram_, "uViewProj"), unlitEye_ = u(unlitProgram_, "uEye");
+    unlitFog_ = u(unlitProgram_, "uFog"), unlitFogDensity_ = u(unlitProgram_, "uFogDensity2");
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &unlitVao_);
@@ -286,7 +119,60 @@ bool GlRenderer::init() {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    buildPatterns();
+    buildSkyDome();
     return checkErrors("init") == 0;
+}
+
+void GlRenderer::buildPatterns() {
+    const int layers = kSurfacePatternCount - 1;  // every pattern but None
+    glGenTextures(1, &patternTexture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, patternTexture_);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kPatternSize, kPatternSize, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (int i = 0; i < layers; ++i) {
+        PatternImage img = generatePattern(static_cast<SurfacePattern>(i + 1), kPatternSize);
+        if (img.size != kPatternSize) continue;  // refused (logged): that layer stays blank
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kPatternSize, kPatternSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    }
+    // One level, filtered: choosing between smaller copies costs every pixel more than the
+    // sample itself on a software renderer; the shaders fade the pattern out with distance instead.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void GlRenderer::buildSkyDome() {
+    // Rings from straight up to straight down, closer together near the horizon where the sky
+    // changes most; each vertex is a direction.
+    const int around = 64, rings = 32;
+    std::vector<float> dirs;
+    std::vector<uint32_t> idx;
+    for (int r = 0; r <= rings; ++r) {
+        float t = float(r) / float(rings) * 2.f - 1.f;               // -1 top, 1 bottom
+        float phi = 1.5707963f * (t < 0 ? -std::pow(-t, 1.6f) : std::pow(t, 1.6f));  // elevation, denser near 0
+        for (int a = 0; a <= around; ++a) {
+            float th = 6.2831853f * float(a) / float(around);
+            dirs.insert(dirs.end(), {std::cos(phi) * std::cos(th), -std::sin(phi), std::cos(phi) * std::sin(th)});
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int a = 0; a < around; ++a) {
+            uint32_t i0 = uint32_t(r * (around + 1) + a), i1 = i0 + 1, i2 = i0 + uint32_t(around + 1), i3 = i2 + 1;
+            idx.insert(idx.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    skyIndexCount_ = int(idx.size());
 }
 
 // ---- Targets ----
@@ -318,7 +204,7 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) 
         logError("render", str("render target ", w, "x", h, " with ", samples, " samples is incomplete"));
 }
 
-// ---- Scene pass ----
+// ---- The frame ----
 
 void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float renderScale, int samples) {
     stats_ = Stats{};
@@ -330,62 +216,94 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     samples = std::clamp(samples, 0, maxSamples_);
     if (samples == 1) samples = 0;
 
-    ensureTarget(output_, outW_, outH_, 0, true);
-    // Full size without multisampling draws straight into the output; otherwise into its own target.
-    const bool direct = sw == outW_ && sh == outH_ && samples == 0;
-    Target* drawTarget = &output_;
-    if (!direct) {
-        ensureTarget(scene_, sw, sh, samples, true);
-        drawTarget = &scene_;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget->fbo);
-    glViewport(0, 0, drawTarget->w, drawTarget->h);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    if (frame.shadow.enabled) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (timing_) glFinish();
+        drawShadows(frame);
+        if (timing_) glFinish();
+        stats_.shadowMs = msSince(t0);
+    }
+
+    // Full size without multisampling draws straight into the window; otherwise into a target.
+    const bool direct = sw == outW_ && sh == outH_ && samples == 0;
+    if (direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, outW_, outH_);
+    } else {
+        ensureTarget(scene_, sw, sh, samples, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glViewport(0, 0, sw, sh);
+    }
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const LitProgram& lit = lit_[size_t(frame.shadow.enabled ? std::clamp(frame.shadow.softness, 1, 2) : 0)];
     // Our meshes are wound so the cross product of their edges points out of the surface; in
     // this left-handed frame that is clockwise on screen, so clockwise faces are the front.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, patternTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glActiveTexture(GL_TEXTURE0);
     for (const CameraPass& pass : frame.passes) {
         viewProj_ = pass.projection * pass.view;
         switch (pass.clear) {
             case CameraClear::Sky:
-                glClear(GL_DEPTH_BUFFER_BIT);
-                drawSky(pass, frame);
-                break;
+            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
             case CameraClear::SolidColor:
                 glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
-            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
             case CameraClear::Nothing: break;
         }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        glUseProgram(litProgram_);
-        setLitFrameUniforms(pass, frame);
-        for (const MeshDraw& d : pass.opaque) drawMesh(d);
+        glUseProgram(lit.id);
+        setLitFrameUniforms(lit, pass, frame);
+        for (const MeshDraw& d : pass.opaque) drawMesh(lit, d, frame);
+        // The sky last among the solid things: only what they left uncovered is shaded.
+        if (pass.clear == CameraClear::Sky) drawSky(pass, frame);
 
         // Transparent items back to front, without writing depth so that nearer ones still blend.
         buildUnlitGeometry(pass);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         int current = -1;  // 0 lit, 1 unlit
+        if (decalRange_.count > 0) {
+            // Marks multiply what the surfaces under them show, pulled toward the camera a little
+            // so they never sink into the surface.
+            glUseProgram(unlitProgram_);
+            glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
+            setVec3(unlitEye_, pass.position);
+            glUniform1i(unlitFog_, 0);
+            glBindVertexArray(unlitVao_);
+            glDisable(GL_CULL_FACE);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.f, -2.f);
+            glDrawArrays(GL_TRIANGLES, decalRange_.first, decalRange_.count);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDepthFunc(GL_LESS);
+            ++stats_.drawCalls;
+        }
         for (const TransparentItem& item : pass.transparent) {
             if (item.kind == TransparentKind::Mesh) {
                 if (current != 0) {
-                    glUseProgram(litProgram_);
+                    glUseProgram(lit.id);
                     glEnable(GL_CULL_FACE);
                     current = 0;
                 }
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                drawMesh(pass.transparentMeshes[item.index]);
+                drawMesh(lit, pass.transparentMeshes[item.index], frame);
                 continue;
             }
             if (current != 1) {
@@ -393,8 +311,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
                 glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
                 setVec3(unlitEye_, pass.position);
                 glUniform1i(unlitFog_, frame.fog ? 1 : 0);
-                setVec3(unlitFogColor_, frame.fogColor);
-                glUniform1f(unlitFogDensity_, frame.fogDensity);
+                glUniform1f(unlitFogDensity_, -frame.fogDensity * frame.fogDensity / 0.6931472f);
                 glBindVertexArray(unlitVao_);
                 glDisable(GL_CULL_FACE);
                 current = 1;
@@ -426,57 +343,176 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
             src = &resolve_;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, src->fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, src->w == outW_ ? GL_NEAREST : GL_LINEAR);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, outW_, outH_);
 }
 
-void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    // Direction only: the sky sits at infinity, so the camera's position must not move it.
-    Mat4 invViewProj = glm::inverse(pass.projection * Mat4(glm::mat3(pass.view)));
-    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &invViewProj[0][0]);
-    setVec3(skyTop_, frame.skyTop);
-    setVec3(skyHorizon_, frame.skyHorizon);
-    setVec3(skyGround_, frame.skyGround);
-    Vec3 sunDir = frame.directionalLights.empty() ? Vec3(0, -1, 0) : frame.directionalLights[0].direction;
-    Vec3 sunColor = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
-    setVec3(skySunDir_, sunDir);
-    setVec3(skySunColor_, sunColor);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+void GlRenderer::setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame) {
+    setVec3(top, frame.sky.top);
+    setVec3(horizon, frame.sky.horizon);
+    setVec3(ground, frame.sky.ground);
+    Vec3 dir = frame.directionalLights.empty() ? Vec3(0, -1, 0) : frame.directionalLights[0].direction;
+    Vec3 color = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
+    setVec3(sunDir, dir);
+    setVec3(sunColor, color);
 }
 
-void GlRenderer::setLitFrameUniforms(const CameraPass& pass, const RenderFrame& frame) {
-    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
-    setVec3(lit_.eye, pass.position);
-    setVec3(lit_.ambient, frame.ambient);
+void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame) {
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+    setVec3(p.eye, pass.position);
+    setVec3(p.ambientSky, frame.ambientSky);
+    setVec3(p.ambientGround, frame.ambientGround);
     int dirs = static_cast<int>(std::min<size_t>(frame.directionalLights.size(), kMaxDirectionalLights));
-    glUniform1i(lit_.dirCount, dirs);
+    glUniform1i(p.dirCount, dirs);
+    int shadowLight = -1;
     for (int i = 0; i < dirs; ++i) {
-        glUniform3fv(lit_.dirDir + i, 1, &frame.directionalLights[i].direction[0]);
-        glUniform3fv(lit_.dirColor + i, 1, &frame.directionalLights[i].color[0]);
+        glUniform3fv(p.dirDir + i, 1, &frame.directionalLights[size_t(i)].direction[0]);
+        glUniform3fv(p.dirColor + i, 1, &frame.directionalLights[size_t(i)].color[0]);
+        if (frame.directionalLights[size_t(i)].shadows && shadowValid_) shadowLight = i;
     }
-    int points = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
-    glUniform1i(lit_.pointCount, points);
-    for (int i = 0; i < points; ++i) {
-        glUniform3fv(lit_.pointPos + i, 1, &pass.pointLights[i].position[0]);
-        glUniform3fv(lit_.pointColor + i, 1, &pass.pointLights[i].color[0]);
-        glUniform1f(lit_.pointRange + i, std::max(pass.pointLights[i].range, 1e-3f));
-        glUniform3fv(lit_.pointDir + i, 1, &pass.pointLights[i].direction[0]);
-        glUniform2f(lit_.pointCone + i, pass.pointLights[i].cosOuter, pass.pointLights[i].cosInner);
+    glUniform1i(p.shadowLight, shadowLight);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
+    glUniform1f(p.shadowTexelWorld, shadowTexelWorld_);
+    glUniform1f(p.shadowTexelUv, shadowSize_ > 0 ? 1.f / float(shadowSize_) : 0.f);
+    glUniform1i(p.fog, frame.fog ? 1 : 0);
+    glUniform1i(p.fogFromSky, frame.fogFromSky ? 1 : 0);
+    setVec3(p.fogColor, frame.fogColor);
+    glUniform1f(p.fogDensity, -frame.fogDensity * frame.fogDensity / 0.6931472f);
+    setSkyUniforms(p.skyTop, p.skyHorizon, p.skyGround, p.sunDir, p.sunColor, frame);
+}
+
+// ---- Shadows ----
+
+void GlRenderer::drawShadows(const RenderFrame& frame) {
+    const DirectionalLightData* sun = nullptr;
+    for (const DirectionalLightData& d : frame.directionalLights)
+        if (d.shadows) sun = &d;
+    if (!sun) {
+        shadowValid_ = false;
+        return;
     }
-    glUniform1i(lit_.fog, frame.fog ? 1 : 0);
-    setVec3(lit_.fogColor, frame.fogColor);
-    glUniform1f(lit_.fogDensity, frame.fogDensity);
+    const int size = frame.shadow.resolution;
+    if (size != shadowSize_) {
+        if (!shadowDepth_) glGenTextures(1, &shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSize_ = size;
+        shadowValid_ = false;
+    }
+
+    // The region: a square of the sun's view ahead of the camera, moved in steps of a quarter of
+    // its size so that it stays put (and can be kept) while the player looks about.
+    const float radius = frame.shadow.distance * 0.75f;
+    const Vec3 L = sun->direction;
+    const Vec3 up = std::fabs(L.y) > 0.99f ? kRight : kUp;
+    const Vec3 right = glm::normalize(glm::cross(up, L)), top = glm::cross(L, right);
+    Vec3 flat = frame.shadow.forward - L * glm::dot(frame.shadow.forward, L);
+    Vec3 wanted = frame.shadow.eye + (glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0.f)) * (frame.shadow.distance * 0.35f);
+    const float step = radius * 0.25f;
+    Vec3 centre = right * (std::round(glm::dot(wanted, right) / step) * step) + top * (std::round(glm::dot(wanted, top) / step) * step) +
+                  L * glm::dot(wanted, L);
+    const float back = radius + 120.f;  // room behind the region for tall things that shade it
+    const Mat4 view = glm::lookAtLH(centre - L * back, centre, top);
+    const Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.f, back + radius + 40.f);
+    shadowViewProj_ = proj * view;
+    const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+    shadowMatrix_ = bias * shadowViewProj_;
+    shadowTexelWorld_ = 2.f * radius / float(size);
+
+    // What the map would show: if none of it moved since the last time, that map still holds.
+    std::vector<const ShadowCaster*> casters;
+    uint64_t signature = 1469598103934665603ull;
+    mixHash(signature, centre);
+    mixHash(signature, L);
+    mixHash(signature, size);
+    for (const ShadowCaster& c : frame.shadowCasters) {
+        Vec3 local = Vec3(view * Vec4(c.centre, 1.f));
+        if (std::fabs(local.x) - c.radius > radius || std::fabs(local.y) - c.radius > radius) continue;
+        casters.push_back(&c);
+        mixHash(signature, c.id);
+        mixHash(signature, c.version);
+    }
+    if (shadowValid_ && signature == shadowSignature_) {
+        stats_.shadowKept = true;
+        return;
+    }
+    shadowSignature_ = signature;
+    shadowValid_ = true;
+    stats_.shadowCasters = int(casters.size());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
+    for (const ShadowCaster* c : casters) {
+        const float det = glm::determinant(glm::mat3(c->model));
+        if (std::fabs(det) < 1e-12f) continue;
+        glFrontFace(det < 0 ? GL_CCW : GL_CW);
+        const GpuMesh* m = gpuMesh(c->mesh);
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &c->model[0][0]);
+        glBindVertexArray(m->vao);
+        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+// ---- Sky ----
+
+namespace {
+// The shaders' way from linear light to the screen (filmic curve, gamma 2), for colours worked out here.
+Vec3 displayColor(Vec3 c) {
+    c = glm::max(c, Vec3(0.f));
+    c = (c * (2.51f * c + 0.03f)) / (c * (2.43f * c + 0.59f) + 0.14f);
+    return glm::sqrt(glm::clamp(c, Vec3(0.f), Vec3(1.f)));
+}
+}  // namespace
+
+void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    // Direction only: the sky sits at infinity, so the camera's position must not move it.
+    Mat4 viewRotProj = pass.projection * Mat4(glm::mat3(pass.view));
+    glUniformMatrix4fv(skyViewRotProj_, 1, GL_FALSE, &viewRotProj[0][0]);
+    glUniform1f(skyRotation_, glm::radians(frame.sky.rotation));
+    glUniform1f(skyCover_, frame.sky.cloudCover);
+    glUniform1f(skyExposure_, frame.sky.exposure);
+    setVec3(skyCloud_, frame.sky.cloud);
+    setSkyUniforms(skyTop_, skyHorizon_, skyGround_, skySunDir_, skySunColor_, frame);
+    glUniform1f(skySunCos_, std::cos(glm::radians(std::max(frame.sky.sunSize, 0.05f))));
+    const Vec3 sun = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
+    setVec3(skySunDisc_, displayColor(sun * 8.f * frame.sky.exposure));
+    glBindVertexArray(skyVao_);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 // ---- Meshes ----
@@ -534,7 +570,7 @@ void GlRenderer::collectMeshes() {
     }
 }
 
-void GlRenderer::drawMesh(const MeshDraw& d) {
+void GlRenderer::drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFrame& frame) {
     if (!d.mesh) return;
     glm::mat3 basis(d.model);
     float det = glm::determinant(basis);
@@ -543,17 +579,38 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
     // A mirroring scale turns the winding inside out.
     glFrontFace(det < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniform4fv(lit_.color, 1, &d.color[0]);
-    glUniform3fv(lit_.emission, 1, &d.emission[0]);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+    glUniform4fv(p.color, 1, &d.color[0]);
+    glUniform3fv(p.emission, 1, &d.emission[0]);
+    {
+        const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
+        setVec3(p.scale, scale);
+        glUniform1i(p.uvMode, d.primitive ? 1 : 0);
+        glUniform1f(p.patternScale, std::isfinite(d.patternScale) && d.patternScale > 0 ? d.patternScale : 1.f);
+        glUniform1i(p.vertexMaterial, d.mesh->vertexMaterials() ? 1 : 0);
+        glUniform1i(p.pattern, static_cast<int>(d.pattern));
+        glUniform2f(p.roughMetal, d.roughness, d.metalness);
+        glUniform1i(p.dirMask, d.directionalMask);
+        glUniform1i(p.lightCount, d.lightCount);
+        for (int i = 0; i < d.lightCount; ++i) {
+            const size_t k = d.lights[size_t(i)];
+            if (k >= frame.lights.size()) continue;
+            const LocalLightData& l = frame.lights[k];
+            setVec3(p.lightPos + i, l.position);
+            setVec3(p.lightColor + i, l.color);
+            glUniform1f(p.lightInvRange + i, 1.f / l.range);
+            setVec3(p.lightDir + i, l.direction);
+            glUniform2f(p.lightCone + i, l.cosOuter, l.cosInner);
+        }
+    }
     glBindVertexArray(m->vao);
     glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += m->indexCount / 3;
 }
 
-// ---- Unlit geometry (lines and billboards, built on the CPU each frame) ----
+// ---- Unlit geometry (lines, billboards and particles, built on the CPU each frame) ----
 
 void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
     unlitVerts_.clear();
@@ -564,8 +621,21 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
         unlitVerts_.insert(unlitVerts_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, mode});
     };
     auto count = [&] { return static_cast<int>(unlitVerts_.size() / 10); };
+    {
+        // Marks on surfaces come first in the buffer; they are drawn before anything blended.
+        decalRange_ = UnlitRange{count(), 0, false};
+        for (const DecalDraw& d : pass.decals) {
+            const float m = 10.f + float(static_cast<int>(d.shape)) + d.seed * 0.99f;
+            const Vec4 c(d.color, 1.f);
+            const Vec3 p = d.centre, u = d.axisU, v = d.axisV;
+            vert(p - u - v, c, 0, 0, m), vert(p + u - v, c, 1, 0, m), vert(p + u + v, c, 1, 1, m);
+            vert(p - u - v, c, 0, 0, m), vert(p + u + v, c, 1, 1, m), vert(p - u + v, c, 0, 1, m);
+        }
+        decalRange_.count = count() - decalRange_.first;
+    }
     for (const LineDraw& l : pass.lines) {
-        UnlitRange r{count(), 0, false};
+        UnlitRange r{count(), 0, l.additive};
+        const float mode = l.additive ? 6.f : 0.f;
         const size_t n = l.points.size();
         for (size_t i = 0; i + 1 < n; ++i) {
             Vec3 a = l.points[i], b = l.points[i + 1];
@@ -577,8 +647,8 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
             side = glm::normalize(side) * (l.width * 0.5f);
             Vec4 ca = glm::mix(l.color, l.endColor, float(i) / float(n - 1));
             Vec4 cb = glm::mix(l.color, l.endColor, float(i + 1) / float(n - 1));
-            vert(a - side, ca, 0, 0, 0), vert(b - side, cb, 1, 0, 0), vert(b + side, cb, 1, 1, 0);
-            vert(a - side, ca, 0, 0, 0), vert(b + side, cb, 1, 1, 0), vert(a + side, ca, 0, 1, 0);
+            vert(a - side, ca, 0, 0, mode), vert(b - side, cb, 1, 0, mode), vert(b + side, cb, 1, 1, mode);
+            vert(a - side, ca, 0, 0, mode), vert(b + side, cb, 1, 1, mode), vert(a + side, ca, 0, 1, mode);
         }
         r.count = count() - r.first;
         lineRanges_.push_back(r);
@@ -635,23 +705,16 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
 
 // ---- Output and errors ----
 
-void GlRenderer::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, outW_, outH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 RgbaImage GlRenderer::readOutput() {
     RgbaImage img;
-    if (!output_.fbo) return img;
+    if (outW_ <= 0 || outH_ <= 0) return img;
     img.width = outW_;
     img.height = outH_;
     img.pixels.resize(size_t(outW_) * outH_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows run bottom to top; images run top to bottom.
     const size_t stride = size_t(outW_) * 4;
     for (int y = 0; y < outH_ / 2; ++y)

@@ -1,11 +1,16 @@
 #pragma once
-// The OpenGL 3.3 scene renderer: draws a RenderFrame (engine/render/render_frame.h) with per-pixel
-// lighting (two directional lights, ambient, eight point lights), exponential fog, a sky gradient,
-// and blended lines, billboards and particles, into its own colour target at the quality level's render scale
-// and multisample count. The UI is drawn over the target afterwards at window resolution; the
-// target is then shown in the window and can be read back for screenshots.
+// The OpenGL 3.3 scene renderer: draws a RenderFrame (engine/render/render_frame.h).
 //
-// Needs a current GL 3.3 core context for every call after construction, on one thread.
+// Per frame: the sun's shadow map (when the quality level has shadows), then each camera pass:
+// opaque meshes near to far (patterns, hemispheric ambient, the sun with its shadow, each object's
+// nearest point and spot lights, fog matched to the sky, tone mapping and gamma), the sky behind
+// whatever they left uncovered, then the blended lines, billboards, particles and see-through
+// meshes back to front. The scene goes straight into the window's back buffer, or at the quality
+// level's render scale or multisample count into a target of its own that is then copied there;
+// the UI draws over it afterwards, and the frame can be read back before the buffers swap.
+//
+// A lit shader that does not compile falls back to the plain lit shader with one log line. Needs a
+// current GL 3.3 core context for every call after construction, on one thread.
 
 #include <array>
 #include <cstdint>
@@ -26,17 +31,16 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and builds the primitive meshes. False with a log line when the
-    // context cannot (a compile or link failure).
+    // Compiles the shaders and makes the pattern textures. False with a log line when the context
+    // cannot (not even the plain lit shader builds).
     bool init();
 
-    // Draws the scene into the output target of windowSize pixels, the scene itself at
-    // renderScale × windowSize with `samples` multisampling (clamped to what the GL offers).
-    // Leaves the output target bound for the UI to draw over.
+    // Draws the scene for a window of windowSize pixels, the scene itself at renderScale ×
+    // windowSize with `samples` multisampling (clamped to what the GL offers). Leaves the
+    // window's framebuffer bound for the UI to draw over.
     void drawScene(const RenderFrame& frame, Vec2 windowSize, float renderScale, int samples);
-    // Copies the output target to the window's framebuffer (call before the buffer swap).
-    void present();
-    // The last finished output (scene and UI), rows top to bottom.
+    // What the window's back buffer holds now (scene and UI), rows top to bottom. Call before the
+    // buffers swap.
     RgbaImage readOutput();
     Vec2 outputSize() const { return Vec2(float(outW_), float(outH_)); }
 
@@ -44,8 +48,14 @@ public:
     int checkErrors(const char* where);
     int totalErrors() const { return totalErrors_; }
 
+    // While on, drawScene waits for the GL around the shadow pass to time it.
+    void setTiming(bool on) { timing_ = on; }
+
     struct Stats {
         int drawCalls = 0, triangles = 0;
+        int shadowCasters = 0;    // drawn into the shadow map this frame (0 when it was kept)
+        bool shadowKept = false;  // nothing moved: last frame's shadow map served again
+        double shadowMs = 0;      // measured only while timing
     };
     const Stats& stats() const { return stats_; }
 
@@ -59,26 +69,41 @@ private:
         uint32_t fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0, samples = 0;
     };
-    struct LitUniforms {
-        int model, viewProj, normalMat, color, emission, eye, ambient, dirCount, dirDir, dirColor, pointCount,
-            pointPos, pointColor, pointRange, fog, fogColor, fogDensity, pointDir, pointCone;
+    struct LitProgram {
+        uint32_t id = 0;
+        bool plain = false;
+        int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
+            emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight, lightCount,
+            lightPos, lightColor, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
+            shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
+    bool buildLit(LitProgram& p, int shadows);
     void ensureTarget(Target& t, int w, int h, int samples, bool depth);
     void releaseTarget(Target& t);
+    void buildPatterns();
+
+    // The sun's shadow map for this frame: fitted around the main camera, drawn again only when
+    // something in it moved or the view left the region it covers.
+    void drawShadows(const RenderFrame& frame);
+    void buildSkyDome();
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
-    void setLitFrameUniforms(const CameraPass& pass, const RenderFrame& frame);
-    void drawMesh(const MeshDraw& d);
-    // The GL buffers of a mesh, uploaded on first sight.
+    void setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame);
+    void setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame);
+    void drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFrame& frame);
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void releaseMesh(GpuMesh& m);
     void collectMeshes();
     void buildUnlitGeometry(const CameraPass& pass);
 
-    uint32_t litProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
-    LitUniforms lit_{};
-    int skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1;
-    int unlitViewProj_ = -1, unlitEye_ = -1, unlitFog_ = -1, unlitFogColor_ = -1, unlitFogDensity_ = -1;
+    // Programs: lit by shadow quality (none, soft, softer), then the others.
+    std::array<LitProgram, 3> lit_{};
+    uint32_t depthProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
+    int depthModel_ = -1, depthViewProj_ = -1;
+    int skyViewRotProj_ = -1, skyRotation_ = -1, skyCover_ = -1, skyExposure_ = -1, skyCloud_ = -1;
+    int skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1, skySunCos_ = -1, skySunDisc_ = -1;
+    int unlitViewProj_ = -1, unlitEye_ = -1, unlitFog_ = -1, unlitFogDensity_ = -1;
+
     std::unordered_map<const Mesh*, GpuMesh> meshCache_;
     uint64_t frameCount_ = 0;
     uint32_t emptyVao_ = 0;
@@ -90,11 +115,28 @@ private:
     };
     std::vector<float> unlitVerts_;
     std::vector<UnlitRange> lineRanges_, billboardRanges_, particleRanges_;
-    Target scene_, resolve_, output_;
+    UnlitRange decalRange_;
+    uint32_t patternTexture_ = 0;
+
+    // The sun's shadow map and what it was last drawn from.
+    uint32_t shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
+    Mat4 shadowMatrix_{1.f}, shadowViewProj_{1.f};
+    float shadowTexelWorld_ = 0.f;
+    Vec3 shadowCentre_{1e9f}, shadowDir_{0.f};
+    float shadowRadius_ = 0;
+    uint64_t shadowSignature_ = 0;
+    bool shadowValid_ = false;
+
+    uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndexCount_ = 0;
+
+    Target scene_, resolve_;
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;
     Mat4 viewProj_{1.f};
     Stats stats_;
+    bool timing_ = false;
     int totalErrors_ = 0;
     std::vector<uint32_t> reportedErrors_;
 };

@@ -1,0 +1,448 @@
+#include "engine/render/gl/gl_shaders.h"
+
+// Sections: shared code · lit and plain · depth · sky · unlit · building.
+//
+// Everything is shaded in linear light and leaves through display(): a filmic tone curve, then
+// gamma. Sources carry no version line; buildProgram puts it, the defines and the shared code first.
+
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
+
+namespace fl {
+
+namespace {
+
+// ---- Shared code ----
+
+const char* const kCommon = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uSunDir;    // the way the sun's light travels
+uniform vec3 uSunColor;
+// Linear light to the screen: a filmic curve that rolls off the highlights, then gamma 2 (a square
+// root: the shaders take colours in as squares, and it is far cheaper per pixel than a power).
+vec3 display(vec3 c) {
+    c = max(c, vec3(0.0));
+    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+    return sqrt(clamp(c, 0.0, 1.0));
+}
+// The sky toward a direction, without clouds or the sun's disc; the fog takes it too, so what
+// fades into the distance fades into the sky behind it.
+vec3 skyGradient(vec3 d) {
+    float y = d.y;
+    vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.5))
+                      : mix(uSkyHorizon, uSkyGround, pow(clamp(-y, 0.0, 1.0), 0.4));
+    float s = max(dot(d, -uSunDir), 0.0);
+    return c + uSunColor * (pow(s, 8.0) * 0.1 + pow(s, 64.0) * 0.25);
+}
+)";
+
+}  // namespace
+
+namespace shaders {
+
+// ---- Lit and plain ----
+
+// The sun and the ambient light are worked out at the vertices: on the flat faces of our models
+// that is exact, and it leaves the pixels only the pattern, the shadow, the nearby lights, the
+// fog and the tone curve. Point and spot lights stay per pixel, since they change across a face.
+// The pixels' inputs are kept few: each costs every pixel its interpolation.
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aMaterial;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec3 uScale;
+uniform int uUvMode;          // 1: lay the pattern by position (unit primitives)
+uniform float uPatternScale;
+uniform int uVertexMaterial;  // 1: roughness, metalness and pattern come with the vertices
+uniform int uPattern;
+uniform vec2 uRoughMetal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uEye;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uDirCount;
+uniform int uDirMask;
+uniform vec3 uDirDir[2];
+uniform vec3 uDirColor[2];
+uniform int uShadowLight;  // which directional light the shadow map darkens, -1 none
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexelWorld;  // metres a shadow texel covers
+uniform int uFogFromSky;
+uniform vec3 uFogColor;
+out vec3 vWorld;
+out vec3 vUvPattern;  // the pattern's uv, and which layer (0: none)
+out vec4 vBase;       // linear colour and alpha
+out vec3 vAmbient;    // light on the surface that no shadow takes away, glow included
+out vec3 vSun;        // the shadowing sun's diffuse light
+out vec3 vSpecular;   // its highlight, already coloured
+out vec3 vShadow;     // where the point lies in the sun's shadow map
+out vec3 vFogColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec2 uv = aUv;
+    if (uUvMode == 1) {
+        vec3 p = aPos * uScale;
+        vec3 a = abs(aNormal);
+        uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+    }
+    vec2 rm = uRoughMetal;
+    int pattern = uPattern;
+    if (uVertexMaterial != 0) {
+        rm = aMaterial.xy;
+        pattern = int(aMaterial.z * 255.0 + 0.5);
+    }
+    // The layer, and in its fraction how strongly the pattern shows: it fades out with distance,
+    // where it would only shimmer (the texture has no smaller copies to blend, to keep pixels cheap).
+    float strength = clamp(1.6 - length(uEye - w.xyz) / 30.0, 0.0, 0.98);
+    vUvPattern = vec3(uv * (uPatternScale / PATTERN_METRES), pattern > 0 ? float(pattern) + strength : 0.0);
+    vec4 base = uColor * vec4(aColor.rgb * aColor.rgb, aColor.a);
+    vBase = base;
+    float rough = rm.x, metal = rm.y;
+    vec3 albedo = base.rgb * (1.0 - metal);
+    vec3 f0 = mix(vec3(0.04), base.rgb, metal);
+    float shininess = exp2(11.0 * (1.0 - rough) + 1.0);
+    float norm = (shininess + 8.0) * 0.0398;
+    vec3 toEye = normalize(uEye - w.xyz);
+    // Smooth surfaces mirror some of the sky around them.
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vAmbient = ambient * (albedo + f0 * ((1.0 - rough) * 0.8)) + uEmission + base.rgb * (aMaterial.w * 8.0);
+    vSun = vec3(0.0);
+    vSpecular = vec3(0.0);
+    for (int i = 0; i < uDirCount; ++i) {
+        if (((uDirMask >> i) & 1) == 0) continue;
+        vec3 l = -uDirDir[i];
+        float ndl = max(dot(n, l), 0.0);
+        float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * norm : 0.0;
+        vec3 diffuse = uDirColor[i] * albedo * ndl, highlight = uDirColor[i] * f0 * (spec * ndl);
+        if (i == uShadowLight) {
+            vSun += diffuse;
+            vSpecular += highlight;
+        } else {
+            vAmbient += diffuse + highlight;
+        }
+    }
+    // The sun's view is orthographic, so its map position interpolates exactly; pushed off the
+    // surface along the normal, so a surface does not shadow itself.
+    vShadow = (uShadowMatrix * vec4(w.xyz + n * (uShadowTexelWorld * 1.5), 1.0)).xyz;
+    vFogColor = uFogFromSky != 0 ? skyGradient(-toEye) : uFogColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vUvPattern;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vSpecular;
+in vec3 vShadow;
+in vec3 vFogColor;
+uniform vec3 uEye;
+uniform int uLightCount;
+uniform vec3 uLightPos[MAX_LIGHTS];
+uniform vec3 uLightColor[MAX_LIGHTS];
+uniform float uLightInvRange[MAX_LIGHTS];
+uniform vec3 uLightDir[MAX_LIGHTS];
+uniform vec2 uLightCone[MAX_LIGHTS];  // cosines of the outer and inner half angles; x < -1.5: a point light
+uniform int uFog;
+uniform float uFogDensity2;  // -(density²) / ln 2: the fog's exp(-(density × distance)²) as a power of 2
+uniform sampler2DArray uPatterns;
+#if SHADOWS > 0
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexelUv;     // 1 / resolution
+#endif
+out vec4 oColor;
+
+float sunShadow() {
+#if SHADOWS == 0
+    return 1.0;
+#else
+    vec3 c = vShadow;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    c.z -= 0.0004;
+#if SHADOWS == 1
+    float lit = texture(uShadowMap, c);
+#else
+    float o = uShadowTexelUv * 0.9;
+    float lit = 0.25 * (texture(uShadowMap, c + vec3(-o, -0.35 * o, 0.0)) + texture(uShadowMap, c + vec3(o, 0.35 * o, 0.0)) +
+                        texture(uShadowMap, c + vec3(0.35 * o, -o, 0.0)) + texture(uShadowMap, c + vec3(-0.35 * o, o, 0.0)));
+#endif
+    vec2 e = abs(c.xy * 2.0 - 1.0);
+    return mix(lit, 1.0, smoothstep(0.85, 1.0, max(e.x, e.y)));
+#endif
+}
+
+void main() {
+    vec3 detail = vec3(1.0);
+    float layer = floor(vUvPattern.z);
+    float strength = vUvPattern.z - layer;
+    if (strength > 0.01) detail = mix(vec3(1.0), texture(uPatterns, vec3(vUvPattern.xy, layer - 1.0)).rgb * 2.0, strength);
+    float lit = (vSun.r + vSun.g + vSun.b + vSpecular.r) > 0.0 ? sunShadow() : 1.0;
+    vec3 c = (vAmbient + vSun * lit) * detail + vSpecular * lit;
+    vec3 toEye = uEye - vWorld;
+    if (uLightCount > 0) {
+        // Our models are faceted: the face's own normal, from how the position changes across it.
+        vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+        if (dot(n, toEye) < 0.0) n = -n;
+        vec3 albedo = vBase.rgb * detail;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 d = uLightPos[i] - vWorld;
+            float len = length(d);
+            vec3 l = d / max(len, 1e-4);
+            float ndl = dot(n, l);
+            if (ndl <= 0.0) continue;
+            float x = clamp(1.0 - len * uLightInvRange[i], 0.0, 1.0);
+            float fall = x * x;
+            if (uLightCone[i].x > -1.5) fall *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
+            c += uLightColor[i] * albedo * (ndl * fall);
+        }
+    }
+    if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
+    oColor = vec4(display(c), vBase.a);
+}
+)";
+
+const char* const kPlainFragment = R"(
+in vec3 vWorld;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vSpecular;
+in vec3 vFogColor;
+uniform vec3 uEye;
+uniform int uFog;
+uniform float uFogDensity2;
+out vec4 oColor;
+void main() {
+    vec3 c = vAmbient + vSun + vSpecular;
+    vec3 toEye = uEye - vWorld;
+    if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
+    oColor = vec4(display(c), vBase.a);
+}
+)";
+
+// ---- Depth ----
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+// ---- Sky ----
+
+// A dome around the camera at the far plane: with a less-or-equal depth test it fills only what
+// nothing else covered. Its colours (gradient, sun glow, clouds turned by "_Rotation") are worked
+// out at its vertices, which leaves each sky pixel next to nothing to do but the sun's disc.
+const char* const kSkyVertex = R"(
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewRotProj;  // the view's rotation only: the sky sits at infinity
+uniform float uRotation;    // radians, the clouds about +Y
+uniform float uCloudCover;
+uniform float uExposure;
+uniform vec3 uCloudColor;
+out vec3 vColor;
+out vec3 vDir;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+float fbm(vec2 p) {
+    float s = 0.0, a = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        s += noise(p) * a;
+        p = p * 2.03 + vec2(1.7, 9.2);
+        a *= 0.5;
+    }
+    return s / 0.94;
+}
+void main() {
+    vec3 d = normalize(aDir);
+    vec3 c = skyGradient(d);
+    if (d.y > 0.0 && uCloudCover > 0.0) {
+        // A layer of cloud overhead, seen toward the horizon in perspective.
+        float cr = cos(uRotation), sr = sin(uRotation);
+        vec2 q = vec2(cr * d.x - sr * d.z, sr * d.x + cr * d.z) / (d.y + 0.15);
+        float n = fbm(q * 0.55);
+        float cover = smoothstep(1.0 - uCloudCover * 0.9, 1.25 - uCloudCover * 0.8, n) * smoothstep(0.0, 0.25, d.y);
+        float s = max(dot(d, -uSunDir), 0.0);
+        vec3 cloud = uCloudColor * (0.6 + 0.4 * n) + uSunColor * (pow(s, 6.0) * 0.35);
+        c = mix(c, cloud, cover * 0.9);
+    }
+    vColor = display(c * uExposure);
+    vDir = d;
+    gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vColor;
+in vec3 vDir;
+uniform float uSunCos;      // cosine of the sun disc's angular radius
+uniform vec3 uSunDisc;      // the disc's colour on screen
+out vec4 oColor;
+void main() {
+    float s = dot(normalize(vDir), -uSunDir);
+    vec3 c = vColor;
+    if (s > uSunCos) c = mix(c, uSunDisc, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), s) * smoothstep(-0.01, 0.02, vDir.y));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// ---- Unlit ----
+
+const char* const kUnlitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aUvMode;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vUvMode;
+out vec3 vWorld;
+void main() {
+    vColor = aColor;
+    vUvMode = aUvMode;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kUnlitFragment = R"(
+in vec4 vColor;
+in vec3 vUvMode;
+in vec3 vWorld;
+uniform vec3 uEye;
+uniform int uFog;
+uniform float uFogDensity2;
+out vec4 oColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+void main() {
+    vec2 uv = vUvMode.xy * 2.0 - 1.0;
+    // The mode's whole part picks the look; its fraction is the particle's own seed.
+    float mode = floor(vUvMode.z);
+    float seed = vUvMode.z - mode;
+    float r = length(uv);
+    float a;
+    if (mode > 9.5) {
+        // A mark on a surface, multiplied into what is there: 10 a bullet hole, 11 a splat,
+        // 12 a scorch, 13 cracks. Turned and varied by its seed.
+        float ang = atan(uv.y, uv.x) + seed * 6.2831853;
+        float wobble = noise(vec2(ang * 2.0 + seed * 40.0, seed * 13.0)) - 0.5;
+        float m;
+        if (mode < 10.5) {
+            m = max(smoothstep(0.28, 0.18, r), smoothstep(0.75 + 0.3 * wobble, 0.2, r) * 0.55);
+        } else if (mode < 11.5) {
+            float drops = step(0.82, noise(uv * 6.0 + seed * 20.0)) * smoothstep(1.0, 0.7, r);
+            m = max(smoothstep(0.62 + 0.35 * wobble, 0.45 + 0.3 * wobble, r), drops);
+        } else if (mode < 12.5) {
+            m = smoothstep(1.0, 0.1, r + 0.35 * wobble) * (0.75 + 0.25 * noise(uv * 9.0 + seed * 7.0));
+        } else {
+            float spokes = pow(abs(sin(ang * 4.0 + wobble * 3.0)), 24.0) * smoothstep(1.0, 0.3, r);
+            m = max(spokes, smoothstep(0.12, 0.05, r));
+        }
+        oColor = vec4(mix(vec3(1.0), vColor.rgb, clamp(m, 0.0, 1.0)), 1.0);
+        return;
+    }
+    if (mode < 0.5) {
+        a = 1.0 - pow(abs(uv.y), 3.0);  // lines soften across their width
+    } else if (mode > 5.5) {
+        // A glowing line: a bright core in a soft halo.
+        float v = abs(uv.y);
+        a = (1.0 - smoothstep(0.0, 0.3, v)) + (1.0 - v) * (1.0 - v) * 0.45;
+    } else if (mode < 2.5) {
+        a = pow(clamp(1.0 - r, 0.0, 1.0), 1.6);  // round glows, bright in the middle
+    } else if (mode < 3.5) {
+        // Smoke: a cloudy disc, each puff with its own clumps.
+        vec2 q = uv * 1.7 + vec2(seed * 31.0, seed * 17.0);
+        float n = noise(q) * 0.65 + noise(q * 2.3 + 5.0) * 0.35;
+        a = clamp((1.0 - r) * 1.6 - (1.0 - n) * 0.9, 0.0, 1.0);
+        a *= a * (3.0 - 2.0 * a);
+    } else if (mode < 4.5) {
+        // Streak: thin across (x), brightest at the head (v = 1), fading to the tail.
+        a = (1.0 - uv.x * uv.x) * clamp(vUvMode.y, 0.0, 1.0) * (1.0 - pow(abs(uv.y), 8.0));
+    } else {
+        a = clamp((1.0 - r) * 6.0, 0.0, 1.0);  // a hard flake with a thin soft rim
+    }
+    vec4 c = vec4(display(vColor.rgb), vColor.a * a);
+    vec3 toEye = uEye - vWorld;
+    if (uFog != 0) c.a *= exp2(dot(toEye, toEye) * uFogDensity2);
+    oColor = c;
+}
+)";
+
+}  // namespace shaders
+
+// ---- Building ----
+
+namespace {
+
+GLuint compileStage(GLenum type, const std::string& src, const char* name) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        logError("render", str("shader ", name, " does not compile: ", buf));
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+uint32_t buildProgram(const char* vertex, const char* fragment, const std::string& defines, const char* name) {
+    const std::string prelude = "#version 330 core\n#define PATTERN_METRES 2.0\n#define MAX_LIGHTS 4\n" + defines + kCommon;
+    GLuint v = compileStage(GL_VERTEX_SHADER, prelude + vertex, name);
+    GLuint f = v ? compileStage(GL_FRAGMENT_SHADER, prelude + fragment, name) : 0;
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        logError("render", str("shader ", name, " does not link: ", buf));
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace fl
