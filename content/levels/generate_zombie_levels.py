@@ -35,6 +35,14 @@ STARTS = {
     "main_north": ((0, 0, 24), 180),
 }
 
+# An ammunition box a few steps from each start, out of the way.
+AMMO = {
+    "square_south": (-1.5, 0, -9), "square_north": (1.5, 0, 9), "fountain_east": (8, 0, 2),
+    "church_steps": (14.5, 0, 14.5), "church_nave": (13.0, 0, 19.2), "grave_path": (23, 0, 10),
+    "petrol": (24, 0, -18.5), "bakery": (-12.5, 0, 18), "farmhouse": (-23, 0, -18),
+    "cross_west": (-30, 0, 2.5), "cross_east": (30, 0, -2.5), "main_north": (2.5, 0, 24),
+}
+
 SPAWNS = {
     # the roads out, past the town's gates
     "north_road": (0, 0, 51), "south_road": (0, 0, -51), "east_road": (51, 0, 0), "west_road": (-51, 0, 0),
@@ -79,6 +87,7 @@ SCENARIOS = [
 ]
 
 assert len(SCENARIOS) == LEVELS
+assert set(AMMO) == set(STARTS)
 
 
 def lerp(a, b, t):
@@ -124,6 +133,7 @@ def level(n):
         "waveStartDelay": round(lerp(8, 5, t), 1),
         "maxSpawnDistance": math.ceil(max(30.0, far + 5)),
         "blockades": blockades,
+        "ammo": {"position": list(AMMO[start])},
         "spawnPoints": spawn_points,
         "waves": wave_list,
     }

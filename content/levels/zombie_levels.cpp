@@ -11,7 +11,7 @@ using levelcheck::Checker;
 using levelcheck::json;
 
 const std::set<std::string, std::less<>> kRecordFields = {"level",     "playerSpawn", "cash",        "zombieHealth",
-                                                          "waveStartDelay", "maxSpawnDistance", "blockades",
+                                                          "waveStartDelay", "maxSpawnDistance", "blockades", "ammo",
                                                           "spawnPoints", "waves"};
 
 // A whole number in [lo, hi] at `field` of `r`, else `fallback` with one line (absent included).
@@ -141,6 +141,10 @@ std::optional<ZombieLevelRecord> checkRecord(Checker& c, const json& r, size_t i
     e.waveStartDelay = numberIn(c, r, where, "waveStartDelay", 0, 120, e.waveStartDelay);
     e.maxSpawnDistance = numberIn(c, r, where, "maxSpawnDistance", 1, 1000, e.maxSpawnDistance);
     e.blockades = blockadesOf(c, r, where, names);
+    if (auto a = r.find("ammo"); a != r.end()) {
+        e.ammo = c.pose(*a, where, "ammo");
+        if (!e.ammo) c.problem(where, "the level has no ammunition box");
+    }
     e.spawnPoints = spawnPointsOf(c, r, where);
     e.waves = wavesOf(c, r, where, names);
     if (e.spawnPoints.empty()) {

@@ -8,6 +8,7 @@
 //    "cash": 900, "zombieHealth": 55,
 //    "waveStartDelay": 6, "maxSpawnDistance": 40,
 //    "blockades": ["NorthStreet", ...],                 the level's own geometry (the map's names)
+//    "ammo": {"position": [x, y, z]},                   an ammunition box near the start (optional)
 //    "spawnPoints": [{"position": [x, y, z], "maxAllowed": 2}, ...],   in order of preference
 //    "waves": [{"zombies": 5, "types": ["Zombie", "ZombieRunner"]}, ...]}
 // Positions are where the feet stand; yaws are degrees about +Y (0 faces +Z, 90 faces +X).
@@ -17,6 +18,7 @@
 // left out; a record without a player spawn, a spawn point or a wave cannot be played and its level
 // plays the nearest level that can.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,6 +45,7 @@ struct ZombieLevelRecord {
     float waveStartDelay = 5;
     float maxSpawnDistance = 40;
     std::vector<std::string> blockades;
+    std::optional<Placement> ammo;
     std::vector<ZombieSpawnRecord> spawnPoints;
     std::vector<ZombieWaveRecord> waves;
 

@@ -38,6 +38,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/actors/AmmoCrate.h"
 #include "game/actors/CameraShake.h"
 #include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
@@ -568,6 +569,23 @@ int storedLevel(World& w, int levels) {
     return std::clamp(stored, 1, levels);
 }
 
+// An ammunition box the player refills the reserve at: a crate with boxes of rounds on it while it
+// has them.
+void ammoBox(World& w, Vec3 at, Transform& layout) {
+    GameObject& box = w.createObject("AmmoBox", &layout);
+    box.transform().setPosition(at);
+    BoxCollider& reach = box.addComponent<BoxCollider>();
+    reach.isTrigger = true;
+    reach.size = Vec3(2.4f, 2.f, 2.4f);
+    reach.center = Vec3(0, 1.f, 0);
+    AmmoCrate& crate = box.addComponent<AmmoCrate>();
+    carved(p::crate(w, at, 0, p::Crate::Military, &box.transform()));
+    GameObject& rounds = w.createObject("Rounds", &box.transform());
+    rounds.transform().setLocalPosition(Vec3(0, 0.6f, 0));
+    for (float x : {-0.3f, 0.3f}) p::crate(w, at + Vec3(x, 0.6f, 0), x * 40, p::Crate::Ammo, &rounds.transform());
+    crate.fullLook = &rounds;
+}
+
 // Each level's layout: its blockades and the player's start, inactive until the level manager
 // shows the level played.
 void buildLayouts(World& w, LevelManager& manager, const std::vector<ZombieLevelRecord>& levels) {
@@ -579,6 +597,7 @@ void buildLayouts(World& w, LevelManager& manager, const std::vector<ZombieLevel
             auto b = blockades().find(name);
             if (b != blockades().end()) b->second(w, &layout.transform());
         }
+        if (r.ammo) ammoBox(w, r.ammo->position, layout.transform());
         GameObject& start = w.createObject("PlayerSpawn", &layout.transform());
         start.transform().setPosition(r.playerSpawn.position);
         start.transform().setRotation(angleAxis(r.playerSpawn.yaw, kUp));
@@ -827,8 +846,8 @@ void buildZombieTownScene(World& w) {
     level.doubleRewardText = ui.completeReward;
     level.doubleRewarded = ui.doubleReward;
     level.doubleRewardedText = ui.doubleCash;
-    // The complete panel's double-reward button asks the level manager here (it stays hidden until
-    // the game has rewarded adverts).
+    // The complete panel's double-reward button asks the level manager here: zombie mode doubles
+    // its own reward.
     if (ui.doubleReward)
         if (Button* b = ui.doubleReward->getComponent<Button>()) {
             b->onClick.removeAllListeners();

@@ -9,6 +9,7 @@
 #include "engine/anim/animator.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/ads/AdsController.h"
 #include "game/core/Cash.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/GameManager.h"
@@ -122,9 +123,11 @@ void LevelManager::SetFixedZombieLevelsCash() {
 }
 
 void LevelManager::GetDoubleReward() {
-    isRewarded = true;
-    // (The ads controller is asked for the "Rewarded_DoubleReward" rewarded advert here once it
-    // exists; it calls DoubleRewardZombie when the advert pays out.)
+    isRewarded = true;  // the ads controller calls DoubleRewardZombie when the advert pays out
+    if (AdsController* ads = AdsController::Instance(world())) {
+        ads->AdLocation(AdsLocation::Rewarded_DoubleReward);
+        ads->ShowRewarded();
+    }
 }
 
 void LevelManager::DoubleRewardZombie() {

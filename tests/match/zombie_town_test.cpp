@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/nav/nav_system.h"
 #include "engine/prefs/prefs_service.h"
+#include "game/actors/AmmoCrate.h"
 #include "game/actors/Barricade.h"
 #include "game/core/PrefKeys.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
@@ -18,6 +19,8 @@
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
 #include "game/player/playercontroller.h"
+#include "game/weapons/FirearmBase.h"
+#include "game/weapons/weaponselector.h"
 
 namespace fl::test {
 namespace {
@@ -125,6 +128,25 @@ TEST(TownPlay, ThePlayerWhoDoesNotFightIsKilledAndTheLevelIsLost) {
     ASSERT_TRUE(town.runUntil([&] { return town.world.time().timeScale() == 0.f; }, 5));
     EXPECT_TRUE(town.world.findByPath("GameUI/FailPanel")->activeSelf());
     EXPECT_EQ(prefsOf(town.world)->getInt(PrefKeys::UnlockZombie), 0);
+}
+
+TEST(TownPlay, TheAmmunitionBoxGivesTheReserveBackThenIsEmptyForAWhile) {
+    Town town;
+    town.start(1);
+    weaponselector& arsenal = *weaponselector::Instance(town.world);
+    town.rt.runFrames(30);  // the first weapon is out
+    FirearmBase& gun = *arsenal.Weapons[static_cast<size_t>(arsenal.currentweapon)]->getComponent<FirearmBase>();
+    GameObject& box = *town.world.findByPath("Levels/Level 1/AmmoBox");
+    AmmoCrate& crate = *box.getComponent<AmmoCrate>();
+    gun.ammo = 3;
+    town.player().transform().setPosition(box.transform().position() + Vec3(0.9f, 0, 0));
+    ASSERT_TRUE(town.runUntil([&] { return gun.ammo == crate.rounds; }, 1));
+    EXPECT_FALSE(town.world.findByPath("Levels/Level 1/AmmoBox/Rounds")->activeSelf());
+    gun.ammo = 3;
+    town.rt.runFrames(60 * 10);
+    EXPECT_EQ(gun.ammo, 3);  // empty for its refill time
+    town.rt.runFrames(60 * 21);
+    EXPECT_EQ(gun.ammo, crate.rounds);
 }
 
 TEST(TownPlay, TheDeadTearTheBoardsOffTheBakeryAndComeIn) {
