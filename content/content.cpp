@@ -36,7 +36,9 @@ void registerScenes(fl::World& world) {
     world.setDropScene(kMenuSceneIndex);
 }
 
-bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse" || mode == "Zombie"; }
+bool modeIsPlayable(std::string_view mode) {
+    return mode == "Campaign" || mode == "BombDiffuse" || mode == "Zombie" || mode == "TeamDeath";
+}
 
 std::string_view modeDisplayName(std::string_view mode) {
     if (mode == "Campaign") return "the campaign";
