@@ -212,13 +212,17 @@ Task WaveSpawner::SpawnWithDelay() {
         }
         if (!point) continue;
         noPointLogged_ = false;
-        zombie->addComponent<SpawnHelper>().Initialize(Target.get(), _currentWave, point, this);
-        zombie->transform().setParent(&point->transform(), false);
-        zombie->transform().setLocalPosition(Vec3(0.f));
-        zombie->transform().setLocalRotation(identityQuat());
-        zombie->setActive(true);
-        ++_currentWaveTotalZombies;
+        Release(*zombie, *point);
     }
+}
+
+void WaveSpawner::Release(GameObject& zombie, GameObject& point) {
+    zombie.addComponent<SpawnHelper>().Initialize(Target.get(), _currentWave, &point, this);
+    zombie.transform().setParent(&point.transform(), false);
+    zombie.transform().setLocalPosition(Vec3(0.f));
+    zombie.transform().setLocalRotation(identityQuat());
+    zombie.setActive(true);
+    ++_currentWaveTotalZombies;
 }
 
 GameObject* WaveSpawner::DetermineSpawnPoint() {

@@ -93,6 +93,8 @@ public:
     void SpawnThisWaveZombies(bool shouldPlayStartClip);
     // Releases the current wave's waiting zombies, 1.5 s apart, while spawn points take them.
     fl::Task SpawnWithDelay();
+    // Brings one hidden zombie of the current wave to life at a point DetermineSpawnPoint gave.
+    void Release(fl::GameObject& zombie, fl::GameObject& point);
     // The first usable spawn point, now holding one more; null when none qualifies.
     fl::GameObject* DetermineSpawnPoint();
     // ZombieWaves: a released zombie died.
