@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "game/actors/CameraShake.h"
+#include "game/actors/SoldierRoster.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
@@ -114,6 +115,7 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
     const Handle<GameObject> originHandle(origin);
 
     shakeNearPlayer(world, centre, blast.radius);
+    SoldierRoster::emitNoise(world, centre, kBlastReach);
 
     PhysicsWorld* physics = world.service<PhysicsWorld>();
     if (!physics || blast.radius <= 0) return result;
