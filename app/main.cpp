@@ -209,6 +209,8 @@ int main(int argc, char** argv) {
     app.add_option("--ads", ads, "Simulated ads network: fill=0.8,latency=0.5,openfail=0,consent=auto,form=accept,... (see engine/sdk/sdk_config.h)");
     app.add_flag("--events", o.events, "Print the analytics events sent so far, then exit");
     app.add_option("--last", o.last, "With --events: only the last N")->check(CLI::PositiveNumber);
+    std::string listLevels;
+    app.add_option("--list-levels", listLevels, "Print the levels a --playtest selector names, one a line");
     auto* playtest = app.add_option("--playtest", o.playtest.selector,
                                     "Play levels with the autopilot, headless: Campaign/Shipment/7, Zombie/*, all");
     app.add_option("--seeds", o.playtest.seeds, "With --playtest: runs per level, each with its own seed")
@@ -227,12 +229,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.events) return printEvents(o);
+    if (!listLevels.empty()) {
+        for (const std::string& level : fl::selectLevels(listLevels)) std::cout << level << "\n";
+        return 0;
+    }
     if (o.playtestSet) {
         o.playtest.seed = o.seed;
         o.playtest.quiet = true;
         return fl::runPlaytest(o.playtest, std::cout, std::cerr);
     }
-    if (!o.replay.empty()) return fl::runReplay(o.replay, std::cout, std::cerr);
+    if (!o.replay.empty()) {
+        fl::Log::setMinLevel(fl::LogLevel::Warning);  // the hashes, not the level's chatter
+        return fl::runReplay(o.replay, std::cout, std::cerr);
+    }
 
     bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty() || !o.level.empty() || o.untilEnd;
     // Standard input is a console only without a window.

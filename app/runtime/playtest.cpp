@@ -23,6 +23,8 @@
 #include "game/match/GameManager.h"
 #include "game/match/LevelsController.h"
 #include "game/match/MatchModes.h"
+#include "game/match/TeamDeathManager.h"
+#include "game/match/TeamDeathRules.h"
 
 namespace fl {
 
@@ -42,7 +44,30 @@ std::vector<std::string> playableLevels() {
     return out;
 }
 
+std::vector<std::string> sampleLevels(std::string_view key) {
+    // The first and last of each ladder, in the modes' order.
+    const std::vector<std::string> all = playableLevels();
+    std::vector<std::string> out, rest;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string mode = modeOfLevel(all[i]);
+        const bool first = i == 0 || modeOfLevel(all[i - 1]) != mode;
+        const bool last = i + 1 == all.size() || modeOfLevel(all[i + 1]) != mode;
+        (first || last ? out : rest).push_back(all[i]);
+    }
+    // Three more, picked by the key's hash (FNV-1a), each from what is left.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ull;
+    for (int k = 0; k < 3 && !rest.empty(); ++k) {
+        const size_t pick = static_cast<size_t>(h % rest.size());
+        out.push_back(rest[pick]);
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(pick));
+        h = (h ^ static_cast<uint64_t>(k + 1)) * 0x100000001b3ull;
+    }
+    return out;
+}
+
 std::vector<std::string> selectLevels(const std::string& selector) {
+    if (selector.rfind("sample:", 0) == 0) return sampleLevels(std::string_view(selector).substr(7));
     const std::string pattern = selector == "all" ? "*" : selector;
     std::vector<std::string> out;
     for (const std::string& level : playableLevels())
@@ -63,13 +88,14 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// How long a level should take a fair player: walking to each enemy and fighting it, or walking to
-// the bomb and defusing it.
+// How long a level should take a fair player: half a minute, and a quarter of a minute to find and
+// fight each enemy; for the bomb a minute to reach and defuse it; a match its clock.
 float expectedSeconds(World& w, const std::string& level) {
     int enemies = 1;
     if (const LevelsController* lc = w.findObjectOfType<LevelsController>())
         if (const Enemy* e = lc->record(lc->currentLevel + 1)) enemies = std::max<int>(1, static_cast<int>(e->enemiesType.size()));
     if (level.rfind("BombDiffuse", 0) == 0) return 60.f + 5.f * static_cast<float>(enemies);
+    if (level.rfind("TeamDeath", 0) == 0) return tdm::kMatchSeconds + 10.f;  // the clock, and its result
     return 30.f + 15.f * static_cast<float>(enemies);
 }
 
@@ -113,9 +139,7 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
         w.addService<autopilot::ReplayRecorder>(w, *record, h, hashes);
     }
     const int cashBefore = cash(w);
-    run.expected = expectedSeconds(w, level);
     autopilot::Autopilot pilot(w, skill, seed * 7919u + 17u);
-    const float limit = 3.f * run.expected;
     GameManager* gm = GameManager::Instance(w);
     float decidedAt = -1;
     // The referee's count of hits: enemies the player's shots hurt in a frame the player fired in
@@ -126,6 +150,8 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
     while (true) {
         w.runFrame(kFrame);
         ++run.frames;
+        // The level sets its enemies up in its first frame.
+        if (run.frames == 1) run.expected = expectedSeconds(w, level);
         if (pilot.stats().shots != shotsSeen) {
             run.hits += hurt[0] + hurt[1];
             hurt[0] = hurt[1] = 0;
@@ -137,7 +163,9 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
             if (!h->enemy) continue;
             auto [it, fresh] = enemyHealth.try_emplace(h, h->health);
             if (!fresh && h->health < it->second) ++hurt[0];
-            it->second = h->health;
+            // A kill is an enemy that falls to the player's hit.
+            if (!fresh && it->second > 0 && h->dead && h->lastHitByPlayer) ++run.kills;
+            it->second = h->dead ? 0.f : h->health;
         }
         // Once a second: where the autopilot is, what it does, what it sees, and where the enemies are.
         if (trace && run.frames % 60 == 0) {
@@ -167,25 +195,21 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
             run.stuckReports.push_back("the level has no GameManager");
             break;
         }
-        if (shownObject(gm->defeatEffect)) {
-            run.result = "lost";
-            break;
-        }
-        if (shownObject(gm->winEffect)) {
-            run.result = "won";
-            break;
-        }
-        if (gm->resultDecided() && decidedAt < 0) decidedAt = run.seconds;
-        // A decided level shows its effect within a few seconds; the fail panel stops the clock.
-        if (decidedAt >= 0 && run.seconds - decidedAt > 6.f) {
-            run.result = "lost";
+        // The result is the effect the player sees; the run goes on until the result panel stops
+        // the clock, so what the panel pays is counted.
+        if (run.result.empty() && shownObject(gm->defeatEffect)) run.result = "lost";
+        if (run.result.empty() && shownObject(gm->winEffect)) run.result = "won";
+        const bool decided = gm->resultDecided() || !run.result.empty();
+        if (decided && decidedAt < 0) decidedAt = run.seconds;
+        if (decidedAt >= 0 && (w.time().timeScale() == 0 || run.seconds - decidedAt > 8.f)) {
+            if (run.result.empty()) run.result = "lost";
             break;
         }
         if (pilot.stats().stuck.size() >= 2) {
             run.result = "stuck";
             break;
         }
-        if (run.seconds > limit && decidedAt < 0) {
+        if (run.seconds > 3.f * run.expected && decidedAt < 0) {
             run.result = "timeout";
             break;
         }
@@ -201,9 +225,10 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
                                        r.time, " s while ", r.what));
     if (const InGameProperties* hud = InGameProperties::Instance(w)) {
         run.headShots = hud->totalHeadShot;
-        run.kills = hud->bodyShotIndex;
     }
     run.cashEarned = cash(w) - cashBefore;
+    if (level.rfind("TeamDeath", 0) == 0)
+        if (const TeamDeathManager* tdm = TeamDeathManager::Instance(w)) run.note = tdm->resultLine();
     if (record)
         if (auto* rec = w.service<autopilot::ReplayRecorder>()) rec->finish();
     return run;
@@ -271,6 +296,7 @@ int runPlaytest(const PlaytestOptions& o, std::ostream& out, std::ostream& err) 
             ++runs;
             if (r.result != "won") ++lost;
             out << formatRun(r) << "\n";
+            if (!r.note.empty()) out << "  " << r.note << "\n";
             for (const std::string& s : r.stuckReports) out << "  " << s << "\n";
             out << std::flush;
             if (csv.is_open()) csv << csvRow(r) << "\n" << std::flush;
@@ -329,6 +355,7 @@ int runReplay(const std::string& path, std::ostream& out, std::ostream& err) {
     auto& player = w.addService<autopilot::ReplayPlayer>(w, std::move(*file), out);
     double dt = 0;
     while (player.nextFrame(dt)) w.runFrame(dt);
+    player.finish();
     out << "replay: " << player.framesPlayed() << " frames, " << player.hashesChecked() << " hashes checked, "
         << player.mismatches() << " differed" << std::endl;
     return player.mismatches() == 0 && player.hashesChecked() > 0 ? 0 : 1;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fl {
@@ -23,9 +24,12 @@ namespace fl {
 // Every level the game can play now, as `--level` names them ("Campaign/Shipment/1",
 // "BombDiffuse/15", ...), in the order of the modes' table.
 std::vector<std::string> playableLevels();
-// The levels a selector names: "all", one level, or a pattern with '*' ("Zombie/*", "Campaign/*",
-// "Campaign/Desert/1*"). Empty when none matches.
+// The levels a selector names: "all", one level, a pattern with '*' ("Zombie/*", "Campaign/*",
+// "Campaign/Desert/1*"), or "sample:<key>" (sampleLevels). Empty when none matches.
 std::vector<std::string> selectLevels(const std::string& selector);
+// The first and the last level of each mode's ladder, and three others the key picks (the build's
+// commit, so each build plays a few levels the one before did not).
+std::vector<std::string> sampleLevels(std::string_view key);
 // The mode a level belongs to, as the report groups it: "Campaign/Shipment", "BombDiffuse", ...
 std::string modeOfLevel(const std::string& level);
 
@@ -53,6 +57,7 @@ struct PlaytestRun {
     int cashEarned = 0;
     float stuckSeconds = 0;
     std::vector<std::string> stuckReports;  // one line each: who, where, doing what
+    std::string note;                       // the match's own result line, where it has one
     uint64_t frames = 0;
 };
 

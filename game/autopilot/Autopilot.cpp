@@ -18,6 +18,7 @@
 #include "game/hud/InGameProperties.h"
 #include "game/match/BombDiffuse.h"
 #include "game/match/GameManager.h"
+#include "game/match/TeamDeathManager.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/weaponselector.h"
 
@@ -97,6 +98,7 @@ PilotView readView(fl::World& world, const PilotWorld& sight) {
     }
     if (const weaponselector* arsenal = weaponselector::Instance(world)) s.grenades = arsenal->grenade;
     if (const GameManager* gm = GameManager::Instance(world)) v.matchOver = gm->resultDecided();
+    if (const TeamDeathManager* tdm = TeamDeathManager::Instance(world)) v.matchOver = v.matchOver || tdm->matchOver();
 
     // Enemies on the screen with a clear line to them.
     const Vec3 facing = directionOf(s.yaw, 0);
@@ -175,42 +177,45 @@ void Autopilot::count(const PilotView& view) {
 }
 
 void Autopilot::watchProgress(const PilotView& view) {
+    // Progress: the way left to the same goal shrinks by a metre, or the body gets 3 m from where
+    // it last made progress. An agent with nowhere to go (fighting where it stands, waiting) is not
+    // stuck; one whose goals keep changing round the same spot is.
     const std::optional<Vec3> goal = brain_.goal();
     const float now = view.time;
-    if (!goal || view.matchOver || !view.self.alive) {
+    const Vec3 feet = view.self.feet;
+    // A body the game put somewhere else (the level's start, a respawn) starts its watch again.
+    const bool moved = glm::length(feet - lastFeet_) > 3.f;
+    lastFeet_ = feet;
+    if (!goal || view.matchOver || !view.self.alive || moved) {
         watchedGoal_.reset();
+        anchor_ = feet;
+        lastProgress_ = now;
         return;
     }
-    const float d = brain_.remainingDistance(view.self.feet);
-    // A body the game put somewhere else (the level's start, a respawn) starts its watch again.
-    const bool moved = glm::length(view.self.feet - lastFeet_) > 3.f;
-    lastFeet_ = view.self.feet;
-    if (!watchedGoal_ || moved || glm::length(*watchedGoal_ - *goal) > 2.f) {
+    const float d = brain_.remainingDistance(feet);
+    const bool sameGoal = watchedGoal_ && glm::length(*watchedGoal_ - *goal) < 2.f;
+    if (!sameGoal) {
         watchedGoal_ = goal;
         bestDistance_ = d;
-        lastProgress_ = now;
-        reported_ = false;
-        return;
     }
-    if (d < bestDistance_ - 1.f) {
-        bestDistance_ = d;
+    if ((sameGoal && d < bestDistance_ - 1.f) || glm::length(feet - anchor_) > 3.f) {
+        bestDistance_ = std::min(bestDistance_, d);
+        anchor_ = feet;
         lastProgress_ = now;
-        reported_ = false;
         return;
     }
     if (now - lastProgress_ < kStuckSeconds) return;
-    stats_.stuckSeconds += view.dt;
-    if (!reported_) {
-        reported_ = true;
-        StuckReport r{now, view.self.feet, "autopilot", brain_.activity()};
-        fl::logWarning("autopilot", fl::str("stuck for ", kStuckSeconds, " s at (", view.self.feet.x, ", ", view.self.feet.y, ", ",
-                                            view.self.feet.z, ") while ", r.what, " in scene '", world_.activeScene().name, "'"));
-        stats_.stuck.push_back(r);
-        // It gives that goal up and looks for another, as a person would.
-        map_.avoid(*goal, now + 60.f);
-        brain_.abandonGoal();
-        watchedGoal_.reset();
-    }
+    // Ten seconds without progress: one report, and it gives that goal up for another, as a person
+    // would. Ten more and it is reported again.
+    stats_.stuckSeconds += kStuckSeconds;
+    StuckReport r{now, feet, "autopilot", brain_.activity()};
+    fl::logWarning("autopilot", fl::str("stuck for ", kStuckSeconds, " s at (", feet.x, ", ", feet.y, ", ", feet.z, ") while ",
+                                        r.what, " in scene '", world_.activeScene().name, "'"));
+    stats_.stuck.push_back(r);
+    map_.avoid(*goal, now + 60.f);
+    brain_.abandonGoal();
+    watchedGoal_.reset();
+    lastProgress_ = now;
 }
 
 void Autopilot::sample(const fl::Input& input, fl::SourceFrame& out) {

@@ -43,7 +43,7 @@ struct PilotStats {
     float damageTaken = 0;
     int shots = 0;  // rounds that left the clip
     int grenades = 0;
-    float stuckSeconds = 0;  // time spent past the first 10 s without progress
+    float stuckSeconds = 0;  // the stretches of 10 s without progress, added up
     std::vector<StuckReport> stuck;
 };
 
@@ -81,8 +81,7 @@ private:
     // Progress toward the goal.
     std::optional<fl::Vec3> watchedGoal_;
     float bestDistance_ = 0, lastProgress_ = 0;
-    fl::Vec3 lastFeet_{0.f};
-    bool reported_ = false;
+    fl::Vec3 lastFeet_{0.f}, anchor_{0.f};
     // The HUD as last seen.
     float lastHealth_ = -1;
     int lastClip_ = -1;

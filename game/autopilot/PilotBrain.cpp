@@ -108,7 +108,19 @@ void PilotBrain::setGoal(const PilotWorld& world, const PilotMap& map, Vec3 p, f
     goal_ = p;
     walk_ = Walk{};
     walk_.route = map.route(world, lastFeet_, p);
-    walk_.legStarted = now;
+    walk_.legStarted = walk_.planned = now;
+}
+
+void PilotBrain::replan(const PilotWorld& world, const PilotMap& map, float now) {
+    // Off its route (knocked off a ledge, pushed aside): the way from where it stands now. Not on
+    // a ladder, whose climb the route is part of.
+    if (!goal_ || now - walk_.planned < 2.f || walk_.leg >= walk_.route.legs.size() ||
+        walk_.route.legs[walk_.leg].kind != RouteLeg::Kind::Walk || !lastGrounded_)
+        return;
+    const Vec3 goal = *goal_;
+    const char* why = goalWhy_;
+    dropGoal();
+    setGoal(world, map, goal, now, why);
 }
 
 void PilotBrain::turnToward(const PilotView& view, float yaw, float pitch, PilotCommand& cmd) {
@@ -210,6 +222,7 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     const Contact* target = chooseTarget(view, target_);
     if (target && (!target_ || *target_ != target->id)) {
         target_ = target->id;
+        roundsAtTarget_ = 0;
         aimHead_ = s.clip >= 0 && random_.value() < limits_.headShotShare;
     }
     if (!target) target_.reset();
@@ -237,12 +250,20 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             if (glm::length(h - s.feet) < glm::length(nearest - s.feet)) nearest = h;
         setGoal(world, map, nearest, now, "pickup");
         activity_ = "pickup";
-    } else if (wantsCover || (hurt && target)) {
+    } else if ((wantsCover || (hurt && target)) && now >= coverFailedUntil_) {
+        // Arrived and still hit: that cover does not hide it from whoever shoots; it fights a while.
+        // So does one that takes too long to reach.
+        if (coverPoint_ && ((flatDistance(s.feet, *coverPoint_) < 1.5f && now - hurtAt_ < 1.f) || now - coverSince_ > 4.f)) {
+            coverFailedUntil_ = now + 6.f;
+            coverPoint_.reset();
+        }
         if (!goal_ || std::string_view(goalWhy_) != "cover") {
             std::vector<Vec3> eyes;
             for (const Contact& c : view.contacts) eyes.push_back(c.head);
             bool crouch = false;
             if (auto p = map.cover(world, s.feet, eyes, 12.f, crouch)) {
+                if (!coverPoint_) coverSince_ = now;
+                coverPoint_ = p;
                 setGoal(world, map, *p, now, "cover");
                 wantCrouch_ = crouch;
             }
@@ -250,7 +271,9 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         activity_ = "cover";
     } else if (target) {
         const float d = flatDistance(s.feet, target->feet);
-        if (d > kEngageRange) setGoal(world, map, target->feet, now, "fight");
+        // Far away, or still standing after a clip or two (the shots meet a rail or an edge it
+        // cannot tell from here): it closes in.
+        if (d > kEngageRange || roundsAtTarget_ > 40) setGoal(world, map, target->feet, now, "fight");
         else if (goal_ && std::string_view(goalWhy_) != "cover") dropGoal();
         activity_ = "fight";
     } else {
@@ -287,8 +310,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         }
     }
     if (std::string_view(goalWhy_) != "cover" || !goal_) wantCrouch_ = false;
+    if (std::string_view(activity_) != "cover") coverPoint_.reset();
 
     // ---- moving ----
+    lastGrounded_ = s.grounded && !s.climbing;
+    replan(world, map, now);
     const Vec3 walkDir = goal_ ? steer(view, cmd) : Vec3(0.f);
     if (goal_ && walk_.leg >= walk_.route.legs.size()) {
         // Arrived (or as near as the route goes): a searched place that shows nobody is given up.
@@ -346,7 +372,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
                 nextStrafeFlip_ = now + random_.range(0.6f, 1.6f);
                 strafeSign_ = random_.value() < 0.5f ? -1.f : 1.f;
             }
-            cmd.strafe = strafeSign_ * limits_.strafe * 0.6f;
+            // Never off a ledge: the step goes only where the ground goes on.
+            const Vec3 facing = directionOf(s.yaw, 0);
+            const Vec3 side = Vec3(facing.z, 0, -facing.x) * strafeSign_;
+            if (world.walkable(s.feet, s.feet + side * 1.5f) >= 1.4f) cmd.strafe = strafeSign_ * std::min(1.f, limits_.strafe * 1.25f);
+            else strafeSign_ = -strafeSign_;
         }
     } else if (s.hurtFromYaw && now - hurtAt_ < 3.f) {
         wantYaw = *s.hurtFromYaw;
@@ -363,6 +393,7 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     flick_ = std::min(flick_, 4.f);
     lastYaw_ = s.yaw;
     haveYaw_ = true;
+    if (target && lastClip_ > s.clip && s.clip >= 0) roundsAtTarget_ += lastClip_ - s.clip;
     fireHeld_ = cmd.fire;
     lastClip_ = s.clip;
 

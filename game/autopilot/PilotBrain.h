@@ -77,10 +77,12 @@ private:
         Route route;
         size_t leg = 0, corner = 0;
         float legStarted = 0;
+        float planned = 0;
         bool jumped = false;
     };
     void remember(const PilotView& view);
     void dropGoal();
+    void replan(const PilotWorld& world, const PilotMap& map, float now);
     void setGoal(const PilotWorld& world, const PilotMap& map, fl::Vec3 p, float now, const char* why);
     // The flat direction to walk this frame along the route (zero when there), with ladder handling.
     fl::Vec3 steer(const PilotView& view, PilotCommand& cmd);
@@ -100,15 +102,20 @@ private:
     bool haveYaw_ = false;
     bool fireHeld_ = false;
     int lastClip_ = -1;
+    int roundsAtTarget_ = 0;  // rounds spent on the target it fights
     float clipStill_ = 0;       // seconds the trigger was held without the clip going down
     float nextGrenade_ = 0;
     float nextReload_ = 0;
     float strafeSign_ = 1, nextStrafeFlip_ = 0;
     bool wantCrouch_ = false;
+    float coverFailedUntil_ = 0;
+    std::optional<fl::Vec3> coverPoint_;  // the cover it is going to or holds
+    float coverSince_ = 0;
     std::optional<fl::Vec3> goal_;
     const char* goalWhy_ = "explore";
     Walk walk_;
     float lastHealth_ = -1;
+    bool lastGrounded_ = true;
     float nextExplore_ = 0;
     std::optional<fl::Vec3> lastHurtFrom_;
     float hurtAt_ = -1e9f;

@@ -280,11 +280,12 @@ std::optional<ReplayFile> readReplay(std::istream& in, std::string& why) {
                 return fail(fl::str("unreadable hash line '", raw, "'"));
             if (h.frame != r.frames.size())
                 return fail(fl::str("a hash for frame ", h.frame, " after ", r.frames.size(), " frames"));
-            if (r.hashes.empty() || r.hashes.back().frame != h.frame) r.hashes.push_back(h);
             if (word == "end") {
+                r.end = h;
                 ended = true;
                 break;
             }
+            r.hashes.push_back(h);
         } else {
             return fail(fl::str("unknown item '", word, "'"));
         }
@@ -333,7 +334,9 @@ void ReplayRecorder::shutdown(fl::World&) { finish(); }
 uint64_t ReplayRecorder::finish() {
     if (finished_) return frames_;
     finished_ = true;
-    file_ << "end " << frames_ << " " << hashText(stateHash(world_)) << "\n" << std::flush;
+    const std::string h = hashText(stateHash(world_));
+    file_ << "end " << frames_ << " " << h << "\n" << std::flush;
+    if (hashes_) *hashes_ << "end " << frames_ << " " << h << "\n" << std::flush;
     if (fl::Input* input = world_.service<fl::Input>()) input->setTap(nullptr);
     return frames_;
 }
@@ -357,18 +360,21 @@ bool ReplayPlayer::nextFrame(double& dt) {
     return true;
 }
 
-void ReplayPlayer::draw(fl::World& world) {
-    if (next_ == 0) return;
-    if (next_ % kHashInterval == 0 || next_ == replay_.frames.size()) check(next_);
+void ReplayPlayer::draw(fl::World&) {
+    if (next_ == 0 || next_ % kHashInterval != 0) return;
+    while (nextHash_ < replay_.hashes.size() && replay_.hashes[nextHash_].frame < next_) ++nextHash_;
+    if (nextHash_ < replay_.hashes.size() && replay_.hashes[nextHash_].frame == next_)
+        check("hash", next_, replay_.hashes[nextHash_++].hash);
 }
 
-void ReplayPlayer::check(uint64_t frame) {
-    while (nextHash_ < replay_.hashes.size() && replay_.hashes[nextHash_].frame < frame) ++nextHash_;
-    if (nextHash_ >= replay_.hashes.size() || replay_.hashes[nextHash_].frame != frame) return;
-    const uint64_t recorded = replay_.hashes[nextHash_++].hash;
+void ReplayPlayer::finish() {
+    if (next_ == replay_.frames.size() && replay_.end.frame == next_) check("end", next_, replay_.end.hash);
+}
+
+void ReplayPlayer::check(const char* what, uint64_t frame, uint64_t recorded) {
     const uint64_t now = stateHash(world_);
     ++checked_;
-    out_ << "hash " << frame << " " << hashText(now) << "\n";
+    out_ << what << " " << frame << " " << hashText(now) << "\n";
     if (now != recorded) {
         ++mismatches_;
         if (!firstMismatch_) firstMismatch_ = frame;

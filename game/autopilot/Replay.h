@@ -65,7 +65,8 @@ struct ReplayHash {
 struct ReplayFile {
     ReplayHeader header;
     std::vector<RecordedFrame> frames;
-    std::vector<ReplayHash> hashes;  // every 60 frames, then the end's
+    std::vector<ReplayHash> hashes;  // every 60 frames, taken in the frame's draw
+    ReplayHash end;                  // after the last frame, once the run is over
 };
 
 // Every key of the store with its type and value.
@@ -114,6 +115,8 @@ public:
 
     // Queues the next recorded frame's input and gives its frame time; false when none is left.
     bool nextFrame(double& dt);
+    // After the last frame: checks the end's hash (printed as "end <frame> <hex>").
+    void finish();
     void draw(fl::World& world) override;
 
     uint64_t framesPlayed() const { return next_; }
@@ -123,7 +126,7 @@ public:
     uint64_t firstMismatch() const { return firstMismatch_; }
 
 private:
-    void check(uint64_t frame);
+    void check(const char* what, uint64_t frame, uint64_t recorded);
 
     fl::World& world_;
     ReplayFile replay_;
