@@ -210,7 +210,10 @@ int main(int argc, char** argv) {
     app.add_flag("--events", o.events, "Print the analytics events sent so far, then exit");
     app.add_option("--last", o.last, "With --events: only the last N")->check(CLI::PositiveNumber);
     std::string listLevels;
-    app.add_option("--list-levels", listLevels, "Print the levels a --playtest selector names, one a line");
+    std::string knownLosses;
+    auto* list = app.add_option("--list-levels", listLevels, "Print the levels a --playtest selector names, one a line");
+    app.add_option("--known-losses", knownLosses, "With --list-levels sample:KEY: levels (one a line) the three picks leave out")
+        ->check(CLI::ExistingFile)->needs(list);
     auto* playtest = app.add_option("--playtest", o.playtest.selector,
                                     "Play levels with the autopilot, headless: Campaign/Shipment/7, Zombie/*, all");
     app.add_option("--seeds", o.playtest.seeds, "With --playtest: runs per level, each with its own seed")
@@ -230,7 +233,13 @@ int main(int argc, char** argv) {
     }
     if (o.events) return printEvents(o);
     if (!listLevels.empty()) {
-        for (const std::string& level : fl::selectLevels(listLevels)) std::cout << level << "\n";
+        std::vector<std::string> known;
+        if (!knownLosses.empty()) {
+            std::ifstream in(knownLosses);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty() && line[0] != '#') known.push_back(line.substr(0, line.find_first_of(" \t\r")));
+        }
+        for (const std::string& level : fl::selectLevels(listLevels, known)) std::cout << level << "\n";
         return 0;
     }
     if (o.playtestSet) {

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -14,13 +15,16 @@
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/nav/nav_stuck_watch.h"
 #include "engine/prefs/prefs_service.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 #include "game/autopilot/Replay.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/GameManager.h"
+#include "game/match/LevelManager.h"
 #include "game/match/LevelsController.h"
 #include "game/match/MatchModes.h"
 #include "game/match/TeamDeathManager.h"
@@ -44,7 +48,7 @@ std::vector<std::string> playableLevels() {
     return out;
 }
 
-std::vector<std::string> sampleLevels(std::string_view key) {
+std::vector<std::string> sampleLevels(std::string_view key, const std::vector<std::string>& known) {
     // The first and last of each ladder, in the modes' order.
     const std::vector<std::string> all = playableLevels();
     std::vector<std::string> out, rest;
@@ -52,7 +56,8 @@ std::vector<std::string> sampleLevels(std::string_view key) {
         const std::string mode = modeOfLevel(all[i]);
         const bool first = i == 0 || modeOfLevel(all[i - 1]) != mode;
         const bool last = i + 1 == all.size() || modeOfLevel(all[i + 1]) != mode;
-        (first || last ? out : rest).push_back(all[i]);
+        if (first || last) out.push_back(all[i]);
+        else if (std::find(known.begin(), known.end(), all[i]) == known.end()) rest.push_back(all[i]);
     }
     // Three more, picked by the key's hash (FNV-1a), each from what is left.
     uint64_t h = 0xcbf29ce484222325ull;
@@ -66,8 +71,8 @@ std::vector<std::string> sampleLevels(std::string_view key) {
     return out;
 }
 
-std::vector<std::string> selectLevels(const std::string& selector) {
-    if (selector.rfind("sample:", 0) == 0) return sampleLevels(std::string_view(selector).substr(7));
+std::vector<std::string> selectLevels(const std::string& selector, const std::vector<std::string>& known) {
+    if (selector.rfind("sample:", 0) == 0) return sampleLevels(std::string_view(selector).substr(7), known);
     const std::string pattern = selector == "all" ? "*" : selector;
     std::vector<std::string> out;
     for (const std::string& level : playableLevels())
@@ -96,6 +101,12 @@ float expectedSeconds(World& w, const std::string& level) {
         if (const Enemy* e = lc->record(lc->currentLevel + 1)) enemies = std::max<int>(1, static_cast<int>(e->enemiesType.size()));
     if (level.rfind("BombDiffuse", 0) == 0) return 60.f + 5.f * static_cast<float>(enemies);
     if (level.rfind("TeamDeath", 0) == 0) return tdm::kMatchSeconds + 10.f;  // the clock, and its result
+    if (const LevelManager* zombies = LevelManager::Instance(w); zombies && level.rfind("Zombie", 0) == 0) {
+        const int target = zombies->currentLevel >= 1 && zombies->currentLevel <= static_cast<int>(zombies->totalZombie.size())
+                               ? zombies->totalZombie[static_cast<size_t>(zombies->currentLevel - 1)]
+                               : 10;
+        return 30.f + 4.f * static_cast<float>(target);  // they come to the player: four seconds a zombie
+    }
     return 30.f + 15.f * static_cast<float>(enemies);
 }
 
@@ -138,6 +149,8 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
         h.prefs = prefs;
         w.addService<autopilot::ReplayRecorder>(w, *record, h, hashes);
     }
+    // The soldiers' and zombies' own progress is watched too; their reports go with the run's.
+    const NavStuckWatch& agents = w.addService<NavStuckWatch>();
     const int cashBefore = cash(w);
     autopilot::Autopilot pilot(w, skill, seed * 7919u + 17u);
     GameManager* gm = GameManager::Instance(w);
@@ -176,6 +189,10 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
             for (const autopilot::Contact& c : v.contacts)
                 seen += str(" [", glm::length(c.chest - v.self.eye), "m", c.headVisible ? " head" : "", "]");
             std::string hp;
+            for (const RotwalkZombieStateManager* z : w.findObjectsOfType<RotwalkZombieStateManager>()) {
+                const Vec3 p = z->transform().position();
+                hp += str(" Z", static_cast<int>(z->currentZombieState), "@(", p.x, " ", p.y, " ", p.z, ")");
+            }
             for (const SoldierHealth* h : w.findObjectsOfType<SoldierHealth>())
                 if (h->enemy) {
                     const Vec3 p = h->transform().position();
@@ -223,10 +240,16 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
     for (const autopilot::StuckReport& r : st.stuck)
         run.stuckReports.push_back(str(r.who, " stuck at (", r.position.x, ", ", r.position.y, ", ", r.position.z, ") after ",
                                        r.time, " s while ", r.what));
+    for (const NavStuckWatch::Report& r : agents.reports())
+        run.stuckReports.push_back(str(r.name, " stuck at (", r.position.x, ", ", r.position.y, ", ", r.position.z, ") after ",
+                                       r.time, " s"));
+    run.agentsStuck = static_cast<int>(agents.reports().size());
     if (const InGameProperties* hud = InGameProperties::Instance(w)) {
         run.headShots = hud->totalHeadShot;
     }
     run.cashEarned = cash(w) - cashBefore;
+    if (const LevelManager* zombies = LevelManager::Instance(w); zombies && level.rfind("Zombie", 0) == 0)
+        run.kills = zombies->currentZombieKill;
     if (level.rfind("TeamDeath", 0) == 0)
         if (const TeamDeathManager* tdm = TeamDeathManager::Instance(w)) run.note = tdm->resultLine();
     if (record)
@@ -247,7 +270,7 @@ std::string formatRun(const PlaytestRun& r) {
 
 std::string csvHeader() {
     return "mode,level,seed,skill,result,seconds,expected_seconds,damage_taken,shots,hits,hit_rate,head_shots,kills,"
-           "grenades,cash_earned,stuck_seconds";
+           "grenades,cash_earned,stuck_seconds,agents_stuck";
 }
 
 std::string csvRow(const PlaytestRun& r) {
@@ -255,9 +278,10 @@ std::string csvRow(const PlaytestRun& r) {
     const std::string mode = modeOfLevel(r.level);
     const std::string number = r.level.substr(std::min(r.level.size(), mode.size() + 1));
     char line[400];
-    std::snprintf(line, sizeof line, "%s,%s,%llu,%.2f,%s,%.2f,%.1f,%.0f,%d,%d,%.3f,%d,%d,%d,%d,%.1f", mode.c_str(),
+    std::snprintf(line, sizeof line, "%s,%s,%llu,%.2f,%s,%.2f,%.1f,%.0f,%d,%d,%.3f,%d,%d,%d,%d,%.1f,%d", mode.c_str(),
                   number.c_str(), static_cast<unsigned long long>(r.seed), r.skill, r.result.c_str(), r.seconds, r.expected,
-                  r.damageTaken, r.shots, r.hits, hitRate, r.headShots, r.kills, r.grenades, r.cashEarned, r.stuckSeconds);
+                  r.damageTaken, r.shots, r.hits, hitRate, r.headShots, r.kills, r.grenades, r.cashEarned, r.stuckSeconds,
+                  r.agentsStuck);
     return line;
 }
 

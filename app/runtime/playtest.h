@@ -26,10 +26,11 @@ namespace fl {
 std::vector<std::string> playableLevels();
 // The levels a selector names: "all", one level, a pattern with '*' ("Zombie/*", "Campaign/*",
 // "Campaign/Desert/1*"), or "sample:<key>" (sampleLevels). Empty when none matches.
-std::vector<std::string> selectLevels(const std::string& selector);
+std::vector<std::string> selectLevels(const std::string& selector, const std::vector<std::string>& known = {});
 // The first and the last level of each mode's ladder, and three others the key picks (the build's
-// commit, so each build plays a few levels the one before did not).
-std::vector<std::string> sampleLevels(std::string_view key);
+// commit, so each build plays a few levels the one before did not) from those not in `known` (the
+// levels the last sweep saw lost).
+std::vector<std::string> sampleLevels(std::string_view key, const std::vector<std::string>& known = {});
 // The mode a level belongs to, as the report groups it: "Campaign/Shipment", "BombDiffuse", ...
 std::string modeOfLevel(const std::string& level);
 
@@ -56,6 +57,7 @@ struct PlaytestRun {
     int shots = 0, hits = 0, headShots = 0, kills = 0, grenades = 0;
     int cashEarned = 0;
     float stuckSeconds = 0;
+    int agentsStuck = 0;                    // soldiers and zombies the watch saw stuck
     std::vector<std::string> stuckReports;  // one line each: who, where, doing what
     std::string note;                       // the match's own result line, where it has one
     uint64_t frames = 0;

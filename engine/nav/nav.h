@@ -4,4 +4,5 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_stuck_watch.h"
 #include "engine/nav/nav_system.h"

@@ -14,10 +14,12 @@
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/Turret.h"
 #include "game/core/PrefKeys.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 #include "game/hud/AmmoCounter.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/BombDiffuse.h"
 #include "game/match/GameManager.h"
+#include "game/match/LevelManager.h"
 #include "game/match/TeamDeathManager.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/weaponselector.h"
@@ -55,7 +57,7 @@ bool shown(const fl::GameObject* o) { return o && o->activeInHierarchy(); }
 
 }  // namespace
 
-PilotView readView(fl::World& world, const PilotWorld& sight) {
+PilotView readView(fl::World& world, const GamePilotWorld& sight) {
     PilotView v;
     v.time = world.time().time();
     v.dt = world.time().deltaTime();
@@ -96,6 +98,7 @@ PilotView readView(fl::World& world, const PilotWorld& sight) {
         const fl::GameObject* from = hud->otherTransform.get();
         if (arrow && shown(&arrow->gameObject()) && from) s.hurtFromYaw = yawOf(from->transform().position() - s.eye);
     }
+    if (const LevelManager* zombies = LevelManager::Instance(world); zombies && zombies->currentLevel > 0) v.mode = PilotMode::Zombie;
     if (const weaponselector* arsenal = weaponselector::Instance(world)) s.grenades = arsenal->grenade;
     if (const GameManager* gm = GameManager::Instance(world)) v.matchOver = gm->resultDecided();
     if (const TeamDeathManager* tdm = TeamDeathManager::Instance(world)) v.matchOver = v.matchOver || tdm->matchOver();
@@ -123,8 +126,30 @@ PilotView readView(fl::World& world, const PilotWorld& sight) {
         const float d = glm::length(to);
         if (d > v.sightRange) continue;
         if (d > 2.f && glm::dot(glm::normalize(flat(to) + Vec3(1e-4f, 0, 0)), facing) < cosHalf) continue;
-        c.headVisible = sight.clearLine(s.eye, c.head);
-        if (!c.headVisible && !sight.clearLine(s.eye, c.chest)) continue;
+        c.headVisible = sight.seesObject(s.eye, c.head, o);
+        if (!c.headVisible && !sight.seesObject(s.eye, c.chest, o)) continue;
+        v.contacts.push_back(c);
+    }
+
+    // Zombies standing (a falling or fallen one is no longer a threat).
+    for (const RotwalkZombieStateManager* z : world.findObjectsOfType<RotwalkZombieStateManager>()) {
+        if (z->currentZombieState == ZombieStates::Die) continue;
+        const fl::GameObject& o = z->gameObject();
+        Contact c;
+        c.id = (static_cast<uint64_t>(o.id().generation) << 32) | o.id().index;
+        c.kind = ContactKind::Zombie;
+        c.feet = o.transform().position();
+        const fl::Transform* head = findBone(o.transform(), "mixamorig:Head");
+        const fl::Transform* spine = findBone(o.transform(), "mixamorig:Spine1");
+        if (!spine) spine = findBone(o.transform(), "mixamorig:Spine");
+        c.head = head ? head->position() : c.feet + Vec3(0, 1.65f, 0);
+        c.chest = spine ? spine->position() : c.feet + Vec3(0, 1.25f, 0);
+        const Vec3 to = c.chest - s.eye;
+        const float d = glm::length(to);
+        if (d > v.sightRange) continue;
+        if (d > 2.f && glm::dot(glm::normalize(flat(to) + Vec3(1e-4f, 0, 0)), facing) < cosHalf) continue;
+        c.headVisible = sight.seesObject(s.eye, c.head, o);
+        if (!c.headVisible && !sight.seesObject(s.eye, c.chest, o)) continue;
         v.contacts.push_back(c);
     }
 

@@ -29,7 +29,7 @@ namespace autopilot {
 // ---- Senses: what the screen and the HUD show, read from the running game ----
 // The player's own body, view, health, rounds and grenades; enemies on the screen with a clear line
 // to their chest or head; the bomb's zone; health and grenade pick-ups in sight.
-PilotView readView(fl::World& world, const PilotWorld& sight);
+PilotView readView(fl::World& world, const GamePilotWorld& sight);
 
 // ---- The playtest numbers ----
 struct StuckReport {

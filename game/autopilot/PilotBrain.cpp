@@ -168,6 +168,11 @@ Vec3 PilotBrain::steer(const PilotView& view, PilotCommand& cmd) {
                         return Vec3(0.f);
                     }
                 }
+                // On a ladder with the way going down: down the ladder to the ground.
+                if (s.climbing && next.y < s.feet.y - 0.5f) {
+                    cmd.forward = -1;
+                    return Vec3(0.f);
+                }
                 return next - s.feet;
             }
         } else if (leg.ladder >= 0) {
@@ -281,7 +286,9 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         const Memory* recent = nullptr;
         for (const auto& [id, m] : memory_)
             if (!recent || m.lastSeen > recent->lastSeen) recent = &m;
-        if (recent) {
+        if (recent && view.mode == PilotMode::Zombie) {
+            activity_ = "watch";  // zombies come to it: it keeps its ground and faces where they were
+        } else if (recent) {
             if (flatDistance(s.feet, recent->feet) < 2.f) {
                 memory_.clear();
             } else if (!goal_ || std::string_view(goalWhy_) != "search") {
@@ -298,6 +305,9 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             activity_ = "search";
         } else if (now - hurtAt_ < 3.f && s.hurtFromYaw) {
             activity_ = "search";
+        } else if (view.mode == PilotMode::Zombie) {
+            // Zombies come to the living: it holds its ground and looks round for them.
+            activity_ = "watch";
         } else {
             if (!goal_ || std::string_view(goalWhy_) != "explore" || walk_.leg >= walk_.route.legs.size()) {
                 if (now >= nextExplore_) {
@@ -366,6 +376,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
                 clipStill_ = 0;
             }
         }
+        // A zombie close by: back off while shooting, where the ground goes on behind.
+        const Vec3 behind = -directionOf(s.yaw, 0);
+        if (target->kind == ContactKind::Zombie && flatDistance(s.feet, target->feet) < 5.f && !goal_ &&
+            world.walkable(s.feet, s.feet + behind * 2.f) >= 1.8f)
+            cmd.forward = -1;
         // Sideways steps while fighting in the open.
         if (!goal_ && limits_.strafe > 0) {
             if (now >= nextStrafeFlip_) {
@@ -383,6 +398,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     } else if (glm::length(walkDir) > 1e-3f) {
         wantYaw = yawOf(walkDir);
         wantPitch = 0;
+    } else if (std::string_view(activity_) == "watch") {
+        wantYaw = s.yaw + 90.f;  // a steady turn: round once in a few seconds
+        wantPitch = 0;
+        for (const auto& [id, m] : memory_)
+            if (now - m.lastSeen < 3.f) wantYaw = yawOf(m.chest - s.eye);  // toward the one just seen
     } else if (const Memory* m = memory_.empty() ? nullptr : &memory_.begin()->second) {
         wantYaw = yawOf(m->chest - s.eye);
     }

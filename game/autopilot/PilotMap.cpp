@@ -20,18 +20,27 @@ namespace autopilot {
 // The queries it asks of the world
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
 // What stops sight: the level's solid geometry and props, not people, their hit boxes, triggers,
 // projectiles or the weapon drawn in front of the view.
-constexpr fl::LayerMask kSightBlockers =
-    fl::kDefaultRaycastLayers & ~(Layers::bit(Layers::Player) | Layers::bit(Layers::WeaponView) |
-                                  Layers::bit(Layers::Projectile) | Layers::bit(Layers::Destination) |
-                                  Layers::bit(Layers::Sensor) | Layers::bit(Layers::HitBox) |
-                                  Layers::bit(Layers::Food) | Layers::bit(Layers::AwarenessTrigger) |
-                                  Layers::bit(Layers::Soldier) | Layers::bit(fl::kEngineLayers.fromName("UI")));
+fl::LayerMask sightBlockers() {
+    return fl::kDefaultRaycastLayers &
+           ~(Layers::bit(Layers::Player) | Layers::bit(Layers::WeaponView) | Layers::bit(Layers::Projectile) |
+             Layers::bit(Layers::Destination) | Layers::bit(Layers::Sensor) | Layers::bit(Layers::HitBox) |
+             Layers::bit(Layers::Food) | Layers::bit(Layers::AwarenessTrigger) | Layers::bit(Layers::Soldier) |
+             Layers::bit(fl::kEngineLayers.fromName("UI")));
+}
 
-}  // namespace
+bool GamePilotWorld::seesObject(Vec3 from, Vec3 to, const fl::GameObject& target) const {
+    const fl::PhysicsWorld* physics = world_.service<fl::PhysicsWorld>();
+    if (!physics) return true;
+    const Vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1e-3f) return true;
+    fl::RaycastHit hit;
+    if (!physics->raycast(from, d / length, hit, length, sightBlockers())) return true;
+    // Its own body in the way is the body seen.
+    return hit.gameObject && hit.gameObject->transform().isChildOf(target.transform());
+}
 
 bool GamePilotWorld::clearLine(Vec3 from, Vec3 to) const {
     const fl::PhysicsWorld* physics = world_.service<fl::PhysicsWorld>();
@@ -39,7 +48,7 @@ bool GamePilotWorld::clearLine(Vec3 from, Vec3 to) const {
     const Vec3 d = to - from;
     const float length = glm::length(d);
     if (length < 1e-3f) return true;
-    return !physics->raycast(from, d / length, length, kSightBlockers);
+    return !physics->raycast(from, d / length, length, sightBlockers());
 }
 
 bool GamePilotWorld::walkPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {

@@ -15,7 +15,10 @@
 
 #include "engine/core/math.h"
 
+#include "engine/core/layers.h"
+
 namespace fl {
+class GameObject;
 class World;
 }
 
@@ -37,10 +40,15 @@ public:
     virtual float walkable(fl::Vec3 from, fl::Vec3 to) const = 0;
 };
 
+// The layers that stop sight (solid geometry and props; not people, hit boxes, triggers).
+fl::LayerMask sightBlockers();
+
 // The game's own: physics ray casts against solid geometry and the scene's navigation mesh.
 class GamePilotWorld : public PilotWorld {
 public:
     explicit GamePilotWorld(fl::World& world) : world_(world) {}
+    // A clear line to a point on `target`, its own body not counting as in the way.
+    bool seesObject(fl::Vec3 from, fl::Vec3 to, const fl::GameObject& target) const;
     bool clearLine(fl::Vec3 from, fl::Vec3 to) const override;
     bool walkPath(fl::Vec3 from, fl::Vec3 to, std::vector<fl::Vec3>& corners) const override;
     std::optional<fl::Vec3> onMesh(fl::Vec3 p, float reach) const override;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 
 #include "app/runtime/playtest.h"
@@ -112,4 +113,25 @@ TEST(ReplayRun, ARecordedPlaytestReplaysWithEveryHashMatching) {
     }
     EXPECT_NE(err2.str().find("recorded in scene 'Desert'"), std::string::npos) << err2.str();
     std::filesystem::remove(path);
+}
+
+TEST(PlaytestSample, FirstAndLastOfEachModeAndThreeByTheKey) {
+    const std::vector<std::string> all = fl::playableLevels();
+    const std::vector<std::string> a = fl::sampleLevels("c2c7ecfc"), b = fl::sampleLevels("0bd1a2f3");
+    // Every mode's first and last are in, in the table's order, then three others.
+    std::vector<std::string> ends;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i == 0 || i + 1 == all.size() || fl::modeOfLevel(all[i]) != fl::modeOfLevel(all[i - 1]) ||
+            fl::modeOfLevel(all[i]) != fl::modeOfLevel(all[i + 1]))
+            ends.push_back(all[i]);
+    ASSERT_EQ(a.size(), ends.size() + 3);
+    EXPECT_EQ(std::vector<std::string>(a.begin(), a.begin() + static_cast<long>(ends.size())), ends);
+    EXPECT_EQ(fl::sampleLevels("c2c7ecfc"), a);  // the same key, the same sample
+    EXPECT_NE(a, b);
+    // The picks leave out the levels known to be lost.
+    const std::vector<std::string> picks(a.end() - 3, a.end());
+    const std::vector<std::string> again = fl::sampleLevels("c2c7ecfc", picks);
+    for (const std::string& p : picks) EXPECT_EQ(std::count(again.end() - 3, again.end(), p), 0) << p;
+    EXPECT_EQ(fl::selectLevels("Campaign/Snow/1*").size(), 7u);  // 1, 10-15
+    EXPECT_TRUE(fl::selectLevels("Nowhere/*").empty());
 }
