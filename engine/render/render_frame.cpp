@@ -1,6 +1,7 @@
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -24,6 +25,27 @@ float maxScale(const Transform& t) {
     Vec3 s = glm::abs(t.lossyScale());
     return std::max(s.x, std::max(s.y, s.z));
 }
+
+// The six planes bounding what a camera sees, from its projection × view (each facing inward).
+struct Frustum {
+    std::array<Vec4, 6> planes;
+
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (Vec4& p : planes) {
+            const float len = glm::length(Vec3(p));
+            p = len > 0 ? p / len : Vec4(0, 0, 0, 1);  // a degenerate plane passes everything
+        }
+    }
+    // Whether any of the sphere may be seen: nothing wholly outside one plane is.
+    bool touches(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
 
 template <class C>
 std::vector<C*> liveOf(const World& w) {
@@ -232,8 +254,10 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         pass.clear = cam->clearFlags;
         pass.background = Vec4(linearColor(cam->backgroundColor), 1.f);
         const Vec3 eye = pass.position;
+        // Whatever lies outside the view costs the renderer its vertices all the same: left out.
+        const Frustum frustum(pass.projection * pass.view);
         auto visible = [&](const GameObject& o, Vec3 centre, float radius) {
-            return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance;
+            return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance && frustum.touches(centre, radius);
         };
 
         for (MeshRenderer* m : meshes) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/log.h"
@@ -165,6 +168,23 @@ TEST_F(RenderWorld, QualityLevelSetsTheDrawDistanceAndRefusesBadIndices) {
     EXPECT_EQ(out.str(), "0 Low\n");
     EXPECT_NE(console.execute("quality 7", out), "");
     EXPECT_EQ(quality.qualityLevel(), 0);
+}
+
+// Only what the camera's view can touch is drawn: behind it or well off to a side is left out, a
+// big object whose middle is outside but whose edge reaches in stays.
+TEST_F(RenderWorld, OnlyWhatTheViewTouchesIsDrawn) {
+    camera("Cam", Vec3(0.f));
+    mesh("Ahead", Vec3(0, 0, 10));
+    mesh("Behind", Vec3(0, 0, -10));
+    mesh("FarRight", Vec3(40, 0, 10));
+    mesh("Overhead", Vec3(0, 30, 5));
+    mesh("BigAtTheEdge", Vec3(30, 0, 10)).transform().setLocalScale(Vec3(40.f));
+    std::vector<std::string> drawn;
+    for (const MeshDraw& d : buildRenderFrame(w, kScreen).passes.at(0).opaque)
+        for (const char* name : {"Ahead", "Behind", "FarRight", "Overhead", "BigAtTheEdge"})
+            if (d.model == w.find(name)->transform().localToWorldMatrix()) drawn.push_back(name);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Ahead", "BigAtTheEdge"}));
 }
 
 // Lights reach the frame as linear light: the two brightest suns (only the brightest casts shadows,

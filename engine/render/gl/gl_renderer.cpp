@@ -39,13 +39,18 @@ void mixHash(uint64_t& h, const T& v) {
 
 GlRenderer::~GlRenderer() {
     // The context may already be gone at exit; the driver frees everything with it then.
-    if (!lit_[0].id) return;
+    if (!lit_[0][0].id) return;  // never started
     for (auto& [key, m] : meshCache_) releaseMesh(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &unlitVao_);
     glDeleteBuffers(1, &unlitVbo_);
-    for (const LitProgram& p : lit_)
-        if (p.id && (&p == &lit_[0] || p.id != lit_[0].id)) glDeleteProgram(p.id);
+    bool plainDeleted = false;
+    for (auto& row : lit_)
+        for (const LitProgram& p : row) {
+            if (!p.id || (p.plain && plainDeleted)) continue;  // the plain program may fill many slots
+            plainDeleted = plainDeleted || p.plain;
+            glDeleteProgram(p.id);
+        }
     for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &patternTexture_);
@@ -58,23 +63,23 @@ GlRenderer::~GlRenderer() {
     releaseTarget(resolve_);
 }
 
-bool GlRenderer::buildLit(LitProgram& p, int shadows) {
-    const std::string name = "lit (shadows " + std::to_string(shadows) + ")";
-    p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, "#define SHADOWS " + std::to_string(shadows) + "\n", name.c_str());
-    p.plain = false;
-    if (!p.id) {
+bool GlRenderer::buildLit(LitProgram& p, int shadows, int lights, bool plain) {
+    const std::string name = "lit (shadows " + std::to_string(shadows) + ", lights " + std::to_string(lights) + ")";
+    const std::string defines = "#define SHADOWS " + std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n";
+    if (plain) {
         p.id = buildProgram(shaders::kLitVertex, shaders::kPlainFragment, "", "plain lit");
-        p.plain = true;
-        if (!p.id) return false;
-        logError("render", str("drawing with the plain lit shader instead of ", name));
+    } else {
+        p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, defines, name.c_str());
     }
+    p.plain = plain;
+    if (!p.id) return false;
     auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
     p.model = u("uModel"), p.viewProj = u("uViewProj"), p.normalMat = u("uNormalMat"), p.scale = u("uScale");
     p.uvMode = u("uUvMode"), p.patternScale = u("uPatternScale"), p.vertexMaterial = u("uVertexMaterial");
     p.pattern = u("uPattern"), p.roughMetal = u("uRoughMetal"), p.color = u("uColor"), p.emission = u("uEmission");
     p.eye = u("uEye"), p.ambientSky = u("uAmbientSky"), p.ambientGround = u("uAmbientGround");
     p.dirCount = u("uDirCount"), p.dirMask = u("uDirMask"), p.dirDir = u("uDirDir"), p.dirColor = u("uDirColor");
-    p.shadowLight = u("uShadowLight"), p.lightCount = u("uLightCount"), p.lightPos = u("uLightPos");
+    p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
     p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
@@ -88,8 +93,18 @@ bool GlRenderer::buildLit(LitProgram& p, int shadows) {
 }
 
 bool GlRenderer::init() {
+    // Any lit program that does not build is drawn with the one plain program instead.
+    LitProgram plain;
+    int failed = 0;
     for (int s = 0; s < 3; ++s)
-        if (!buildLit(lit_[size_t(s)], s)) return false;
+        for (int l = 0; l <= kMaxObjectLights; ++l) {
+            LitProgram& p = lit_[size_t(s)][size_t(l)];
+            if (buildLit(p, s, l, false)) continue;
+            if (!plain.id && !buildLit(plain, 0, 0, true)) return false;
+            p = plain;
+            ++failed;
+        }
+    if (failed > 0) logError("render", str("drawing with the plain lit shader instead of ", failed, " lit programs that did not build"));
     depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
     skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
     unlitProgram_ = buildProgram(shaders::kUnlitVertex, shaders::kUnlitFragment, "", "unlit");
@@ -241,7 +256,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const LitProgram& lit = lit_[size_t(frame.shadow.enabled ? std::clamp(frame.shadow.softness, 1, 2) : 0)];
+    const int shadowQuality = frame.shadow.enabled ? std::clamp(frame.shadow.softness, 1, 2) : 0;
     // Our meshes are wound so the cross product of their edges points out of the surface; in
     // this left-handed frame that is clockwise on screen, so clockwise faces are the front.
     glEnable(GL_CULL_FACE);
@@ -266,9 +281,9 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        glUseProgram(lit.id);
-        setLitFrameUniforms(lit, pass, frame);
-        for (const MeshDraw& d : pass.opaque) drawMesh(lit, d, frame);
+        ++passSerial_;
+        boundProgram_ = 0;
+        for (const MeshDraw& d : pass.opaque) drawMesh(shadowQuality, d, pass, frame);
         // The sky last among the solid things: only what they left uncovered is shaded.
         if (pass.clear == CameraClear::Sky) drawSky(pass, frame);
 
@@ -281,6 +296,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
             // Marks multiply what the surfaces under them show, pulled toward the camera a little
             // so they never sink into the surface.
             glUseProgram(unlitProgram_);
+            boundProgram_ = unlitProgram_;
             glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
             setVec3(unlitEye_, pass.position);
             glUniform1i(unlitFog_, 0);
@@ -298,16 +314,16 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         for (const TransparentItem& item : pass.transparent) {
             if (item.kind == TransparentKind::Mesh) {
                 if (current != 0) {
-                    glUseProgram(lit.id);
                     glEnable(GL_CULL_FACE);
                     current = 0;
                 }
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                drawMesh(lit, pass.transparentMeshes[item.index], frame);
+                drawMesh(shadowQuality, pass.transparentMeshes[item.index], pass, frame);
                 continue;
             }
             if (current != 1) {
                 glUseProgram(unlitProgram_);
+                boundProgram_ = unlitProgram_;
                 glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
                 setVec3(unlitEye_, pass.position);
                 glUniform1i(unlitFog_, frame.fog ? 1 : 0);
@@ -496,6 +512,7 @@ void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
+    boundProgram_ = skyProgram_;
     // Direction only: the sky sits at infinity, so the camera's position must not move it.
     Mat4 viewRotProj = pass.projection * Mat4(glm::mat3(pass.view));
     glUniformMatrix4fv(skyViewRotProj_, 1, GL_FALSE, &viewRotProj[0][0]);
@@ -570,12 +587,31 @@ void GlRenderer::collectMeshes() {
     }
 }
 
-void GlRenderer::drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFrame& frame) {
+const GlRenderer::LitProgram& GlRenderer::useLit(int shadows, int lights, const CameraPass& pass, const RenderFrame& frame) {
+    const size_t s = size_t(std::clamp(shadows, 0, 2)), l = size_t(std::clamp(lights, 0, kMaxObjectLights));
+    const LitProgram& p = lit_[s][l];
+    if (boundProgram_ != p.id) {
+        glUseProgram(p.id);
+        boundProgram_ = p.id;
+    }
+    if (litPass_[s][l] != passSerial_) {
+        setLitFrameUniforms(p, pass, frame);
+        litPass_[s][l] = passSerial_;
+    }
+    return p;
+}
+
+void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame) {
     if (!d.mesh) return;
     glm::mat3 basis(d.model);
     float det = glm::determinant(basis);
     if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
     const GpuMesh* m = gpuMesh(d.mesh);
+    std::array<size_t, kMaxObjectLights> lights{};
+    int lightCount = 0;
+    for (int i = 0; i < std::min<int>(d.lightCount, kMaxObjectLights); ++i)
+        if (d.lights[size_t(i)] < frame.lights.size()) lights[size_t(lightCount++)] = d.lights[size_t(i)];
+    const LitProgram& p = useLit(shadows, lightCount, pass, frame);
     glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
     // A mirroring scale turns the winding inside out.
     glFrontFace(det < 0 ? GL_CCW : GL_CW);
@@ -592,11 +628,8 @@ void GlRenderer::drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFr
         glUniform1i(p.pattern, static_cast<int>(d.pattern));
         glUniform2f(p.roughMetal, d.roughness, d.metalness);
         glUniform1i(p.dirMask, d.directionalMask);
-        glUniform1i(p.lightCount, d.lightCount);
-        for (int i = 0; i < d.lightCount; ++i) {
-            const size_t k = d.lights[size_t(i)];
-            if (k >= frame.lights.size()) continue;
-            const LocalLightData& l = frame.lights[k];
+        for (int i = 0; i < lightCount; ++i) {
+            const LocalLightData& l = frame.lights[lights[size_t(i)]];
             setVec3(p.lightPos + i, l.position);
             setVec3(p.lightColor + i, l.color);
             glUniform1f(p.lightInvRange + i, 1.f / l.range);

@@ -73,12 +73,15 @@ private:
         uint32_t id = 0;
         bool plain = false;
         int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
-            emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight, lightCount,
+            emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight,
             lightPos, lightColor, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
             shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
-    bool buildLit(LitProgram& p, int shadows);
+    bool buildLit(LitProgram& p, int shadows, int lights, bool plain);
+    // The lit program for this shadow quality and number of nearby lights, bound and given this
+    // pass's uniforms (once a pass each).
+    const LitProgram& useLit(int shadows, int lights, const CameraPass& pass, const RenderFrame& frame);
     void ensureTarget(Target& t, int w, int h, int samples, bool depth);
     void releaseTarget(Target& t);
     void buildPatterns();
@@ -90,14 +93,19 @@ private:
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
     void setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame);
     void setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame);
-    void drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFrame& frame);
+    void drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame);
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void releaseMesh(GpuMesh& m);
     void collectMeshes();
     void buildUnlitGeometry(const CameraPass& pass);
 
-    // Programs: lit by shadow quality (none, soft, softer), then the others.
-    std::array<LitProgram, 3> lit_{};
+    // Programs: lit by shadow quality (none, soft, softer) and by how many point and spot lights
+    // reach the object (each loop is unrolled: no pixel pays for lights that are not there), then
+    // the others.
+    std::array<std::array<LitProgram, kMaxObjectLights + 1>, 3> lit_{};
+    std::array<std::array<uint64_t, kMaxObjectLights + 1>, 3> litPass_{};  // the pass each last had uniforms for
+    uint32_t boundProgram_ = 0;
+    uint64_t passSerial_ = 0;
     uint32_t depthProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
     int depthModel_ = -1, depthViewProj_ = -1;
     int skyViewRotProj_ = -1, skyRotation_ = -1, skyCover_ = -1, skyExposure_ = -1, skyCloud_ = -1;
