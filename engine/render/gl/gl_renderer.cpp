@@ -54,8 +54,10 @@ GlRenderer::~GlRenderer() {
     for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &patternTexture_);
-    glDeleteTextures(1, &shadowDepth_);
-    glDeleteFramebuffers(1, &shadowFbo_);
+    for (ShadowMap* m : {&staticShadow_, &movingShadow_}) {
+        glDeleteTextures(1, &m->depth);
+        glDeleteFramebuffers(1, &m->fbo);
+    }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
     glDeleteBuffers(1, &skyIbo_);
@@ -134,6 +136,7 @@ bool GlRenderer::init() {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     buildPatterns();
     buildSkyDome();
     return checkErrors("init") == 0;
@@ -264,7 +267,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, patternTexture_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     for (const CameraPass& pass : frame.passes) {
         viewProj_ = pass.projection * pass.view;
@@ -402,6 +405,40 @@ void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass
 
 // ---- Shadows ----
 
+void GlRenderer::makeShadowMap(ShadowMap& m, int size) {
+    if (!m.depth) glGenTextures(1, &m.depth);
+    glBindTexture(GL_TEXTURE_2D, m.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!m.fbo) glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    m.signature = 0;
+}
+
+void GlRenderer::drawCasters(const std::vector<const ShadowCaster*>& casters) {
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
+    for (const ShadowCaster* c : casters) {
+        const float det = glm::determinant(glm::mat3(c->model));
+        if (std::fabs(det) < 1e-12f) continue;
+        glFrontFace(det < 0 ? GL_CCW : GL_CW);
+        const GpuMesh* m = gpuMesh(c->mesh);
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &c->model[0][0]);
+        glBindVertexArray(m->vao);
+        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.shadowCasters;
+    }
+}
+
 void GlRenderer::drawShadows(const RenderFrame& frame) {
     const DirectionalLightData* sun = nullptr;
     for (const DirectionalLightData& d : frame.directionalLights)
@@ -412,20 +449,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     }
     const int size = frame.shadow.resolution;
     if (size != shadowSize_) {
-        if (!shadowDepth_) glGenTextures(1, &shadowDepth_);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
+        makeShadowMap(staticShadow_, size);
+        makeShadowMap(movingShadow_, size);
         shadowSize_ = size;
         shadowValid_ = false;
     }
@@ -449,48 +474,72 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     shadowMatrix_ = bias * shadowViewProj_;
     shadowTexelWorld_ = 2.f * radius / float(size);
 
-    // What the map would show: if none of it moved since the last time, that map still holds.
-    std::vector<const ShadowCaster*> casters;
-    uint64_t signature = 1469598103934665603ull;
-    mixHash(signature, centre);
-    mixHash(signature, L);
-    mixHash(signature, size);
+    // What stood still for a while goes into a map of its own, drawn again only when that set
+    // changes; what moves (figures, rolling barrels) near the camera is drawn each time over a
+    // copy of it. Moving things farther off cast no shadow until they settle.
+    const uint64_t now = frameCount_;
+    std::vector<const ShadowCaster*> still, moving;
+    uint64_t stillSig = 1469598103934665603ull;
+    mixHash(stillSig, centre);
+    mixHash(stillSig, L);
+    mixHash(stillSig, size);
+    uint64_t movingSig = stillSig;
+    const float movingReach = frame.shadow.distance * 0.6f;
     for (const ShadowCaster& c : frame.shadowCasters) {
         Vec3 local = Vec3(view * Vec4(c.centre, 1.f));
         if (std::fabs(local.x) - c.radius > radius || std::fabs(local.y) - c.radius > radius) continue;
-        casters.push_back(&c);
-        mixHash(signature, c.id);
-        mixHash(signature, c.version);
+        CasterHistory& h = casterHistory_[c.id];
+        if (h.seen == 0 || h.version != c.version) h.version = c.version, h.changed = now;
+        h.seen = now;
+        if (now - h.changed >= kSettleFrames) {
+            still.push_back(&c);
+            mixHash(stillSig, c.id);
+            mixHash(stillSig, c.version);
+        } else if (glm::distance(c.centre, frame.shadow.eye) - c.radius < movingReach) {
+            moving.push_back(&c);
+            mixHash(movingSig, c.id);
+            mixHash(movingSig, c.version);
+        }
     }
-    if (shadowValid_ && signature == shadowSignature_) {
+    if (now % 240 == 0)  // forget what has gone
+        for (auto it = casterHistory_.begin(); it != casterHistory_.end();)
+            it = now - it->second.seen > 240 ? casterHistory_.erase(it) : std::next(it);
+
+    const bool stillKept = staticShadow_.signature == stillSig;
+    movingSig ^= stillSig * 31;
+    const bool movingKept = moving.empty() || movingShadow_.signature == movingSig;
+    shadowTexture_ = moving.empty() ? staticShadow_.depth : movingShadow_.depth;
+    shadowValid_ = true;
+    if (stillKept && movingKept) {
         stats_.shadowKept = true;
         return;
     }
-    shadowSignature_ = signature;
-    shadowValid_ = true;
-    stats_.shadowCasters = int(casters.size());
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
-    glUseProgram(depthProgram_);
-    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
-    for (const ShadowCaster* c : casters) {
-        const float det = glm::determinant(glm::mat3(c->model));
-        if (std::fabs(det) < 1e-12f) continue;
-        glFrontFace(det < 0 ? GL_CCW : GL_CW);
-        const GpuMesh* m = gpuMesh(c->mesh);
-        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &c->model[0][0]);
-        glBindVertexArray(m->vao);
-        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+    glViewport(0, 0, size, size);
+    if (!stillKept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadow_.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(still);
+        staticShadow_.signature = stillSig;
+    }
+    if (!moving.empty()) {
+        if (copyImage_) {
+            glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadow_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadow_.fbo);
+            glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, movingShadow_.fbo);
+        drawCasters(moving);
+        movingShadow_.signature = movingSig;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);

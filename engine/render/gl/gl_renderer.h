@@ -89,6 +89,12 @@ private:
     // The sun's shadow map for this frame: fitted around the main camera, drawn again only when
     // something in it moved or the view left the region it covers.
     void drawShadows(const RenderFrame& frame);
+    struct ShadowMap {
+        uint32_t fbo = 0, depth = 0;
+        uint64_t signature = 0;  // of what it was last drawn from
+    };
+    void makeShadowMap(ShadowMap& m, int size);
+    void drawCasters(const std::vector<const ShadowCaster*>& casters);
     void buildSkyDome();
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
     void setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame);
@@ -126,14 +132,18 @@ private:
     UnlitRange decalRange_;
     uint32_t patternTexture_ = 0;
 
-    // The sun's shadow map and what it was last drawn from.
-    uint32_t shadowFbo_ = 0, shadowDepth_ = 0;
+    // The sun's shadow maps: of what stands still, and that with what moves drawn over it.
+    ShadowMap staticShadow_, movingShadow_;
+    uint32_t shadowTexture_ = 0;  // the one the lit shaders read this frame
+    struct CasterHistory {
+        uint64_t version = 0, changed = 0, seen = 0;  // frame numbers
+    };
+    static constexpr uint64_t kSettleFrames = 30;  // unmoved this long: into the still map
+    std::unordered_map<uint64_t, CasterHistory> casterHistory_;
+    bool copyImage_ = false;
     int shadowSize_ = 0;
     Mat4 shadowMatrix_{1.f}, shadowViewProj_{1.f};
     float shadowTexelWorld_ = 0.f;
-    Vec3 shadowCentre_{1e9f}, shadowDir_{0.f};
-    float shadowRadius_ = 0;
-    uint64_t shadowSignature_ = 0;
     bool shadowValid_ = false;
 
     uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
