@@ -211,10 +211,10 @@ std::shared_ptr<const Mesh> containerMesh(Vec4 colour) {
     b.paint(paint).box(s - Vec3(0.1f, 0.06f, 0.1f), 0.f, Place({0, s.y * 0.5f, 0}));
     // Corrugated long sides: vertical ribs standing out of the skin (sharp-edged: a container
     // yard holds dozens of these, and every triangle is drawn for each).
-    const int ribs = 18;
+    const int ribs = 12;
     for (int i = 0; i < ribs; ++i) {
         float z = -s.z * 0.5f + 0.3f + (s.z - 0.6f) * float(i) / float(ribs - 1);
-        for (float x : {-1.f, 1.f}) b.box(Vec3(0.04f, s.y - 0.3f, 0.14f), 0.f, Place({x * (s.x * 0.5f - 0.04f), s.y * 0.5f, z}));
+        for (float x : {-1.f, 1.f}) b.box(Vec3(0.04f, s.y - 0.3f, 0.2f), 0.f, Place({x * (s.x * 0.5f - 0.04f), s.y * 0.5f, z}));
     }
     // Roof panels.
     for (int i = 0; i < 6; ++i) {
@@ -232,16 +232,16 @@ std::shared_ptr<const Mesh> containerMesh(Vec4 colour) {
     // Doors at +Z: two leaves with four locking bars and their handles; corrugation on the far end.
     const float door = s.z * 0.5f - 0.02f;
     b.paint(paint);
-    for (float x : {-0.6f, 0.6f}) b.box(Vec3(1.1f, s.y - 0.34f, 0.04f), 0.01f, Place({x, s.y * 0.5f, door}));
+    for (float x : {-0.6f, 0.6f}) b.box(Vec3(1.1f, s.y - 0.34f, 0.04f), 0.f, Place({x, s.y * 0.5f, door}));
     b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.621f, 1.f), 0.6f));
     for (float x : {-0.95f, -0.3f, 0.3f, 0.95f}) {
-        b.cylinder(0.022f, s.y - 0.3f, 8, 0, Place({x, s.y * 0.5f, door + 0.05f}));
-        b.box(Vec3(0.05f, 0.3f, 0.03f), 0.005f, Place({x + 0.07f, 1.1f, door + 0.07f}));
+        b.cylinder(0.022f, s.y - 0.3f, 6, 0, Place({x, s.y * 0.5f, door + 0.05f}));
+        b.box(Vec3(0.05f, 0.3f, 0.03f), 0.f, Place({x + 0.07f, 1.1f, door + 0.07f}));
     }
     b.paint(paint);
-    for (int i = 0; i < 8; ++i) {
-        float x = -s.x * 0.5f + 0.3f + (s.x - 0.6f) * float(i) / 7.f;
-        b.box(Vec3(0.12f, s.y - 0.3f, 0.04f), 0.008f, Place({x, s.y * 0.5f, -s.z * 0.5f + 0.04f}));
+    for (int i = 0; i < 6; ++i) {
+        float x = -s.x * 0.5f + 0.3f + (s.x - 0.6f) * float(i) / 5.f;
+        b.box(Vec3(0.16f, s.y - 0.3f, 0.04f), 0.f, Place({x, s.y * 0.5f, -s.z * 0.5f + 0.04f}));
     }
     return b.build();
 }

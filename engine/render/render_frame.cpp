@@ -47,6 +47,15 @@ struct Frustum {
     }
 };
 
+// The mesh to draw for something of this radius this far away: its coarse copy once it is small
+// on screen (under kCoarseBelow of the half height across; focal is the projection's y scale).
+constexpr float kCoarseBelow = 0.06f;
+const std::shared_ptr<const Mesh>& detailFor(const std::shared_ptr<const Mesh>& mesh, float radius, float distance, float focal) {
+    if (radius * focal >= kCoarseBelow * distance) return mesh;
+    const std::shared_ptr<const Mesh>& far = mesh->coarse();
+    return far ? far : mesh;
+}
+
 template <class C>
 std::vector<C*> liveOf(const World& w) {
     std::vector<C*> out;
@@ -227,6 +236,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         }
     }
     const float aspect = viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f;
+    const float mainFocal = mainCamera->projectionMatrix(aspect)[1][1];
 
     // The sun's shadow casters: opaque meshes of the main camera's layers near it (tiny things
     // such as spent casings are left out; their shadows would be a texel or two).
@@ -239,9 +249,10 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             const float radius = mesh->radius() * maxScale(t);
             if (radius < 0.12f) continue;
             const Vec3 centre = t.position();
-            if (glm::distance(centre, mainEye) - radius > reach) continue;
+            const float distance = glm::distance(centre, mainEye);
+            if (distance - radius > reach) continue;
             const EntityId id = m->id();
-            frame.shadowCasters.push_back({mesh, t.localToWorldMatrix(), centre, radius,
+            frame.shadowCasters.push_back({detailFor(mesh, radius, distance, mainFocal), t.localToWorldMatrix(), centre, radius,
                                            (uint64_t(id.index) << 32) | id.generation, t.version()});
         }
     }
@@ -267,7 +278,8 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             const float radius = mesh->radius() * maxScale(t);
             if (!visible(m->gameObject(), centre, radius)) continue;
             MeshDraw d;
-            d.mesh = mesh;
+            d.distance = glm::distance(eye, centre);
+            d.mesh = detailFor(mesh, radius, d.distance, pass.projection[1][1]);
             d.primitive = !m->sharedMesh;
             d.model = t.localToWorldMatrix();
             d.color = Vec4(linearColor(m->color), m->color.a);
@@ -276,7 +288,6 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             d.metalness = std::clamp(m->metalness, 0.f, 1.f);
             d.pattern = m->pattern;
             d.patternScale = m->patternScale;
-            d.distance = glm::distance(eye, centre);
             d.radius = radius;
             const int layer = m->gameObject().layer();
             d.directionalMask = 0;

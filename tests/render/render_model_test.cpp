@@ -180,11 +180,48 @@ TEST_F(RenderWorld, OnlyWhatTheViewTouchesIsDrawn) {
     mesh("Overhead", Vec3(0, 30, 5));
     mesh("BigAtTheEdge", Vec3(30, 0, 10)).transform().setLocalScale(Vec3(40.f));
     std::vector<std::string> drawn;
-    for (const MeshDraw& d : buildRenderFrame(w, kScreen).passes.at(0).opaque)
+    const RenderFrame frame = buildRenderFrame(w, kScreen);
+    for (const MeshDraw& d : frame.passes.at(0).opaque)
         for (const char* name : {"Ahead", "Behind", "FarRight", "Overhead", "BigAtTheEdge"})
             if (d.model == w.find(name)->transform().localToWorldMatrix()) drawn.push_back(name);
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(drawn, (std::vector<std::string>{"Ahead", "BigAtTheEdge"}));
+}
+
+// Far away, a detailed mesh is drawn (and casts its shadow) from its coarse copy: fewer triangles,
+// still inside the model, facing outward. Small meshes have none.
+TEST_F(RenderWorld, FarThingsDrawTheirCoarseCopy) {
+    const std::shared_ptr<const Mesh>& sphere = primitiveMesh(PrimitiveMesh::Sphere);
+    const std::shared_ptr<const Mesh>& coarse = sphere->coarse();
+    ASSERT_TRUE(coarse);
+    EXPECT_LE(coarse->triangleCount() * 3, sphere->triangleCount() * 2);
+    EXPECT_GE(coarse->triangleCount(), 24);
+    for (const MeshVertex& v : coarse->vertices()) {
+        EXPECT_LE(glm::length(v.position), sphere->radius() + 1e-4f);
+        EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f);
+    }
+    for (size_t i = 0; i < coarse->indices().size(); i += 3) {
+        const Vec3 a = coarse->vertices()[coarse->indices()[i]].position;
+        const Vec3 b = coarse->vertices()[coarse->indices()[i + 1]].position;
+        const Vec3 c = coarse->vertices()[coarse->indices()[i + 2]].position;
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), a + b + c), 0.f) << "triangle " << i / 3 << " faces inward";
+    }
+    EXPECT_FALSE(primitiveMesh(PrimitiveMesh::Box)->coarse());
+    EXPECT_EQ(&sphere->coarse(), &coarse);  // made once
+
+    camera("Cam", Vec3(0.f));
+    quality.setQualityLevel(2);  // shadows
+    GameObject& sun = w.createObject("Sun");
+    sun.transform().setEulerAngles(Vec3(50, 30, 0));
+    sun.addComponent<Light>();  // directional, casting shadows
+    mesh("Near", Vec3(0, 0, 3)).sharedMesh = sphere;
+    mesh("Far", Vec3(0, 0, 60)).sharedMesh = sphere;
+    const RenderFrame frame = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(frame.passes.at(0).opaque.size(), 2u);
+    EXPECT_EQ(frame.passes[0].opaque[0].mesh, sphere);
+    EXPECT_EQ(frame.passes[0].opaque[1].mesh, coarse);
+    ASSERT_EQ(frame.shadowCasters.size(), 2u);
+    for (const ShadowCaster& c : frame.shadowCasters) EXPECT_EQ(c.mesh, c.centre.z > 10 ? coarse : sphere);
 }
 
 // Lights reach the frame as linear light: the two brightest suns (only the brightest casts shadows,
