@@ -17,6 +17,27 @@ Vec3 linearColor(Vec4 c) {
     return Vec3(f(c.r), f(c.g), f(c.b));
 }
 
+bool sphereScreenRect(const Mat4& viewProj, Vec3 centre, float radius, Vec2 viewport, Vec4& rect) {
+    Vec2 lo(1e30f), hi(-1e30f);
+    int behind = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = centre + radius * Vec3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+        const Vec4 clip = viewProj * Vec4(corner, 1.f);
+        if (!(clip.w > 1e-3f)) {
+            ++behind;
+            continue;
+        }
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
+    }
+    if (behind == 8) return false;
+    if (behind > 0) lo = Vec2(-1.f), hi = Vec2(1.f);
+    lo = glm::max(lo, Vec2(-1.f)), hi = glm::min(hi, Vec2(1.f));
+    if (!(lo.x < hi.x && lo.y < hi.y)) return false;
+    rect = Vec4((lo * 0.5f + 0.5f) * viewport, (hi * 0.5f + 0.5f) * viewport);
+    return true;
+}
+
 namespace {
 
 float luminance(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }

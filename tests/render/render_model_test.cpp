@@ -224,6 +224,27 @@ TEST_F(RenderWorld, FarThingsDrawTheirCoarseCopy) {
     for (const ShadowCaster& c : frame.shadowCasters) EXPECT_EQ(c.mesh, c.centre.z > 10 ? coarse : sphere);
 }
 
+// The pixels a light's reach can touch: a small rectangle around a far lamp, the whole view when
+// the eye is inside its reach, nothing when it is behind the camera or off to the side.
+TEST_F(RenderWorld, ASpheresScreenRectangleBoundsWhatItCanCover) {
+    Camera& cam = camera("Cam", Vec3(0.f));
+    const Mat4 viewProj = cam.projectionMatrix(kScreen.x / kScreen.y) * cam.viewMatrix();
+    Vec4 r;
+    ASSERT_TRUE(sphereScreenRect(viewProj, Vec3(0, 0, 20), 1.f, kScreen, r));
+    EXPECT_LT(r.x, 640.f);
+    EXPECT_GT(r.z, 640.f);
+    EXPECT_LT(r.y, 360.f);
+    EXPECT_GT(r.w, 360.f);
+    EXPECT_LT((r.z - r.x) * (r.w - r.y), kScreen.x * kScreen.y * 0.02f);
+    ASSERT_TRUE(sphereScreenRect(viewProj, Vec3(6, 0, 20), 1.f, kScreen, r));
+    EXPECT_GT(r.x, 640.f);  // to the right of the middle
+
+    ASSERT_TRUE(sphereScreenRect(viewProj, Vec3(0, 0, 1), 3.f, kScreen, r));
+    EXPECT_EQ(r, Vec4(0, 0, kScreen.x, kScreen.y));
+    EXPECT_FALSE(sphereScreenRect(viewProj, Vec3(0, 0, -20), 1.f, kScreen, r));
+    EXPECT_FALSE(sphereScreenRect(viewProj, Vec3(80, 0, 20), 1.f, kScreen, r));
+}
+
 // Lights reach the frame as linear light: the two brightest suns (only the brightest casts shadows,
 // and only at a quality with shadows), and for each object the nearest point and spot lights that
 // light its layer and reach it, as many as the quality allows.

@@ -246,6 +246,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
 
     // Full size without multisampling draws straight into the window; otherwise into a target.
     const bool direct = sw == outW_ && sh == outH_ && samples == 0;
+    viewport_ = Vec2(float(sw), float(sh));
     if (direct) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, outW_, outH_);
@@ -286,7 +287,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glDisable(GL_BLEND);
         ++passSerial_;
         boundProgram_ = 0;
-        for (const MeshDraw& d : pass.opaque) drawMesh(shadowQuality, d, pass, frame);
+        for (const MeshDraw& d : pass.opaque) drawMesh(shadowQuality, d, pass, frame, true);
         // The sky last among the solid things: only what they left uncovered is shaded.
         if (pass.clear == CameraClear::Sky) drawSky(pass, frame);
 
@@ -321,7 +322,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
                     current = 0;
                 }
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                drawMesh(shadowQuality, pass.transparentMeshes[item.index], pass, frame);
+                drawMesh(shadowQuality, pass.transparentMeshes[item.index], pass, frame, false);
                 continue;
             }
             if (current != 1) {
@@ -650,26 +651,44 @@ const GlRenderer::LitProgram& GlRenderer::useLit(int shadows, int lights, const 
     return p;
 }
 
-void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame) {
+void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame, bool opaque) {
     if (!d.mesh) return;
     glm::mat3 basis(d.model);
     float det = glm::determinant(basis);
     if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
     const GpuMesh* m = gpuMesh(d.mesh);
+    // The lights whose reach is on screen, and the pixels they can touch.
     std::array<size_t, kMaxObjectLights> lights{};
     int lightCount = 0;
-    for (int i = 0; i < std::min<int>(d.lightCount, kMaxObjectLights); ++i)
-        if (d.lights[size_t(i)] < frame.lights.size()) lights[size_t(lightCount++)] = d.lights[size_t(i)];
-    const LitProgram& p = useLit(shadows, lightCount, pass, frame);
-    glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
-    // A mirroring scale turns the winding inside out.
-    glFrontFace(det < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniform4fv(p.color, 1, &d.color[0]);
-    glUniform3fv(p.emission, 1, &d.emission[0]);
-    {
-        const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
+    Vec4 lightRect(1e30f, 1e30f, -1e30f, -1e30f), r;
+    for (int i = 0; i < std::min<int>(d.lightCount, kMaxObjectLights); ++i) {
+        const size_t k = d.lights[size_t(i)];
+        if (k >= frame.lights.size() || !sphereScreenRect(viewProj_, frame.lights[k].position, frame.lights[k].range, viewport_, r)) continue;
+        lights[size_t(lightCount++)] = k;
+        lightRect = Vec4(glm::min(Vec2(lightRect), Vec2(r)), glm::max(Vec2(lightRect.z, lightRect.w), Vec2(r.z, r.w)));
+    }
+    // A big solid thing that lamps light in a small part of the view (the ground around a lamp
+    // post) is drawn plainly first, then again with its lights only where they can reach: each
+    // light costs every pixel it is computed for.
+    bool split = false;
+    Vec4 objectRect;
+    if (lightCount > 0 && opaque && sphereScreenRect(viewProj_, Vec3(d.model[3]), d.radius, viewport_, objectRect)) {
+        const Vec2 lo = glm::max(Vec2(lightRect), Vec2(objectRect)), hi = glm::min(Vec2(lightRect.z, lightRect.w), Vec2(objectRect.z, objectRect.w));
+        const float lit = std::max(0.f, hi.x - lo.x) * std::max(0.f, hi.y - lo.y);
+        const float whole = (objectRect.z - objectRect.x) * (objectRect.w - objectRect.y);
+        split = lit < whole * 0.5f;
+        lightRect = Vec4(lo, hi);
+    }
+
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);  // a mirroring scale turns the winding inside out
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
+    const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
+    auto issue = [&](int count) {
+        const LitProgram& p = useLit(shadows, count, pass, frame);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+        glUniform4fv(p.color, 1, &d.color[0]);
+        glUniform3fv(p.emission, 1, &d.emission[0]);
         setVec3(p.scale, scale);
         glUniform1i(p.uvMode, d.primitive ? 1 : 0);
         glUniform1f(p.patternScale, std::isfinite(d.patternScale) && d.patternScale > 0 ? d.patternScale : 1.f);
@@ -677,7 +696,7 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
         glUniform1i(p.pattern, static_cast<int>(d.pattern));
         glUniform2f(p.roughMetal, d.roughness, d.metalness);
         glUniform1i(p.dirMask, d.directionalMask);
-        for (int i = 0; i < lightCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             const LocalLightData& l = frame.lights[lights[size_t(i)]];
             setVec3(p.lightPos + i, l.position);
             setVec3(p.lightColor + i, l.color);
@@ -685,11 +704,23 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
             setVec3(p.lightDir + i, l.direction);
             glUniform2f(p.lightCone + i, l.cosOuter, l.cosInner);
         }
+        glBindVertexArray(m->vao);
+        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m->indexCount / 3;
+    };
+    if (!split) {
+        issue(lightCount);
+        return;
     }
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += m->indexCount / 3;
+    issue(0);
+    const int x0 = int(std::floor(lightRect.x)), y0 = int(std::floor(lightRect.y));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, int(std::ceil(lightRect.z)) - x0, int(std::ceil(lightRect.w)) - y0);
+    glDepthFunc(GL_LEQUAL);  // the same surface again: it passes where it won
+    issue(lightCount);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // ---- Unlit geometry (lines, billboards and particles, built on the CPU each frame) ----

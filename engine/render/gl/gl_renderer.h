@@ -99,7 +99,7 @@ private:
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
     void setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame);
     void setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame);
-    void drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame);
+    void drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame, bool opaque);
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void releaseMesh(GpuMesh& m);
     void collectMeshes();
@@ -153,6 +153,7 @@ private:
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;
     Mat4 viewProj_{1.f};
+    Vec2 viewport_{1.f};  // pixels of the scene's target
     Stats stats_;
     bool timing_ = false;
     int totalErrors_ = 0;

@@ -86,6 +86,7 @@ out vec3 vSun;        // the shadowing sun's diffuse light
 out vec3 vSpecular;   // its highlight, already coloured
 out vec3 vShadow;     // where the point lies in the sun's shadow map
 out vec3 vFogColor;
+invariant gl_Position;  // a surface drawn twice (lamps' pools drawn over it) must land on its own depth
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
