@@ -47,7 +47,7 @@ bool mapBlocks(const PhysicsWorld& physics, Vec3 from, Vec3 to) {
 }
 
 TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire) {
-    Runtime rt(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0});
+    Runtime rt;  // prefs in memory, 60 frames a second
     std::string why;
     ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
     rt.runFrames(1);
@@ -112,7 +112,7 @@ namespace {
 
 // A map whose level file is gone still plays: one soldier at the post the map keeps for it.
 TEST(CampaignMapFallback, AMissingLevelFilePlaysTheMapsFallbackLevel) {
-    Runtime rt(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0});
+    Runtime rt;  // prefs in memory, 60 frames a second
     static content::Environment lost = content::shipmentEnvironment();
     lost.levelFile = "no_such_levels.json";
     rt.world().registerScene(41, "LostShipment", [](World& w) { content::buildGameplayScene(w, lost); });
