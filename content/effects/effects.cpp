@@ -1,11 +1,14 @@
 #include "content/effects/effects.h"
 
+#include "content/effects/effect_parts.h"
+
 // Sections: looks · templates.
 
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_components.h"
 
 namespace content::effects {
 
@@ -24,10 +27,10 @@ void oneShot(ParticleSystem& ps, float duration) {
 const std::vector<ColorKey> kFadeOut = {{0.f, Vec4(1.f)}, {0.6f, Vec4(1.f)}, {1.f, Vec4(1.f, 1.f, 1.f, 0.f)}};
 const std::vector<ColorKey> kFadeInOut = {{0.f, Vec4(1.f, 1.f, 1.f, 0.f)}, {0.12f, Vec4(1.f)}, {0.5f, Vec4(1.f, 1.f, 1.f, 0.7f)}, {1.f, Vec4(1.f, 1.f, 1.f, 0.f)}};
 // Fire cools from white-hot through orange to dark red as it fades.
-const std::vector<ColorKey> kCooling = {{0.f, Vec4(1.238f, 1.165f, 1.044f, 1.f)},
-                                        {0.25f, Vec4(1.086f, 0.793f, 0.481f, 0.9f)},
-                                        {0.7f, Vec4(0.73f, 0.381f, 0.232f, 0.5f)},
-                                        {1.f, Vec4(0.481f, 0.256f, 0.169f, 0.f)}};
+const std::vector<ColorKey> kCooling = {{0.f, Vec4(1.1f, 0.85f, 0.55f, 0.9f)},
+                                        {0.2f, Vec4(1.f, 0.55f, 0.22f, 0.75f)},
+                                        {0.6f, Vec4(0.7f, 0.25f, 0.08f, 0.4f)},
+                                        {1.f, Vec4(0.35f, 0.12f, 0.05f, 0.f)}};
 
 ParticleSystem& childSystem(World& w, GameObject& parent, const char* name, Vec3 eulerDegrees = Vec3(0.f)) {
     GameObject& o = w.createObject(name, &parent.transform());
@@ -64,6 +67,13 @@ void muzzleSmoke(ParticleSystem& ps) {
     ps.additive = false;
     ps.lit = true;
     ps.maxParticles = 64;
+}
+
+void tracerGlow(LineRenderer& line) {
+    line.width = 0.045f;
+    line.additive = true;
+    line.color = Vec4(0.9f, 0.7f, 0.4f, 0.25f);
+    line.endColor = Vec4(1.3f, 1.1f, 0.75f, 0.9f);
 }
 
 void sparks(ParticleSystem& ps) {
@@ -202,7 +212,61 @@ void addImpactBurst(World& w, GameObject& impact, std::string_view surface) {
     }
 }
 
+void addImpactMark(World& w, GameObject& impact, std::string_view surface) {
+    // Water keeps no mark, nor do surfaces that take none, nor blows of fists and blades.
+    if (surface == "water" || surface == "nodecal" || surface == "melee") return;
+    GameObject& o = w.createObject("Mark", &impact.transform());
+    o.setLayer(impact.layer());
+    Decal& d = o.addComponent<Decal>();
+    d.lifetime = 8.f;
+    d.fadeTime = 3.f;
+    if (surface == "flesh" || surface == "blood") {
+        d.shape = DecalShape::Splat;
+        d.size = 0.22f;
+        d.color = Vec4(0.45f, 0.06f, 0.05f, 0.9f);
+    } else if (surface == "glass") {
+        d.shape = DecalShape::Crack;
+        d.size = 0.3f;
+        d.color = Vec4(0.55f, 0.6f, 0.62f, 0.85f);
+    } else if (surface == "metal") {
+        d.size = 0.08f;
+        d.color = Vec4(0.22f, 0.2f, 0.2f, 1.f);
+    } else if (surface == "wood") {
+        d.size = 0.11f;
+        d.color = Vec4(0.3f, 0.2f, 0.12f, 1.f);
+    } else if (surface == "sand" || surface == "snow") {
+        d.size = 0.16f;
+        d.color = Vec4(0.55f, 0.5f, 0.45f, 0.7f);
+    } else {
+        d.size = 0.13f;
+        d.color = Vec4(0.25f, 0.24f, 0.23f, 1.f);
+    }
+}
+
 void buildExplosion(World& w, GameObject& root) {
+    // The flash lights everything around for a moment.
+    GameObject& glow = w.createObject("FlashLight", &root.transform());
+    glow.setLayer(root.layer());
+    glow.transform().setLocalPosition(Vec3(0, 1.f, 0));
+    Light& light = glow.addComponent<Light>();
+    light.type = LightType::Point;
+    light.color = Vec4(1.f, 0.75f, 0.45f, 1.f);
+    light.range = 14.f;
+    LightFlash& fade = glow.addComponent<LightFlash>();
+    fade.peak = 6.f;
+    fade.duration = 0.6f;
+    // A scorch on the ground beneath.
+    GameObject& scorch = w.createObject("Scorch", &root.transform());
+    scorch.setLayer(root.layer());
+    scorch.transform().setLocalPosition(Vec3(0, 0.02f, 0));
+    Decal& mark = scorch.addComponent<Decal>();
+    mark.shape = DecalShape::Scorch;
+    mark.size = 3.2f;
+    mark.color = Vec4(0.16f, 0.14f, 0.13f, 0.85f);
+    mark.lifetime = 4.5f;
+    mark.fadeTime = 2.f;
+    scorch.addComponent<GroundMark>();
+
     // A white flash, a fireball that cools as it swells, embers flung out, and a column of dark
     // smoke that rises and spreads. The smoke lives longest and takes the rest along.
     ParticleSystem& flash = childSystem(w, root, "Flash");
@@ -212,7 +276,7 @@ void buildExplosion(World& w, GameObject& root) {
     flash.startLifetime = Vec2(0.18f);
     flash.startSpeed = Vec2(0.f);
     flash.startSize = Vec2(7.f);
-    flash.startColor = Vec4(1.431f, 1.339f, 1.165f, 1.f);
+    flash.startColor = Vec4(1.2f, 1.05f, 0.8f, 0.8f);
     flash.startColorAlt = flash.startColor;
     flash.colorOverLifetime = {{0.f, Vec4(1.f)}, {1.f, Vec4(1.f, 1.f, 1.f, 0.f)}};
     flash.texture = ParticleTexture::Glow;

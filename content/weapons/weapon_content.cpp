@@ -77,12 +77,10 @@ GameObject& box(World& w, const std::string& name, Vec3 pos, Vec3 size, std::str
 
 void impactTemplate(World& w, const ImpactRecord& impact) {
     w.registerTemplate(std::string(impact.templateName), [impact](World& world, GameObject& root) {
-        root.addComponent<PickupObject>().destroyTime = 4;
+        // The mark stays a while after the burst has settled, then fades (see effects::addImpactMark).
+        root.addComponent<PickupObject>().destroyTime = 12;
         effects::addImpactBurst(world, root, impact.burst);
-        Billboard& spark = root.addComponent<Billboard>();
-        spark.size = Vec2(0.12f);
-        spark.color = impact.sparkColor;
-        spark.additive = impact.additive;
+        effects::addImpactMark(world, root, impact.burst);
     });
 }
 
@@ -213,7 +211,7 @@ void registerWeaponTemplates(World& world) {
     registerProjectileTemplates(world);
 
     world.registerTemplate("Tracer", [](World&, GameObject& root) {
-        root.addComponent<LineRenderer>().width = 0.02f;
+        effects::tracerGlow(root.addComponent<LineRenderer>());
         root.addComponent<Tracer>();
     });
     for (const ImpactRecord& impact : kImpacts) impactTemplate(world, impact);

@@ -79,10 +79,10 @@ Texel brushedMetal(float u, float v) {
 
 Texel paintedMetal(float u, float v) {
     float wear = fbm(u, v, 8, 4, 7);
-    float chip = smooth(0.66f, 0.7f, wear);         // bare metal shows through
+    float chip = smooth(0.7f, 0.73f, wear);         // bare metal shows through
     float grime = fbm(u, v, 2, 3, 8);
     float d = (0.95f + 0.08f * fbm(u, v, 64, 2, 9)) * (1.f - 0.15f * grime);
-    Vec3 c = glm::mix(Vec3(d), Vec3(0.55f, 0.52f, 0.5f), chip);
+    Vec3 c = glm::mix(Vec3(d), Vec3(0.8f, 0.78f, 0.76f), chip);
     return {c, glm::mix(0.9f, 0.6f, chip)};
 }
 
@@ -94,9 +94,9 @@ Texel wood(float u, float v) {
     float inPlank = pv - float(plank);
     float tone = 0.85f + 0.3f * hash(plank, 0, 11);
     float grain = std::sin(6.2831853f * v * 48.f + fbm(u, v, 8, 3, 12) * 9.f + float(plank) * 7.f) * 0.5f + 0.5f;
-    float knots = smooth(0.8f, 0.86f, noise(u + float(plank) * 0.37f, v, 16, 13));
+    float knots = smooth(0.84f, 0.9f, noise(u + float(plank) * 0.37f, v, 16, 13));
     float gap = 1.f - smooth(0.0f, 0.06f, inPlank) * smooth(1.0f, 0.94f, inPlank);
-    float d = tone * (0.85f + 0.2f * grain) * (1.f - 0.35f * knots) * (1.f - 0.6f * gap);
+    float d = tone * (0.85f + 0.2f * grain) * (1.f - 0.15f * knots) * (1.f - 0.6f * gap);
     return {Vec3(d * 1.02f, d, d * 0.96f), 1.f + 0.2f * gap};
 }
 
@@ -117,7 +117,7 @@ Texel snow(float u, float v) {
 Texel rust(float u, float v) {
     float patch = fbm(u, v, 4, 5, 19);
     float flake = fbm(u, v, 48, 2, 20);
-    Vec3 orange(1.25f, 0.85f, 0.6f), dark(0.6f, 0.45f, 0.4f);
+    Vec3 orange(1.35f, 1.f, 0.8f), dark(0.95f, 0.8f, 0.72f);
     Vec3 c = glm::mix(dark, orange, smooth(0.35f, 0.7f, patch)) * (0.85f + 0.3f * flake);
     return {c, 1.1f};
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace fl {
@@ -141,7 +142,8 @@ void LineRenderer::reflect(Reflector<LineRenderer>& r) {
     r.field("useWorldSpace", &LineRenderer::useWorldSpace)
         .field("width", &LineRenderer::width)
         .field("color", &LineRenderer::color)
-        .field("endColor", &LineRenderer::endColor);
+        .field("endColor", &LineRenderer::endColor)
+        .field("additive", &LineRenderer::additive);
 }
 
 // ---- Billboard ----
@@ -151,6 +153,27 @@ void Billboard::reflect(Reflector<Billboard>& r) {
         .field("color", &Billboard::color)
         .field("rotation", &Billboard::rotation)
         .field("additive", &Billboard::additive);
+}
+
+// ---- Decal ----
+
+void Decal::awake() { born_ = time().time(); }
+
+float Decal::strengthAt(float now) const {
+    if (!(lifetime > 0)) return 1.f;
+    const float age = now - born_;
+    if (!std::isfinite(age) || age >= lifetime) return 0.f;
+    const float fade = std::isfinite(fadeTime) ? std::clamp(fadeTime, 0.f, lifetime) : 0.f;
+    if (fade <= 0 || age < lifetime - fade) return 1.f;
+    return (lifetime - age) / fade;
+}
+
+void Decal::reflect(Reflector<Decal>& r) {
+    r.field("size", &Decal::size)
+        .field("color", &Decal::color)
+        .field("shape", &Decal::shape)
+        .field("lifetime", &Decal::lifetime)
+        .field("fadeTime", &Decal::fadeTime);
 }
 
 }  // namespace fl

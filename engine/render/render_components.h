@@ -2,7 +2,7 @@
 // The scene render model: components that say what the scene looks like. Game code adds them
 // without a window; the desktop client draws them (engine/render/gl), the headless runner ignores them.
 //
-// Sections: camera · light · mesh renderer · line renderer · billboard.
+// Sections: camera · light · mesh renderer · line renderer · billboard · decal.
 //
 // Conventions: colours are "r g b a" as a colour picker shows them (sRGB; the renderer shades in
 // linear light and turns them into it); values over 1 are brighter than white (glows). An alpha
@@ -135,6 +135,9 @@ public:
     float width = 0.05f;        // metres; negative acts as 0
     Vec4 color{1.f, 0.9f, 0.5f, 1.f};
     Vec4 endColor{1.f, 0.9f, 0.5f, 1.f};
+    // Glows: a bright core in a soft halo that brightens what is behind (tracers, lasers);
+    // otherwise the ribbon blends over it.
+    bool additive = false;
 
     void setPositions(std::vector<Vec3> p) { points = std::move(p); }
     // The points in world space.
@@ -155,6 +158,33 @@ public:
     bool additive = true;
 
     static void reflect(Reflector<Billboard>& r);
+};
+
+// ---- Decal ----
+
+enum class DecalShape { BulletHole, Splat, Scorch, Crack };
+
+// A mark lying on a surface: a square of `size` in the object's X-Z plane, facing its +Y (the
+// surface normal, as the shots place their impacts). It darkens and tints what lies under it
+// (multiplies it by `color`; white leaves it as it is), so it reads right in sun or shade, and it
+// fades to nothing over its last `fadeTime` seconds of `lifetime` (counted from its creation, in
+// game time). A lifetime of 0 or less keeps it for good.
+class Decal : public Behaviour<Decal> {
+public:
+    float size = 0.12f;  // metres, scaled by the object's largest scale axis
+    Vec4 color{0.18f, 0.17f, 0.16f, 1.f};
+    DecalShape shape = DecalShape::BulletHole;
+    float lifetime = 10.f;
+    float fadeTime = 3.f;
+
+    void awake() override;
+    // How much of the mark is left at game time `now`: 1 fresh, 0 gone.
+    float strengthAt(float now) const;
+
+    static void reflect(Reflector<Decal>& r);
+
+private:
+    float born_ = 0;
 };
 
 }  // namespace fl

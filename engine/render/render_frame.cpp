@@ -183,6 +183,8 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
     const std::vector<MeshRenderer*> meshes = liveOf<MeshRenderer>(world);
     const std::vector<LineRenderer*> lines = liveOf<LineRenderer>(world);
     const std::vector<Billboard*> billboards = liveOf<Billboard>(world);
+    const std::vector<Decal*> decals = liveOf<Decal>(world);
+    const float now = world.time().time();
     // Particles are flattened once for every camera; the light that tints lit ones is the
     // ambient plus the directional lights seen from all around.
     Vec3 lightTint = (frame.ambientSky + frame.ambientGround) * 0.5f;
@@ -266,6 +268,24 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         }
         std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
+        for (Decal* dc : decals) {
+            const float strength = dc->strengthAt(now);
+            const float half = positive(dc->size) * 0.5f * maxScale(dc->transform());
+            if (strength <= 0.f || half <= 0.f) continue;
+            const Transform& t = dc->transform();
+            const Vec3 centre = t.position();
+            if (!visible(dc->gameObject(), centre, half * 1.5f)) continue;
+            DecalDraw d;
+            d.normal = glm::normalize(t.up());
+            d.centre = centre + d.normal * 0.004f;  // just off the surface it marks
+            d.axisU = glm::normalize(t.right()) * half;
+            d.axisV = glm::normalize(t.forward()) * half;
+            d.color = glm::mix(Vec3(1.f), glm::clamp(Vec3(dc->color), Vec3(0.f), Vec3(1.f)), std::clamp(dc->color.a * strength, 0.f, 1.f));
+            d.shape = dc->shape;
+            const EntityId id = dc->id();
+            d.seed = float((id.index * 2654435761u) >> 8 & 0xffff) / 65536.f;
+            pass.decals.push_back(d);
+        }
         for (LineRenderer* l : lines) {
             std::vector<Vec3> pts = l->worldPoints();
             if (pts.size() < 2 || positive(l->width) <= 0) continue;
@@ -275,7 +295,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             if (!visible(l->gameObject(), centre, glm::distance(lo, hi) * 0.5f)) continue;
             pass.transparent.push_back({TransparentKind::Line, static_cast<uint32_t>(pass.lines.size()), glm::distance(eye, centre)});
             pass.lines.push_back({std::move(pts), positive(l->width), Vec4(linearColor(l->color), l->color.a),
-                                  Vec4(linearColor(l->endColor), l->endColor.a)});
+                                  Vec4(linearColor(l->endColor), l->endColor.a), l->additive});
         }
         for (Billboard* b : billboards) {
             Vec3 centre = b->transform().position();

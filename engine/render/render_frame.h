@@ -50,6 +50,16 @@ struct LineDraw {
     std::vector<Vec3> points;  // world space, at least two
     float width = 0;
     Vec4 color{1.f}, endColor{1.f};
+    bool additive = false;
+};
+
+// A mark on a surface: the quad's centre, its two half-edge vectors along the surface, and the
+// colour it multiplies what is already on the screen by, already faded (white: no mark).
+struct DecalDraw {
+    Vec3 centre{0.f}, axisU{0.f}, axisV{0.f}, normal{0.f, 1.f, 0.f};
+    Vec3 color{1.f};
+    DecalShape shape = DecalShape::BulletHole;
+    float seed = 0;
 };
 
 struct BillboardDraw {
@@ -132,6 +142,7 @@ struct CameraPass {
     CameraClear clear = CameraClear::Sky;
     Vec4 background{0.f};  // linear
     std::vector<MeshDraw> opaque;
+    std::vector<DecalDraw> decals;  // drawn over the opaque surfaces, before anything blended
     std::vector<MeshDraw> transparentMeshes;
     std::vector<LineDraw> lines;
     std::vector<BillboardDraw> billboards;

@@ -22,22 +22,21 @@ enum class Impact { normal, concrete, nodecal, metal, wood, water, glass, blood,
 struct ImpactRecord {
     Impact impact;
     std::string_view templateName;  // the template the content registers and wires in
-    fl::Vec4 sparkColor;            // the flash left at the hit point
-    bool additive;                  // sparks brighten what is behind them; blood does not
-    std::string_view burst;         // the particles it throws up (content/effects: "metal", "flesh", ...)
+    std::string_view burst;         // the particles it throws up and the mark it leaves
+                                    // (content/effects: "metal", "flesh", ...)
 };
 
 // One row per Impact, in the enum's order.
 inline constexpr std::array<ImpactRecord, 9> kImpacts = {{
-    {Impact::normal, "ImpactNormal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
-    {Impact::concrete, "ImpactConcrete", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
-    {Impact::nodecal, "ImpactNodecal", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
-    {Impact::metal, "ImpactMetal", {1.f, 0.85f, 0.5f, 1.f}, true, "metal"},
-    {Impact::wood, "ImpactWood", {1.f, 0.85f, 0.5f, 1.f}, true, "wood"},
-    {Impact::water, "ImpactWater", {1.f, 0.85f, 0.5f, 1.f}, true, "water"},
-    {Impact::glass, "ImpactGlass", {1.f, 0.85f, 0.5f, 1.f}, true, "glass"},
-    {Impact::blood, "ImpactBlood", {0.6f, 0.05f, 0.05f, 0.9f}, false, "flesh"},
-    {Impact::melee, "ImpactMelee", {1.f, 0.85f, 0.5f, 1.f}, true, "concrete"},
+    {Impact::normal, "ImpactNormal", "concrete"},
+    {Impact::concrete, "ImpactConcrete", "concrete"},
+    {Impact::nodecal, "ImpactNodecal", "nodecal"},
+    {Impact::metal, "ImpactMetal", "metal"},
+    {Impact::wood, "ImpactWood", "wood"},
+    {Impact::water, "ImpactWater", "water"},
+    {Impact::glass, "ImpactGlass", "glass"},
+    {Impact::blood, "ImpactBlood", "flesh"},
+    {Impact::melee, "ImpactMelee", "melee"},
 }};
 
 constexpr const ImpactRecord& impactRecord(Impact impact) { return kImpacts[static_cast<std::size_t>(impact)]; }

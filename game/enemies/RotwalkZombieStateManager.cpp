@@ -91,7 +91,8 @@ void RotwalkZombieStateManager::face(Vec3 point) {
     if (glm::length(d) > 1e-4f) transform().setRotation(lookRotation(glm::normalize(d)));
 }
 
-bool RotwalkZombieStateManager::hasSpawnHelper() const { return gameObject().getComponent<SpawnHelper>() != nullptr; }
+SpawnHelper* RotwalkZombieStateManager::spawnHelper() const { return spawnHelper_.get(); }
+bool RotwalkZombieStateManager::hasSpawnHelper() const { return spawnHelper_.get() != nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -124,7 +125,10 @@ void RotwalkZombieStateManager::awake() {
     ZombieSFX.Initialize(self);
     startCoroutine(eatingBehaviour.DepleteHunger());
 
-    if (SpawnHelper* helper = self.getComponent<SpawnHelper>()) chaseBehaviour.targetPosition = helper->Target;
+    if (SpawnHelper* helper = self.getComponent<SpawnHelper>()) {
+        spawnHelper_ = helper;
+        chaseBehaviour.targetPosition = helper->Target;
+    }
 
     // Ragdoll bodies (on the children) lie still until a ragdoll death.
     for (Rigidbody* rb : self.getComponentsInChildren<Rigidbody>(true)) {
@@ -165,7 +169,7 @@ void RotwalkZombieStateManager::IdentifyStates() {
     } else if (currentZombieState == ZombieStates::Chasing) {
         return;
     }
-    if (SpawnHelper* helper = gameObject().getComponent<SpawnHelper>(); helper && !attackBehaviour.Barricade) {
+    if (SpawnHelper* helper = spawnHelper(); helper && !attackBehaviour.Barricade) {
         chaseBehaviour.targetPosition = helper->Target;
         currentZombieState = ZombieStates::Chasing;
         return;
@@ -272,7 +276,7 @@ void RotwalkZombieStateManager::dieCommon(bool fade) {
     for (auto& h : AllColliders)
         if (Collider* c = h.get()) c->setEnabled(false);
     if (GameObject* marker = chaseBehaviour.lastPlayerPosition.get()) w.destroy(*marker);
-    if (SpawnHelper* helper = gameObject().getComponent<SpawnHelper>()) helper->DetachFromWave();
+    if (SpawnHelper* helper = spawnHelper()) helper->DetachFromWave();
     if (!fade) w.destroy(gameObject(), 5.f);
     else startFade();
 }

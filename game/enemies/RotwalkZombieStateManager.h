@@ -165,6 +165,9 @@ public:
     // The health record's entry point, as a shot reaches it.
     void onDamage(float amount) { ZombieHealthStats.onDamage(amount); }
     bool hasSpawnHelper() const;
+    // The zombie's SpawnHelper (it tells the state manager when it joins), or null.
+    SpawnHelper* spawnHelper() const;
+    void setSpawnHelper(SpawnHelper* helper) { spawnHelper_ = helper; }
 
     // ---- Lifecycle and callbacks ----
     void awake() override;
@@ -195,4 +198,5 @@ private:
     void eatingParticleOp();
     friend struct ZombieSightBehaviour;
     fl::Handle<fl::GameObject> sensor_;
+    fl::Handle<SpawnHelper> spawnHelper_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "game/core/Layers.h"
+#include "game/enemies/RotwalkZombieStateManager.h"
 #include "game/enemies/ZombieLevel.h"
 
 using namespace fl;
@@ -44,6 +45,10 @@ void SpawnHelper::Initialize(GameObject* target, int wave, GameObject* spawnPoin
     _myWave = wave;
     _mySpawnPoint = spawnPoint;
     _waveSpawner = waveSpawner;
+}
+
+void SpawnHelper::awake() {
+    if (auto* zombie = gameObject().getComponent<RotwalkZombieStateManager>()) zombie->setSpawnHelper(this);
 }
 
 void SpawnHelper::DetachFromWave() {

@@ -68,6 +68,8 @@ public:
     fl::Handle<fl::GameObject> Target;
 
     void Initialize(fl::GameObject* target, int wave, fl::GameObject* spawnPoint, fl::Component* waveSpawner);
+    // Tells the zombie it is one released by a wave.
+    void awake() override;
     // The zombie died: its spawner frees the spawn point and moves the waves on.
     void DetachFromWave();
 

@@ -35,6 +35,20 @@ TEST_F(Mesh, PathGoesRoundTheWall) {
     EXPECT_FALSE(hit.hit);
 }
 
+// A 200 x 200 m level builds in tiles, and a path crosses them all.
+TEST_F(Mesh, ALargeLevelBuildsInTiles) {
+    floor(Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
+    for (int i = -4; i <= 4; ++i) box("Block", Vec3(i * 20.f, 1, 0), Vec3(8, 2, 8));
+    NavBuildSettings coarse;
+    coarse.cellSize = 0.4f;
+    coarse.cellHeight = 0.2f;
+    ASSERT_EQ(nav.build(world, coarse, kAllLayers), NavStatus::Ok);
+    EXPECT_GE(nav.mesh().tileCount(), 64);
+    NavPath path;
+    ASSERT_EQ(nav.calculatePath(Vec3(-95, 0, -95), Vec3(95, 0, 95), path), NavStatus::Ok);
+    EXPECT_NEAR(path.length(), std::sqrt(2.f) * 190, 10.f);
+}
+
 TEST_F(Mesh, SamplePositionAnswersWithAStatus) {
     yard();
     ASSERT_EQ(build(), NavStatus::Ok);

@@ -281,5 +281,38 @@ TEST_F(RenderWorld, ShadowCastersAreTheSolidThingsNearTheMainCamera) {
     EXPECT_NE(f.shadowCasters[0].version, version);
 }
 
+// A mark lies on its surface (the object's +Y), multiplies what is under it by its colour, and
+// fades to white over the end of its life; a lifetime of 0 keeps it.
+TEST_F(RenderWorld, DecalsLieOnTheirSurfaceAndFadeOut) {
+    camera("Cam", Vec3(0.f));
+    GameObject& wall = w.createObject("Mark");
+    wall.transform().setPosition(Vec3(0, 0, 5));
+    wall.transform().setEulerAngles(Vec3(-90, 0, 0));  // +Y turned toward the camera (-Z)
+    Decal& d = wall.addComponent<Decal>();
+    d.color = Vec4(0.2f, 0.2f, 0.2f, 1.f);
+    d.size = 0.5f;
+    d.lifetime = 2.f;
+    d.fadeTime = 1.f;
+    RenderFrame f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes[0].decals.size(), 1u);
+    const DecalDraw& fresh = f.passes[0].decals[0];
+    EXPECT_NEAR(fresh.normal.z, -1.f, 1e-5f);
+    EXPECT_LT(fresh.centre.z, 5.f);  // just off the surface, on its side
+    EXPECT_NEAR(glm::length(fresh.axisU), 0.25f, 1e-5f);
+    EXPECT_NEAR(fresh.color.r, 0.2f, 1e-5f);
+    struct Case {
+        float age, strength;
+    };
+    for (Case c : {Case{0.5f, 1.f}, Case{1.5f, 0.5f}, Case{2.5f, 0.f}}) EXPECT_NEAR(d.strengthAt(c.age), c.strength, 1e-5f) << c.age;
+    for (int i = 0; i < 6; ++i) w.runFrame(0.25);  // a second and a half
+    f = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(f.passes[0].decals.size(), 1u);
+    EXPECT_NEAR(f.passes[0].decals[0].color.r, 0.6f, 0.01f);  // half faded toward white
+    for (int i = 0; i < 3; ++i) w.runFrame(0.25);
+    EXPECT_TRUE(buildRenderFrame(w, kScreen).passes[0].decals.empty());
+    d.lifetime = 0;
+    EXPECT_EQ(buildRenderFrame(w, kScreen).passes[0].decals.size(), 1u);
+}
+
 }  // namespace
 }  // namespace fl

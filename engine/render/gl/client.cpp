@@ -125,12 +125,13 @@ struct Client::Impl {
         ImGui::StyleColorsDark();
         ImFontConfig cfg;
         cfg.OversampleH = 2;
-        fonts.small = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, 18.f, &cfg);
-        fonts.large = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, 44.f, &cfg);
-        if (!fonts.small || !fonts.large) {
+        fonts.small = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, UiFonts::kSmallPixels, &cfg);
+        fonts.medium = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, UiFonts::kMediumPixels, &cfg);
+        fonts.large = io.Fonts->AddFontFromFileTTF(FIRELINE_FONT_PATH, UiFonts::kLargePixels, &cfg);
+        if (!fonts.small || !fonts.medium || !fonts.large) {
             logError("ui", str("font ", FIRELINE_FONT_PATH, " is missing; using the built-in font"));
             io.Fonts->Clear();
-            fonts.small = fonts.large = io.Fonts->AddFontDefault();
+            fonts.small = fonts.medium = fonts.large = io.Fonts->AddFontDefault();
         }
         ImGui_ImplSDL2_InitForOpenGL(window, gl);
         ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -311,8 +312,15 @@ struct Client::Impl {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        if (EventSystem* es = world.service<EventSystem>())
-            drawUi(world, *es, *ImGui::GetBackgroundDrawList(), fonts, world.time().realtimePrecise());
+        if (EventSystem* es = world.service<EventSystem>()) {
+            UiPointer pointer;
+            if (!relativeMouse && focused) {
+                int x = 0, y = 0;
+                const Uint32 buttons = SDL_GetMouseState(&x, &y);
+                pointer = UiPointer{true, (buttons & SDL_BUTTON_LMASK) != 0, Vec2(float(x), float(y))};
+            }
+            drawUi(world, *es, *ImGui::GetBackgroundDrawList(), fonts, world.time().realtimePrecise(), pointer);
+        }
         overlay.draw();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

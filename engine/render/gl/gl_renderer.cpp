@@ -277,6 +277,24 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         int current = -1;  // 0 lit, 1 unlit
+        if (decalRange_.count > 0) {
+            // Marks multiply what the surfaces under them show, pulled toward the camera a little
+            // so they never sink into the surface.
+            glUseProgram(unlitProgram_);
+            glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
+            setVec3(unlitEye_, pass.position);
+            glUniform1i(unlitFog_, 0);
+            glBindVertexArray(unlitVao_);
+            glDisable(GL_CULL_FACE);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.f, -2.f);
+            glDrawArrays(GL_TRIANGLES, decalRange_.first, decalRange_.count);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDepthFunc(GL_LESS);
+            ++stats_.drawCalls;
+        }
         for (const TransparentItem& item : pass.transparent) {
             if (item.kind == TransparentKind::Mesh) {
                 if (current != 0) {
@@ -603,8 +621,21 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
         unlitVerts_.insert(unlitVerts_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, mode});
     };
     auto count = [&] { return static_cast<int>(unlitVerts_.size() / 10); };
+    {
+        // Marks on surfaces come first in the buffer; they are drawn before anything blended.
+        decalRange_ = UnlitRange{count(), 0, false};
+        for (const DecalDraw& d : pass.decals) {
+            const float m = 10.f + float(static_cast<int>(d.shape)) + d.seed * 0.99f;
+            const Vec4 c(d.color, 1.f);
+            const Vec3 p = d.centre, u = d.axisU, v = d.axisV;
+            vert(p - u - v, c, 0, 0, m), vert(p + u - v, c, 1, 0, m), vert(p + u + v, c, 1, 1, m);
+            vert(p - u - v, c, 0, 0, m), vert(p + u + v, c, 1, 1, m), vert(p - u + v, c, 0, 1, m);
+        }
+        decalRange_.count = count() - decalRange_.first;
+    }
     for (const LineDraw& l : pass.lines) {
-        UnlitRange r{count(), 0, false};
+        UnlitRange r{count(), 0, l.additive};
+        const float mode = l.additive ? 6.f : 0.f;
         const size_t n = l.points.size();
         for (size_t i = 0; i + 1 < n; ++i) {
             Vec3 a = l.points[i], b = l.points[i + 1];
@@ -616,8 +647,8 @@ void GlRenderer::buildUnlitGeometry(const CameraPass& pass) {
             side = glm::normalize(side) * (l.width * 0.5f);
             Vec4 ca = glm::mix(l.color, l.endColor, float(i) / float(n - 1));
             Vec4 cb = glm::mix(l.color, l.endColor, float(i + 1) / float(n - 1));
-            vert(a - side, ca, 0, 0, 0), vert(b - side, cb, 1, 0, 0), vert(b + side, cb, 1, 1, 0);
-            vert(a - side, ca, 0, 0, 0), vert(b + side, cb, 1, 1, 0), vert(a + side, ca, 0, 1, 0);
+            vert(a - side, ca, 0, 0, mode), vert(b - side, cb, 1, 0, mode), vert(b + side, cb, 1, 1, mode);
+            vert(a - side, ca, 0, 0, mode), vert(b + side, cb, 1, 1, mode), vert(a + side, ca, 0, 1, mode);
         }
         r.count = count() - r.first;
         lineRanges_.push_back(r);

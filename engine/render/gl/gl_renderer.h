@@ -115,6 +115,7 @@ private:
     };
     std::vector<float> unlitVerts_;
     std::vector<UnlitRange> lineRanges_, billboardRanges_, particleRanges_;
+    UnlitRange decalRange_;
     uint32_t patternTexture_ = 0;
 
     // The sun's shadow map and what it was last drawn from.

@@ -347,8 +347,32 @@ void main() {
     float seed = vUvMode.z - mode;
     float r = length(uv);
     float a;
+    if (mode > 9.5) {
+        // A mark on a surface, multiplied into what is there: 10 a bullet hole, 11 a splat,
+        // 12 a scorch, 13 cracks. Turned and varied by its seed.
+        float ang = atan(uv.y, uv.x) + seed * 6.2831853;
+        float wobble = noise(vec2(ang * 2.0 + seed * 40.0, seed * 13.0)) - 0.5;
+        float m;
+        if (mode < 10.5) {
+            m = max(smoothstep(0.28, 0.18, r), smoothstep(0.75 + 0.3 * wobble, 0.2, r) * 0.55);
+        } else if (mode < 11.5) {
+            float drops = step(0.82, noise(uv * 6.0 + seed * 20.0)) * smoothstep(1.0, 0.7, r);
+            m = max(smoothstep(0.62 + 0.35 * wobble, 0.45 + 0.3 * wobble, r), drops);
+        } else if (mode < 12.5) {
+            m = smoothstep(1.0, 0.1, r + 0.35 * wobble) * (0.75 + 0.25 * noise(uv * 9.0 + seed * 7.0));
+        } else {
+            float spokes = pow(abs(sin(ang * 4.0 + wobble * 3.0)), 24.0) * smoothstep(1.0, 0.3, r);
+            m = max(spokes, smoothstep(0.12, 0.05, r));
+        }
+        oColor = vec4(mix(vec3(1.0), vColor.rgb, clamp(m, 0.0, 1.0)), 1.0);
+        return;
+    }
     if (mode < 0.5) {
         a = 1.0 - pow(abs(uv.y), 3.0);  // lines soften across their width
+    } else if (mode > 5.5) {
+        // A glowing line: a bright core in a soft halo.
+        float v = abs(uv.y);
+        a = (1.0 - smoothstep(0.0, 0.3, v)) + (1.0 - v) * (1.0 - v) * 0.45;
     } else if (mode < 2.5) {
         a = pow(clamp(1.0 - r, 0.0, 1.0), 1.6);  // round glows, bright in the middle
     } else if (mode < 3.5) {

@@ -22,6 +22,34 @@ ImU32 rgba(Vec4 c, float alpha) {
 
 ImVec2 iv(Vec2 v) { return ImVec2(v.x, v.y); }
 
+// ---- The theme ----
+
+// The palette every control shares (screens choose their own panel and text colours).
+constexpr Vec4 kAccent{0.96f, 0.56f, 0.16f, 1.f};
+constexpr Vec4 kKnob{0.97f, 0.97f, 0.95f, 1.f};
+constexpr Vec4 kShadow{0.f, 0.f, 0.f, 1.f};
+
+bool axisAligned(const UiQuad& q) {
+    return std::fabs(q.corners[0].y - q.corners[1].y) < 0.5f && std::fabs(q.corners[0].x - q.corners[3].x) < 0.5f;
+}
+
+// Corners round with size: panels and buttons, not hairlines, nor covers over the whole screen.
+float roundingOf(const Rect& r, Vec2 screen) {
+    const Vec2 s = r.size();
+    if (s.x >= screen.x * 0.9f && s.y >= screen.y * 0.9f) return 0.f;
+    const float side = std::min(s.x, s.y);
+    if (side < 6.f) return 0.f;
+    return std::min(10.f, side * 0.22f);
+}
+
+Vec4 shade(Vec4 c, float k) { return Vec4(glm::clamp(Vec3(c) * k, Vec3(0.f), Vec3(1.f)), c.a); }
+
+void roundRect(ImDrawList& l, Vec2 lo, Vec2 hi, ImU32 col, float rounding, ImDrawFlags flags = 0) {
+    if (hi.x - lo.x < 0.5f || hi.y - lo.y < 0.5f) return;
+    rounding = std::min(rounding, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+    l.AddRectFilled(iv(lo), iv(hi), col, rounding, flags);
+}
+
 // A point of the quad from (u, v) in [0, 1]², u across from the left edge, v down from the top.
 Vec2 at(const UiQuad& q, float u, float v) {
     Vec2 top = glm::mix(q.corners[0], q.corners[1], u);
@@ -120,34 +148,114 @@ void drawScope(ImDrawList& l, const UiQuad& q, ImU32 col) {
     l.AddCircleFilled(iv(c), 2.5f, IM_COL32(230, 40, 30, 255), 16);
 }
 
-void drawImage(ImDrawList& l, const UiQuad& q, const Image& img, ImU32 col) {
+// A part of an image, (u0, v0) to (u1, v1) of its quad, rounded when it stands upright.
+void imagePart(ImDrawList& l, const UiQuad& q, float u0, float v0, float u1, float v1, ImU32 col, float rounding) {
+    if (rounding > 0 && axisAligned(q)) {
+        Vec2 a = at(q, u0, v0), b = at(q, u1, v1);
+        roundRect(l, glm::min(a, b), glm::max(a, b), col, rounding);
+    } else {
+        quadPart(l, q, u0, v0, u1, v1, col);
+    }
+}
+
+void drawImage(ImDrawList& l, const UiQuad& q, const Image& img, ImU32 col, float rounding) {
     if (img.sprite == "scope") {
         drawScope(l, q, col);
         return;
     }
     if (img.type != ImageType::Filled) {
-        quadPart(l, q, 0, 0, 1, 1, col);
+        imagePart(l, q, 0, 0, 1, 1, col, rounding);
         return;
     }
     const float a = img.fillAmount();
     if (a <= 0) return;
     switch (img.fillMethod) {
         case FillMethod::Horizontal:
-            if (img.fillOrigin == 1) quadPart(l, q, 1 - a, 0, 1, 1, col);
-            else quadPart(l, q, 0, 0, a, 1, col);
+            if (img.fillOrigin == 1) imagePart(l, q, 1 - a, 0, 1, 1, col, rounding);
+            else imagePart(l, q, 0, 0, a, 1, col, rounding);
             break;
         case FillMethod::Vertical:
-            if (img.fillOrigin == 1) quadPart(l, q, 0, 0, 1, a, col);
-            else quadPart(l, q, 0, 1 - a, 1, 1, col);
+            if (img.fillOrigin == 1) imagePart(l, q, 0, 0, 1, a, col, rounding);
+            else imagePart(l, q, 0, 1 - a, 1, 1, col, rounding);
             break;
         default: drawRadial(l, q, img, col); break;
     }
 }
 
+// A button's face: a soft drop shadow, the face lighter under the pointer and darker while
+// pressed, a sheen along its top, faded when it cannot be pressed.
+void drawButton(ImDrawList& l, const UiQuad& q, Vec4 color, float alpha, float rounding, bool hovered, bool pressed, bool enabled) {
+    Rect r = q.bounds();
+    if (!axisAligned(q)) {
+        quadPart(l, q, 0, 0, 1, 1, rgba(color, alpha));
+        return;
+    }
+    if (!enabled) {
+        const float grey = (color.r + color.g + color.b) / 3.f;
+        color = glm::mix(color, Vec4(grey, grey, grey, color.a), 0.6f);
+        alpha *= 0.55f;
+    }
+    const float k = pressed ? 0.82f : hovered ? 1.18f : 1.f;
+    roundRect(l, r.min + Vec2(0, 3), r.max + Vec2(0, 3), rgba(kShadow, alpha * 0.28f), rounding);
+    const Vec2 offset = pressed ? Vec2(0, 1.5f) : Vec2(0.f);
+    roundRect(l, r.min + offset, r.max + offset, rgba(shade(color, k), alpha), rounding);
+    const Vec2 mid(r.max.x, r.min.y + r.size().y * 0.45f);
+    roundRect(l, r.min + offset, mid + offset, rgba(Vec4(1.f), alpha * 0.07f), rounding, ImDrawFlags_RoundCornersTop);
+}
+
+// A slider: a track in the slider's own colour, filled in the accent colour up to its value,
+// with a knob when it can be dragged (otherwise a gauge).
+void drawSlider(ImDrawList& l, const UiQuad& q, const Slider& s, Vec4 trackColor, float alpha) {
+    const float t = std::clamp(s.normalizedValue(), 0.f, 1.f);
+    const bool across = s.direction == SliderDirection::LeftToRight || s.direction == SliderDirection::RightToLeft;
+    const bool reversed = s.direction == SliderDirection::RightToLeft || s.direction == SliderDirection::BottomToTop;
+    const bool knob = s.isInteractable();
+    Rect r = q.bounds();
+    const float thick = across ? r.size().y : r.size().x;
+    const float bar = knob ? std::max(4.f, thick * 0.36f) : std::max(4.f, thick * 0.6f);
+    Vec2 lo = r.min, hi = r.max;
+    if (across) lo.y = (r.min.y + r.max.y - bar) * 0.5f, hi.y = lo.y + bar;
+    else lo.x = (r.min.x + r.max.x - bar) * 0.5f, hi.x = lo.x + bar;
+    roundRect(l, lo, hi, rgba(trackColor, alpha), bar * 0.5f);
+    Vec2 flo = lo, fhi = hi, knobAt;
+    if (across) {
+        const float x = reversed ? hi.x - (hi.x - lo.x) * t : lo.x + (hi.x - lo.x) * t;
+        (reversed ? flo.x : fhi.x) = x;
+        knobAt = Vec2(x, (lo.y + hi.y) * 0.5f);
+    } else {
+        const float y = reversed ? hi.y - (hi.y - lo.y) * t : lo.y + (hi.y - lo.y) * t;
+        (reversed ? flo.y : fhi.y) = y;
+        knobAt = Vec2((lo.x + hi.x) * 0.5f, y);
+    }
+    roundRect(l, flo, fhi, rgba(kAccent, alpha), bar * 0.5f);
+    if (knob) {
+        const float radius = std::max(6.f, thick * 0.48f);
+        l.AddCircleFilled(iv(knobAt + Vec2(0, 2)), radius, rgba(kShadow, alpha * 0.3f), 20);
+        l.AddCircleFilled(iv(knobAt), radius, rgba(kKnob, alpha), 20);
+        l.AddCircle(iv(knobAt), radius - 1.f, rgba(kAccent, alpha), 20, 2.f);
+    }
+}
+
+// A toggle as a switch: a pill, accent-coloured when on, its knob at the end it is switched to.
+void drawToggle(ImDrawList& l, const UiQuad& q, const Toggle& tg, Vec4 offColor, float alpha) {
+    Rect r = q.bounds();
+    const float h = std::min(r.size().y, r.size().x * 0.5f);
+    const Vec2 lo(r.min.x, (r.min.y + r.max.y - h) * 0.5f), hi(r.min.x + h * 2.f, lo.y + h);
+    roundRect(l, lo, hi, rgba(tg.isOn() ? kAccent : offColor, alpha * (tg.isInteractable() ? 1.f : 0.5f)), h * 0.5f);
+    const Vec2 c(tg.isOn() ? hi.x - h * 0.5f : lo.x + h * 0.5f, (lo.y + hi.y) * 0.5f);
+    l.AddCircleFilled(iv(c), h * 0.4f, rgba(kKnob, alpha), 20);
+}
+
+ImFont* fontFor(const UiFonts& fonts, float pixelSize) {
+    if (pixelSize <= UiFonts::kSmallPixels * 1.1f && fonts.small) return fonts.small;
+    if (pixelSize <= UiFonts::kMediumPixels * 1.1f && fonts.medium) return fonts.medium;
+    return fonts.large ? fonts.large : fonts.small;
+}
+
 void drawText(ImDrawList& l, const UiQuad& q, const std::string& text, float pixelSize, TextAnchor anchor, ImU32 col,
-              const UiFonts& fonts) {
+              const UiFonts& fonts, bool shadow = true) {
     if (text.empty() || pixelSize < 1) return;
-    ImFont* font = pixelSize > 24 && fonts.large ? fonts.large : fonts.small;
+    ImFont* font = fontFor(fonts, pixelSize);
     if (!font) return;
     Rect r = q.bounds();
     float wrap = std::max(r.size().x, 1.f);
@@ -155,6 +263,13 @@ void drawText(ImDrawList& l, const UiQuad& q, const std::string& text, float pix
     const int a = static_cast<int>(anchor);
     float fx = (a % 3) * 0.5f, fy = (a / 3) * 0.5f;
     Vec2 pos(r.min.x + (r.size().x - size.x) * fx, r.min.y + (r.size().y - size.y) * fy);
+    // A soft shadow keeps light text readable over a bright scene.
+    const int alpha = int((col >> IM_COL32_A_SHIFT) & 0xff);
+    if (shadow && alpha > 0) {
+        const float off = std::max(1.f, pixelSize / 18.f);
+        l.AddText(font, pixelSize, iv(glm::floor(pos) + Vec2(off)), IM_COL32(0, 0, 0, alpha * 45 / 100), text.c_str(),
+                  text.c_str() + text.size(), wrap);
+    }
     l.AddText(font, pixelSize, iv(glm::floor(pos)), col, text.c_str(), text.c_str() + text.size(), wrap);
 }
 
@@ -165,16 +280,32 @@ float canvasScale(const GameObject& o, Vec2 screen) {
 
 }  // namespace
 
-int drawUi(World& world, const EventSystem& events, ImDrawList& list, const UiFonts& fonts, double timeSeconds) {
+int drawUi(World& world, const EventSystem& events, ImDrawList& list, const UiFonts& fonts, double timeSeconds,
+           const UiPointer& pointer) {
     const Vec2 screen = events.screenSize();
+    // What a click would reach now: the button under the pointer shows it.
+    GameObject* hovered = pointer.present ? events.raycast(world, pointer.position) : nullptr;
     int drawn = 0;
     for (const DrawItem& item : events.drawList(world)) {
         Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.f) continue;
         const ImU32 col = rgba(g->color, item.alpha);
         GameObject& o = g->gameObject();
-        if (auto* img = dynamic_cast<Image*>(g)) {
-            drawImage(list, item.quad, *img, col);
+        const float groupAlpha = item.alpha / std::max(g->color.a, 1e-3f);
+        const float rounding = roundingOf(item.quad.bounds(), screen);
+        auto* img = dynamic_cast<Image*>(g);
+        Slider* slider = o.getComponent<Slider>();
+        Toggle* toggle = o.getComponent<Toggle>();
+        Button* button = o.getComponent<Button>();
+        if (slider && slider->isActiveAndEnabled()) {
+            drawSlider(list, item.quad, *slider, g->color, item.alpha);
+        } else if (toggle && toggle->isActiveAndEnabled() && img) {
+            drawToggle(list, item.quad, *toggle, g->color, item.alpha);
+        } else if (button && button->isActiveAndEnabled() && img && img->type != ImageType::Filled) {
+            const bool over = hovered == &o && button->isInteractable();
+            drawButton(list, item.quad, g->color, item.alpha, rounding, over, over && pointer.down, button->isInteractable());
+        } else if (img) {
+            drawImage(list, item.quad, *img, col, rounding);
         } else if (auto* text = dynamic_cast<Text*>(g)) {
             drawText(list, item.quad, text->text, float(text->fontSize) * canvasScale(o, screen), text->alignment, col, fonts);
         } else {
@@ -182,35 +313,33 @@ int drawUi(World& world, const EventSystem& events, ImDrawList& list, const UiFo
         }
         ++drawn;
 
-        // Controls that have no graphics of their own for their state are shown over their graphic.
-        const float groupAlpha = item.alpha / std::max(g->color.a, 1e-3f);
-        if (auto* slider = o.getComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
-            float t = slider->normalizedValue();
-            ImU32 fill = rgba(Vec4(0.35f, 0.65f, 1.f, 1.f), 0.9f * groupAlpha);
-            ImU32 knob = rgba(Vec4(1.f), groupAlpha);
-            switch (slider->direction) {
-                case SliderDirection::LeftToRight: quadPart(list, item.quad, 0, 0.3f, t, 0.7f, fill); quadPart(list, item.quad, t - 0.02f, 0, t + 0.02f, 1, knob); break;
-                case SliderDirection::RightToLeft: quadPart(list, item.quad, 1 - t, 0.3f, 1, 0.7f, fill); quadPart(list, item.quad, 0.98f - t, 0, 1.02f - t, 1, knob); break;
-                case SliderDirection::BottomToTop: quadPart(list, item.quad, 0.3f, 1 - t, 0.7f, 1, fill); quadPart(list, item.quad, 0, 0.98f - t, 1, 1.02f - t, knob); break;
-                case SliderDirection::TopToBottom: quadPart(list, item.quad, 0.3f, 0, 0.7f, t, fill); quadPart(list, item.quad, 0, t - 0.02f, 1, t + 0.02f, knob); break;
+        if (auto* field = o.getComponent<InputField>(); field && field->isActiveAndEnabled()) {
+            if (field->isFocused() && axisAligned(item.quad)) {
+                Rect r = item.quad.bounds();
+                list.AddRect(iv(r.min), iv(r.max), rgba(kAccent, groupAlpha), rounding, 0, 2.f);
             }
-        }
-        if (auto* field = o.getComponent<InputField>(); field && field->isActiveAndEnabled() && !o.getComponentInChildren<Text>()) {
-            Rect r = item.quad.bounds();
-            float px = std::max(10.f, r.size().y * 0.5f);
-            std::string shown = field->text();
-            // A blinking caret while the field takes typing.
-            if (field->isFocused() && std::fmod(timeSeconds, 1.0) < 0.55) shown += "|";
-            UiQuad inner = item.quad;
-            for (Vec2& c : inner.corners) c += Vec2(6.f, 0.f);
-            drawText(list, inner, shown, px, TextAnchor::MiddleLeft, rgba(Vec4(0.05f, 0.05f, 0.08f, 1.f), groupAlpha), fonts);
+            if (!o.getComponentInChildren<Text>()) {
+                Rect r = item.quad.bounds();
+                float px = std::max(10.f, r.size().y * 0.5f);
+                std::string shown = field->text();
+                // A blinking caret while the field takes typing.
+                if (field->isFocused() && std::fmod(timeSeconds, 1.0) < 0.55) shown += "|";
+                UiQuad inner = item.quad;
+                for (Vec2& c : inner.corners) c += Vec2(8.f, 0.f);
+                drawText(list, inner, shown, px, TextAnchor::MiddleLeft, rgba(Vec4(0.05f, 0.05f, 0.08f, 1.f), groupAlpha), fonts, false);
+            }
         }
     }
     // The control that keyboard or gamepad navigation selected gets a focus frame.
     if (GameObject* focus = events.currentSelectedGameObject(); focus && events.navigationHighlight() && focus->activeInHierarchy()) {
         const UiQuad q = screenQuadOf(*focus, screen);
-        const ImVec2 c[4] = {iv(q.corners[0]), iv(q.corners[1]), iv(q.corners[2]), iv(q.corners[3])};
-        list.AddPolyline(c, 4, rgba(Vec4(1.f, 0.82f, 0.25f, 1.f), 1.f), ImDrawFlags_Closed, 4.f);
+        if (axisAligned(q)) {
+            Rect r = q.bounds();
+            list.AddRect(iv(r.min - Vec2(3.f)), iv(r.max + Vec2(3.f)), rgba(kAccent, 1.f), roundingOf(r, screen) + 3.f, 0, 3.f);
+        } else {
+            const ImVec2 c[4] = {iv(q.corners[0]), iv(q.corners[1]), iv(q.corners[2]), iv(q.corners[3])};
+            list.AddPolyline(c, 4, rgba(kAccent, 1.f), ImDrawFlags_Closed, 3.f);
+        }
     }
     return drawn;
 }
