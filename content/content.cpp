@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/actors/soldiers.h"
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
 #include "content/match/enemy_templates.h"
@@ -49,6 +50,7 @@ void registerTemplates(fl::World& world) {
     registerDemoTemplates(world);
     registerTestRangeTemplates(world);
     registerWeaponTemplates(world);
+    registerSoldierTemplates(world);
     effects::registerEffectTemplates(world);
     registerHudTemplates(world);
     registerEnemyTemplates(world);

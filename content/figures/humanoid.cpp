@@ -8,7 +8,7 @@
 #include <string>
 
 #include "content/figures/rig.h"
-#include "content/scenes/looks.h"
+#include "content/models/model_builder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -20,7 +20,6 @@ namespace {
 
 using fl::GameObject;
 using fl::HumanBone;
-using fl::PrimitiveMesh;
 using fl::Vec3;
 using fl::Vec4;
 using fl::World;
@@ -120,6 +119,45 @@ std::string_view rigBoneName(HumanBone b) {
 
 namespace {
 
+// What one figure's parts on one bone look like, as a model-library key: figures dressed alike
+// share their meshes.
+std::string lookKey(const HumanoidLook& l) {
+    std::string k;
+    auto add = [&](float f) { k += std::to_string(static_cast<int>(f * 1000)) + ","; };
+    for (const fl::Vec4& c : {l.skin, l.shirt, l.sleeves, l.trousers, l.boots, l.hair, l.eyes, l.helmetColor, l.vestColor, l.armbandColor})
+        for (int i = 0; i < 3; ++i) add(c[i]);
+    for (float f : {l.eyeGlow.x, l.eyeGlow.y, l.eyeGlow.z, l.scale}) add(f);
+    k += l.helmet ? "h" : "-";
+    k += l.vest ? "v" : "-";
+    k += l.armband ? "a" : "-";
+    k += l.bareForearms ? "b" : "-";
+    return k;
+}
+
+// The parts on one bone, merged into one mesh.
+struct Parts {
+    model::ModelBuilder m;
+    float s;
+    Parts& box(Vec3 size, Vec4 c, Vec3 at, float bevel = 0.012f, Vec3 euler = Vec3(0.f)) {
+        m.paint(model::Paint{c}).box(size * s, bevel * s, model::Place(at * s, euler));
+        return *this;
+    }
+    Parts& ball(Vec3 size, Vec4 c, Vec3 at, float glow = 0) {
+        model::Paint p{c};
+        if (glow > 0) p = p.glowing(glow);
+        m.paint(p).sphere(0.5f, 14, model::Place(at * s, Vec3(0.f), size * s));
+        return *this;
+    }
+    Parts& capsule(float diameter, float length, Vec4 c, Vec3 at) {
+        m.paint(model::Paint{c}).capsule(diameter * 0.5f * s, length * s, 12, model::Place(at * s));
+        return *this;
+    }
+    Parts& cylinder(float diameter, float length, Vec4 c, Vec3 at) {
+        m.paint(model::Paint{c}).cylinder(diameter * 0.5f * s, length * s, 14, 0.004f * s, model::Place(at * s));
+        return *this;
+    }
+};
+
 struct Builder {
     World& w;
     const HumanoidLook& look;
@@ -127,36 +165,44 @@ struct Builder {
     float s;
 
     GameObject& bone(H role) { return *h.bone(role); }
-    void mesh(H role, PrimitiveMesh m, Vec3 size, Vec4 color, Vec3 at, Vec3 emission = Vec3(0.f)) {
-        fl::MeshRenderer& r = addLook(w, bone(role), m, size * s, color, at * s);
-        r.emission = emission;
-        h.looks.push_back(&r.gameObject());
-    }
-    // Capsules and cylinders are two units tall with a radius of half a unit: sized by diameter
-    // and length.
-    void limb(H role, PrimitiveMesh m, float diameter, float length, Vec4 color, Vec3 at) {
-        mesh(role, m, Vec3(diameter, length * 0.5f, diameter), color, at);
+    Parts parts(H role) { return Parts{model::ModelBuilder(std::string(rigBoneName(role))), s}; }
+    // One "Look" child of the bone draws its parts; figures dressed alike share the mesh.
+    void attach(H role, const Parts& p, const std::string& key) {
+        std::string name = "Humanoid " + std::string(rigBoneName(role)) + " " + key;
+        const model::ModelBuilder& m = p.m;
+        GameObject& o = w.createObject("Look", &bone(role).transform());
+        o.setLayer(bone(role).layer());
+        fl::MeshRenderer& r = o.addComponent<fl::MeshRenderer>();
+        r.sharedMesh = model::cached(w, name, [&m] { return m.build(); });
+        r.color = Vec4(1.f);  // the mesh carries its paint
+        h.looks.push_back(&o);
     }
 
     void meshes() {
         const HumanoidLook& l = look;
-        mesh(H::Hips, PrimitiveMesh::Box, {0.30f, 0.20f, 0.21f}, l.trousers, {0, 0, 0});
-        mesh(H::Hips, PrimitiveMesh::Box, {0.31f, 0.04f, 0.22f}, shade(l.boots, 1.2f), {0, 0.09f, 0});
-        mesh(H::Spine, PrimitiveMesh::Box, {0.29f, 0.16f, 0.19f}, l.shirt, {0, 0.07f, 0});
-        mesh(H::Chest, PrimitiveMesh::Box, {0.32f, 0.16f, 0.21f}, l.shirt, {0, 0.07f, 0});
-        mesh(H::UpperChest, PrimitiveMesh::Box, {0.38f, 0.20f, 0.22f}, l.shirt, {0, 0.08f, 0});
-        if (l.vest) mesh(H::UpperChest, PrimitiveMesh::Box, {0.35f, 0.34f, 0.26f}, l.vestColor, {0, -0.03f, 0});
-        limb(H::Neck, PrimitiveMesh::Cylinder, 0.09f, 0.12f, l.skin, {0, 0.05f, 0});
-        mesh(H::Head, PrimitiveMesh::Sphere, {0.21f, 0.24f, 0.22f}, l.skin, {0, 0.11f, 0.01f});
-        mesh(H::Head, PrimitiveMesh::Box, {0.03f, 0.05f, 0.03f}, shade(l.skin, 0.92f), {0, 0.10f, 0.115f});
-        for (float x : {-0.045f, 0.045f})
-            mesh(H::Head, PrimitiveMesh::Box, {0.035f, 0.02f, 0.012f}, l.eyes, {x, 0.135f, 0.108f}, l.eyeGlow);
-        if (l.helmet) {
-            mesh(H::Head, PrimitiveMesh::Sphere, {0.26f, 0.17f, 0.27f}, l.helmetColor, {0, 0.185f, 0});
-            mesh(H::Head, PrimitiveMesh::Box, {0.24f, 0.02f, 0.06f}, shade(l.helmetColor, 0.8f), {0, 0.15f, 0.12f});
-        } else {
-            mesh(H::Head, PrimitiveMesh::Sphere, {0.22f, 0.13f, 0.23f}, l.hair, {0, 0.175f, -0.01f});
-        }
+        const std::string key = lookKey(l);
+        float glow = l.eyeGlow.x + l.eyeGlow.y + l.eyeGlow.z > 0 ? 1.5f : 0.f;
+        attach(H::Hips, parts(H::Hips)
+                            .box({0.30f, 0.20f, 0.21f}, l.trousers, {0, 0, 0}, 0.03f)
+                            .box({0.31f, 0.04f, 0.22f}, shade(l.boots, 1.2f), {0, 0.09f, 0}, 0.01f),
+               key);
+        attach(H::Spine, parts(H::Spine).box({0.29f, 0.16f, 0.19f}, l.shirt, {0, 0.07f, 0}, 0.03f), key);
+        attach(H::Chest, parts(H::Chest).box({0.32f, 0.16f, 0.21f}, l.shirt, {0, 0.07f, 0}, 0.03f), key);
+        Parts chest = parts(H::UpperChest);
+        chest.box({0.38f, 0.20f, 0.22f}, l.shirt, {0, 0.08f, 0}, 0.04f);
+        if (l.vest) chest.box({0.35f, 0.34f, 0.26f}, l.vestColor, {0, -0.03f, 0}, 0.03f);
+        attach(H::UpperChest, chest, key);
+        attach(H::Neck, parts(H::Neck).cylinder(0.09f, 0.12f, l.skin, {0, 0.05f, 0}), key);
+        Parts head = parts(H::Head);
+        head.ball({0.21f, 0.24f, 0.22f}, l.skin, {0, 0.11f, 0.01f})
+            .box({0.03f, 0.05f, 0.03f}, shade(l.skin, 0.92f), {0, 0.10f, 0.115f}, 0.008f);
+        for (float x : {-0.045f, 0.045f}) head.ball({0.035f, 0.022f, 0.014f}, l.eyes, {x, 0.135f, 0.106f}, glow);
+        if (l.helmet)
+            head.ball({0.26f, 0.17f, 0.27f}, l.helmetColor, {0, 0.185f, 0})
+                .box({0.24f, 0.02f, 0.06f}, shade(l.helmetColor, 0.8f), {0, 0.15f, 0.12f}, 0.006f);
+        else
+            head.ball({0.22f, 0.13f, 0.23f}, l.hair, {0, 0.175f, -0.01f});
+        attach(H::Head, head, key);
         for (bool left : {true, false}) {
             H upper = left ? H::LeftUpperArm : H::RightUpperArm;
             H lower = left ? H::LeftLowerArm : H::RightLowerArm;
@@ -164,15 +210,15 @@ struct Builder {
             H thigh = left ? H::LeftUpperLeg : H::RightUpperLeg;
             H shin = left ? H::LeftLowerLeg : H::RightLowerLeg;
             H foot = left ? H::LeftFoot : H::RightFoot;
-            mesh(upper, PrimitiveMesh::Sphere, {0.12f, 0.12f, 0.12f}, l.sleeves, {0, -0.02f, 0});
-            limb(upper, PrimitiveMesh::Capsule, 0.10f, 0.30f, l.sleeves, {0, -0.14f, 0});
-            if (left && l.armband) limb(upper, PrimitiveMesh::Cylinder, 0.112f, 0.05f, l.armbandColor, {0, -0.09f, 0});
-            limb(lower, PrimitiveMesh::Capsule, 0.085f, 0.27f, l.bareForearms ? l.skin : l.sleeves, {0, -0.13f, 0});
-            mesh(hand, PrimitiveMesh::Box, {0.07f, 0.10f, 0.045f}, l.skin, {0, -0.05f, 0});
-            limb(thigh, PrimitiveMesh::Capsule, 0.15f, 0.47f, l.trousers, {0, -0.21f, 0});
-            limb(shin, PrimitiveMesh::Capsule, 0.12f, 0.44f, l.trousers, {0, -0.21f, 0});
-            limb(shin, PrimitiveMesh::Cylinder, 0.128f, 0.14f, l.boots, {0, -0.36f, 0});
-            mesh(foot, PrimitiveMesh::Box, {0.11f, 0.08f, 0.25f}, l.boots, {0, -0.04f, 0.05f});
+            Parts arm = parts(upper);
+            arm.ball({0.12f, 0.12f, 0.12f}, l.sleeves, {0, -0.02f, 0}).capsule(0.10f, 0.30f, l.sleeves, {0, -0.14f, 0});
+            if (left && l.armband) arm.cylinder(0.112f, 0.05f, l.armbandColor, {0, -0.09f, 0});
+            attach(upper, arm, key);
+            attach(lower, parts(lower).capsule(0.085f, 0.27f, l.bareForearms ? l.skin : l.sleeves, {0, -0.13f, 0}), key);
+            attach(hand, parts(hand).box({0.07f, 0.10f, 0.045f}, l.skin, {0, -0.05f, 0}, 0.012f), key);
+            attach(thigh, parts(thigh).capsule(0.15f, 0.47f, l.trousers, {0, -0.21f, 0}), key);
+            attach(shin, parts(shin).capsule(0.12f, 0.44f, l.trousers, {0, -0.21f, 0}).cylinder(0.128f, 0.14f, l.boots, {0, -0.36f, 0}), key);
+            attach(foot, parts(foot).box({0.11f, 0.08f, 0.25f}, l.boots, {0, -0.04f, 0.05f}, 0.02f), key);
         }
     }
 
@@ -338,19 +384,25 @@ GameObject& giveRifle(World& w, Humanoid& figure, Vec4 color) {
     // hand as the gun should point, so it needs no turn of its own.
     GameObject& gun = w.createObject("Rifle", &figure.rightHand->transform());
     gun.setLayer(Layers::Default);
-    auto part = [&](PrimitiveMesh m, Vec3 size, Vec3 at, Vec4 c, Vec3 euler = Vec3(0.f)) {
-        fl::MeshRenderer& r = addLook(w, gun, m, size, c, at);
-        r.gameObject().transform().setLocalEulerAngles(euler);
-        figure.looks.push_back(&r.gameObject());
-    };
-    Vec4 dark = shade(color, 0.7f);
-    part(PrimitiveMesh::Box, {0.03f, 0.10f, 0.04f}, {0, -0.03f, 0.0f}, dark, {-15, 0, 0});
-    part(PrimitiveMesh::Box, {0.05f, 0.08f, 0.30f}, {0, 0.06f, 0.06f}, color);
-    part(PrimitiveMesh::Box, {0.045f, 0.09f, 0.24f}, {0, 0.04f, -0.19f}, dark);
-    part(PrimitiveMesh::Box, {0.055f, 0.06f, 0.20f}, {0, 0.06f, 0.29f}, shade(color, 1.3f));
-    part(PrimitiveMesh::Box, {0.035f, 0.14f, 0.06f}, {0, -0.03f, 0.13f}, dark, {12, 0, 0});
-    part(PrimitiveMesh::Cylinder, {0.022f, 0.14f, 0.022f}, {0, 0.07f, 0.48f}, dark, {90, 0, 0});
-    part(PrimitiveMesh::Box, {0.02f, 0.04f, 0.08f}, {0, 0.115f, 0.05f}, dark);
+    std::string name = "Rifle " + std::to_string(static_cast<int>(color.r * 1000)) + "," +
+                       std::to_string(static_cast<int>(color.g * 1000)) + "," + std::to_string(static_cast<int>(color.b * 1000));
+    fl::MeshRenderer& r = gun.addComponent<fl::MeshRenderer>();
+    r.sharedMesh = model::cached(w, name, [color] {
+        using model::Paint;
+        using model::Place;
+        Vec4 dark = shade(color, 0.7f);
+        model::ModelBuilder b("Rifle");
+        b.paint(Paint{dark, 0.6f, 0.3f}).box({0.03f, 0.10f, 0.04f}, 0.005f, Place({0, -0.03f, 0}, {-15, 0, 0}));
+        b.paint(Paint{color, 0.5f, 0.5f}).box({0.05f, 0.08f, 0.30f}, 0.008f, Place({0, 0.06f, 0.06f}));
+        b.paint(Paint{dark, 0.7f, 0.1f}).box({0.045f, 0.09f, 0.24f}, 0.01f, Place({0, 0.04f, -0.19f}));
+        b.paint(Paint{shade(color, 1.3f), 0.6f, 0.3f}).box({0.055f, 0.06f, 0.20f}, 0.008f, Place({0, 0.06f, 0.29f}));
+        b.paint(Paint{dark, 0.6f, 0.4f}).box({0.035f, 0.14f, 0.06f}, 0.005f, Place({0, -0.03f, 0.13f}, {12, 0, 0}));
+        b.paint(Paint{dark, 0.4f, 0.8f}).cylinder(0.011f, 0.28f, 10, 0, Place({0, 0.07f, 0.48f}, {90, 0, 0}));
+        b.paint(Paint{dark, 0.5f, 0.6f}).box({0.02f, 0.04f, 0.08f}, 0.004f, Place({0, 0.115f, 0.05f}));
+        return b.build();
+    });
+    r.color = Vec4(1.f);
+    figure.looks.push_back(&gun);
     GameObject& muzzle = w.createObject("Muzzle", &gun.transform());
     muzzle.setLayer(Layers::Default);
     muzzle.transform().setLocalPosition(Vec3(0, 0.07f, 0.63f));

@@ -2,11 +2,8 @@
 
 #include <array>
 
-#include "content/figures/humanoid_clips.h"
-#include "content/figures/soldier_figure.h"
-#include "engine/anim/animator_controller.h"
+#include "content/actors/soldiers.h"
 #include "engine/core/world.h"
-#include "game/actors/SoldierHealth.h"
 #include "game/match/Enemy.h"
 
 namespace content {
@@ -17,17 +14,17 @@ using namespace fl;
 struct EnemyKind {
     EnemyType type;
     const char* templateName;
-    float health;
 };
 
-// One row per EnemyType, in its order. The figure dresses each type in its own kit.
+// One row per EnemyType, in its order. Each type's health, senses and shooting are its soldier
+// profile's (game/actors/SoldierProfile.h); the figure dresses each type in its own kit.
 constexpr std::array<EnemyKind, kEnemyTypeCount> kKinds = {{
-    {EnemyType::A, "EnemyA", 100.f},
-    {EnemyType::AHealth, "EnemyAHealth", 180.f},
-    {EnemyType::B, "EnemyB", 120.f},
-    {EnemyType::BHealth, "EnemyBHealth", 220.f},
-    {EnemyType::ACovers, "EnemyACovers", 100.f},
-    {EnemyType::BossA, "EnemyBossA", 600.f},
+    {EnemyType::A, "EnemyA"},
+    {EnemyType::AHealth, "EnemyAHealth"},
+    {EnemyType::B, "EnemyB"},
+    {EnemyType::BHealth, "EnemyBHealth"},
+    {EnemyType::ACovers, "EnemyACovers"},
+    {EnemyType::BossA, "EnemyBossA"},
 }};
 
 static_assert([] {
@@ -35,13 +32,6 @@ static_assert([] {
         if (static_cast<int>(kKinds[static_cast<size_t>(i)].type) != i) return false;
     return true;
 }(), "kKinds must list the enemy types in their order");
-
-// A soldier holding its post: it stands aiming.
-AnimatorControllerPtr holdingPostController() {
-    auto c = std::make_shared<AnimatorController>("HoldingPost");
-    c->addState("Aim", humanoidClip("Aim"));
-    return c;
-}
 
 }  // namespace
 
@@ -54,9 +44,7 @@ std::vector<std::string> enemyTemplateNames() {
 void registerEnemyTemplates(World& world) {
     for (const EnemyKind& kind : kKinds)
         world.registerTemplate(kind.templateName, [kind](World& w, GameObject& root) {
-            SoldierFigure s = buildSoldierFigure(w, root, Team::Enemy, static_cast<int>(kind.type));
-            if (s.health) s.health->health = s.health->maxHealth = kind.health;
-            animateHumanoid(s.figure, holdingPostController());
+            buildSoldier(w, root, Team::Enemy, static_cast<int>(kind.type));
             root.setActive(false);  // stored inactive: a wave wakes each copy
         });
 }

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "content/actors/soldiers.h"
+#include "content/match/enemy_templates.h"
+#include "content/models/props.h"
 #include "content/scenes/looks.h"
 #include "content/hud/game_hud.h"
 #include "content/scenes/player_rig.h"
@@ -11,14 +14,17 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "content/weapons/weapon_content.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
+#include "game/actors/CoverPoint.h"
 #include "game/core/PrefKeys.h"
 #include "game/actors/LadderVolume.h"
+#include "game/actors/SoldierBrain.h"
 #include "game/player/CursorChanger.h"
 #include "game/player/camerarotate.h"
 #include "game/player/playercontroller.h"
@@ -115,14 +121,62 @@ void buildLevel(World& w) {
     fallOut.addComponent<Respawn>().RespawnNode = &start;
 }
 
+// The west yard: a walled yard entered by one door, where a squad holds posts behind sandbags and a
+// crate, with a turret at the back; two friendly soldiers follow the player in.
+void buildSquadYard(World& w, GameObject& player) {
+    // The yard's south wall with its door, and its east side.
+    props::wall(w, Vec3(-28, 0, 24), 0, Vec3(24, 3, 0.3f), {{props::Opening::Door, 0, 1.6f, 2.2f}});
+    props::wall(w, Vec3(-16, 0, 32), 90, Vec3(16, 3, 0.3f));
+    // Cover for the squad, with a cover point behind each piece (on the side away from the door).
+    struct Post {
+        Vec3 sandbags;  // where the cover stands
+        Vec3 post;      // where the soldier stands
+        int type;
+    };
+    const Post posts[] = {{Vec3(-33.5f, 0, 29), Vec3(-33.5f, 0, 31), 0},
+                          {Vec3(-22.5f, 0, 29), Vec3(-22.5f, 0, 31), 4},
+                          {Vec3(-28.5f, 0, 33), Vec3(-28.5f, 0, 35.5f), 2}};
+    for (const Post& p : posts) {
+        if (p.type == 2)
+            props::crate(w, p.sandbags, 10, props::Crate::Military);
+        else
+            props::sandbags(w, p.sandbags, 0, 3.2f, 7);  // chest-high: 1.2 m
+        GameObject& cover = w.createObject("CoverPoint");
+        cover.transform().setPosition(p.sandbags + Vec3(0, 0, p.type == 2 ? 1.1f : 0.9f));
+        cover.addComponent<CoverPoint>();
+        if (GameObject* e = w.instantiate(enemyTemplateNames()[static_cast<size_t>(p.type)], p.post, quatFromEuler(Vec3(0, 180, 0))))
+            e->setActive(true);  // stored asleep for the levels' waves; here they stand from the start
+    }
+    // Spare cover further back for whoever falls back.
+    props::sandbags(w, Vec3(-21, 0, 36), 0, 2.5f, 7);
+    GameObject& spare = w.createObject("CoverPoint");
+    spare.transform().setPosition(Vec3(-21, 0, 36.9f));
+    spare.addComponent<CoverPoint>();
+    w.instantiate(kTurretTemplate, Vec3(-37, 0, 37.5f), quatFromEuler(Vec3(0, 160, 0)));
+    // Two friendly soldiers behind the player, one each side, who go where the player goes.
+    for (float side : {-1.f, 1.f}) {
+        GameObject* f = w.instantiate(kFriendlyTemplate, Vec3(2.2f * side, 0, -2.5f));
+        if (!f) continue;
+        auto* brain = f->getComponent<SoldierBrain>();
+        brain->escort = &player;
+        brain->escortOffset = Vec3(2.2f * side, 0, -2.5f);
+    }
+}
+
 }  // namespace
 
 void buildTestRangeScene(World& w) {
     buildLevel(w);
     GameObject& player = buildPlayer(w);
     buildWeaponTargets(w, Vec3(0.f));
+    buildSquadYard(w, player);
+    // The soldiers' ground: everything solid on the default layer.
+    NavMeshSurface& nav = w.createObject("NavMesh").addComponent<NavMeshSurface>();
+    nav.layers = static_cast<int>(Layers::bit(Layers::Default));
+    nav.agentRadius = 0.35f;
+    nav.agentHeight = 1.8f;
     HudOptions hudOptions;
-    hudOptions.mission = "TEST RANGE: three soldiers downrange, a ladder up the tower";
+    hudOptions.mission = "TEST RANGE: three targets downrange, a squad in the west yard, a ladder up the tower";
     hudOptions.pauseButton = false;  // no match here to pause
     GameHud hud = buildGameHud(w, player, hudOptions);
     hud.totalKill->text = "3";

@@ -16,7 +16,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
-#include "game/actors/SoldierAI.h"
 #include "game/core/Layers.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
 #include "game/enemies/ShakeCameraZombieHit.h"
@@ -228,31 +227,11 @@ void buildZombie(World& w, GameObject& root, ZombieKind kind) {
         if (AudioClipPtr c = clip(w, name)) z.ZombieSFX._attackSFX.push_back(c);
 }
 
-void buildFriendlySoldier(World& w, GameObject& root) {
-    root.tag = "ShooterAI";
-    root.setLayer(Layers::Soldier);
-    Humanoid figure = buildHumanoid(w, root, soldierLook(Team::Friendly, 0));
-    giveRifle(w, figure);
-    auto c = std::make_shared<AnimatorController>("FriendlySoldier");
-    c->addTrigger("Death");
-    c->addState("Guard").setClip(humanoidClip("Aim"));
-    c->addState("Die").setClip(humanoidClip("DieBackward"));
-    c->addAnyStateTransition(AnimTransition::toState("Die").when("Death").withDuration(0.15f));
-    c->setDefaultState("Guard");
-    animateHumanoid(figure, c);
-    CapsuleCollider& body = root.addComponent<CapsuleCollider>();
-    body.radius = 0.32f;
-    body.height = 1.8f;
-    body.center = Vec3(0, 0.9f, 0);
-    root.addComponent<SoldierAI>();
-}
-
 }  // namespace
 
 void registerZombieTemplates(World& world) {
     world.registerTemplate("Zombie", [](World& w, GameObject& root) { buildZombie(w, root, {0, false}); });
     world.registerTemplate("ZombieRunner", [](World& w, GameObject& root) { buildZombie(w, root, {1, true}); });
-    world.registerTemplate("FriendlySoldier", buildFriendlySoldier);
     // The meal's gore at the head, and what is left of a zombie that has gone.
     world.registerTemplate("ZombieEatingFx", [](World& w, GameObject& root) { effects::gore(root.addComponent<ParticleSystem>()); });
     world.registerTemplate("ZombieDeadParticles", [](World& w, GameObject& root) {

@@ -1,11 +1,11 @@
 #pragma once
 // Zombies as content: the zombie's animator controller (the states and parameters its behaviours
 // read and write, on the humanoid clip library), the death controller the HUD hands a dying
-// zombie, the zombie templates, and the friendly soldier zombies can fight.
+// zombie and the zombie templates. (The friendly soldier zombies fight is the soldiers' template
+// "FriendlySoldier", content/actors/soldiers.h.)
 //
 //   "Zombie"            a shambler: walks when it chases, falls dead by animation
 //   "ZombieRunner"      runs when it chases, goes limp as a ragdoll
-//   "FriendlySoldier"   a friendly soldier standing guard (tag "ShooterAI"; no brain of its own yet)
 //
 // A zombie made from a template patrols nothing and hunts by sight and noise; give it a path and
 // the player (setUpZombie) where the scene knows them.

@@ -320,7 +320,7 @@ void Console::addCoreCommands() {
         std::string filter = cl.words.size() > 1 ? cl.restAfter(0) : "";
         for (const auto& o : c.world().objects()) {
             if (o->destroyRequested()) continue;
-            std::string p = o->path();
+            std::string p = o->uniquePath();
             if (filter.empty() || p.find(filter) != std::string::npos)
                 out << p << " " << (o->activeInHierarchy() ? "active" : "inactive") << "\n";
         }
@@ -330,7 +330,7 @@ void Console::addCoreCommands() {
     addCommand("find", "find <component class>", [need](Console& c, const CommandLine& cl, std::ostream& out) {
         if (auto e = need(cl, 1, 1, "find <component class>"); !e.empty()) return e;
         for (const auto& o : c.world().objects())
-            if (!o->destroyRequested() && o->getComponentByTypeName(cl.words[1])) out << o->path() << "\n";
+            if (!o->destroyRequested() && o->getComponentByTypeName(cl.words[1])) out << o->uniquePath() << "\n";
         return std::string();
     });
 

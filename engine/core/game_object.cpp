@@ -107,6 +107,36 @@ std::string GameObject::path() const {
     return p;
 }
 
+namespace {
+// 1 for the first object of its name among its siblings (or among the roots), 2 for the next, ...
+int sameNameIndex(const GameObject& o) {
+    int k = 0;
+    auto count = [&](const GameObject& other) {
+        if (other.destroyRequested() || other.name != o.name) return false;
+        ++k;
+        return &other == &o;
+    };
+    if (Transform* p = o.transform().parent()) {
+        for (Transform* c : p->children())
+            if (count(c->gameObject())) return k;
+        return 1;
+    }
+    for (const auto& other : o.world().objects())
+        if (!other->transform().parent() && count(*other)) return k;
+    return 1;
+}
+}  // namespace
+
+std::string GameObject::uniquePath() const {
+    std::string p;
+    for (const GameObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr) {
+        int k = sameNameIndex(*o);
+        std::string seg = k > 1 ? o->name + "#" + std::to_string(k) : o->name;
+        p = p.empty() ? seg : seg + "/" + p;
+    }
+    return p;
+}
+
 // ---- Component ----
 
 Transform& Component::transform() const { return object_->transform(); }

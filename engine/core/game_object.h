@@ -64,6 +64,10 @@ public:
 
     // "Root/Child/Name": names from the root down.
     std::string path() const;
+    // A path that names this object alone: a name shared with earlier siblings (or, for a root,
+    // earlier roots) gets "#2", "#3", ... by order ("EnemyA(Clone)#2/mixamorig:Hips"). The first of a
+    // name keeps it plain. World::findByPath and Transform::find read these suffixes back.
+    std::string uniquePath() const;
 
 private:
     friend class World;

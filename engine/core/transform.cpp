@@ -152,6 +152,17 @@ Transform* Transform::child(int index) const {
     return children_[index];
 }
 
+std::pair<std::string_view, int> splitNameIndex(std::string_view segment) {
+    size_t hash = segment.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 >= segment.size()) return {segment, 1};
+    int k = 0;
+    for (char ch : segment.substr(hash + 1)) {
+        if (ch < '0' || ch > '9' || k > 100000) return {segment, 1};
+        k = k * 10 + (ch - '0');
+    }
+    return {segment.substr(0, hash), k};
+}
+
 Transform* Transform::find(std::string_view path) const {
     const Transform* t = this;
     while (!path.empty()) {
@@ -163,6 +174,15 @@ Transform* Transform::find(std::string_view path) const {
                 next = c;
                 break;
             }
+        if (!next) {
+            auto [name, k] = splitNameIndex(part);
+            int left = k > 1 ? k : 0;
+            for (Transform* c : t->children_)
+                if (left > 0 && !c->owner_->destroyRequested() && c->owner_->name == name && --left == 0) {
+                    next = c;
+                    break;
+                }
+        }
         if (!next) return nullptr;
         t = next;
         if (slash == std::string_view::npos) break;

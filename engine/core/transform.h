@@ -3,6 +3,7 @@
 // parent/child links. The world pose is cached and recomputed after any change above it.
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -10,6 +11,9 @@
 namespace fl {
 
 class GameObject;
+
+// "Name#3" → ("Name", 3); a segment without a numeric suffix → (segment, 1).
+std::pair<std::string_view, int> splitNameIndex(std::string_view segment);
 
 enum class Space { World, Self };
 
@@ -75,7 +79,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* child(int index) const;  // null when out of range
     const std::vector<Transform*>& children() const { return children_; }
-    // Finds a descendant by a path of names, "Arm/Hand".
+    // Finds a descendant by a path of names, "Arm/Hand". A name no child has exactly may carry a
+    // "#k" suffix (k ≥ 2): the k-th child of that name, as GameObject::uniquePath writes it.
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& other) const;
     int siblingIndex() const;

@@ -211,12 +211,24 @@ namespace {
 GameObject* walkPath(const std::vector<GameObject*>& roots, std::string_view path, bool activeOnly) {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    for (GameObject* r : roots) {
-        if (r->name != first || r->destroyRequested() || (activeOnly && !r->activeInHierarchy())) continue;
+    auto below = [&](GameObject* r) -> GameObject* {
         if (slash == std::string_view::npos) return r;
         Transform* t = r->transform().find(path.substr(slash + 1));
         if (t && (!activeOnly || t->gameObject().activeInHierarchy()) && !t->gameObject().destroyRequested())
             return &t->gameObject();
+        return nullptr;
+    };
+    for (GameObject* r : roots) {
+        if (r->name != first || r->destroyRequested() || (activeOnly && !r->activeInHierarchy())) continue;
+        if (GameObject* o = below(r)) return o;
+    }
+    // "Name#k": the k-th root of that name (the numbering uniquePath uses).
+    auto [name, k] = splitNameIndex(first);
+    if (k < 2) return nullptr;
+    for (GameObject* r : roots) {
+        if (r->destroyRequested() || r->name != name || --k > 0) continue;
+        if (activeOnly && !r->activeInHierarchy()) return nullptr;
+        return below(r);
     }
     return nullptr;
 }

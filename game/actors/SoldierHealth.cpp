@@ -32,20 +32,21 @@ void SoldierHealth::die() {
     // The kill goes on the HUD's count (team deathmatch keeps its own score).
     fl::PrefsStore* prefs = fl::prefsOf(world());
     const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
-    if (!teamDeath)
+    if (enemy && !teamDeath)
         if (InGameProperties* hud = InGameProperties::Instance(world())) hud->BodyShotEvent();
     // A body takes no more shots and no longer lights up under the crosshair.
     for (SoldierHitBox* box : gameObject().getComponentsInChildren<SoldierHitBox>())
         if (auto* c = box->gameObject().getComponent<fl::Collider>()) c->setEnabled(false);
     if (fl::GameObject* r = meshRenderer.get())
         if (auto* outline = r->getComponent<Outline>()) outline->setEnabled(false);
+    if (onDied) onDied();
     // A figure with a ragdoll goes limp from the pose it was in; the shot that killed it pushes the
     // limb it struck once the ragdoll has taken that limb's collider.
     if (auto* doll = gameObject().getComponent<fl::Ragdoll>()) {
         if (auto* animator = gameObject().getComponent<fl::Animator>()) animator->setEnabled(false);
         doll->activate();
     }
-    if (weaponselector* selector = weaponselector::Instance(world())) {
+    if (weaponselector* selector = enemy ? weaponselector::Instance(world()) : nullptr) {
         if (dropWeapon) selector->DropWeapon(gameObject());
         if (dropGrenades) selector->DropGrenades(gameObject());
         if (dropHealth) selector->DropHealth(gameObject());

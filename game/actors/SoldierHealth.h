@@ -1,8 +1,11 @@
 #pragma once
-// The health record of an enemy soldier. It sits on the soldier's root, answers the "Damage"
-// message (shots, melee strikes, explosions all send it upward), names the soldier's renderer (where
-// the aim outline lives) and, when the soldier dies, leaves its drops through the weapon selector
-// and leaves its level (the next soldier wakes).
+// The health record of a soldier (or a turret). It sits on the root, answers the "Damage" message
+// (shots, melee strikes, explosions all send it upward), names the soldier's renderer (where the aim
+// outline lives) and, when an enemy soldier dies, counts the kill on the HUD, leaves its drops
+// through the weapon selector and leaves its level (the next soldier wakes). A friendly soldier's
+// death does none of these.
+
+#include <functional>
 
 #include "engine/core/game_object.h"
 
@@ -20,6 +23,9 @@ public:
     bool lastHitHead = false;    // the player's last hit struck the head collider
     fl::Handle<fl::GameObject> meshRenderer;  // the object of the soldier's renderer
     uint64_t deathFrame = 0;  // the frame it died in
+    bool enemy = true;        // an enemy of the player: its death is a kill and leaves drops
+    // Runs once at death, before the body goes limp (the soldier's brain stops what moves it).
+    std::function<void()> onDied;
 
     // Dead, and not from a hit of this very frame (the shot that kills still lands on its hit box).
     bool deadBeforeThisFrame() const;
@@ -39,6 +45,7 @@ public:
             .field("removeDelay", &SoldierHealth::removeDelay)
             .field("lastHitByPlayer", &SoldierHealth::lastHitByPlayer)
             .field("lastHitHead", &SoldierHealth::lastHitHead)
+            .field("enemy", &SoldierHealth::enemy)
             .op("Damage", &SoldierHealth::Damage);
     }
 

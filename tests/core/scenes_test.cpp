@@ -123,6 +123,36 @@ TEST_F(ConsoleFixture, GetSetAndCallThroughReflection) {
     EXPECT_EQ(run("# only a comment"), "");
 }
 
+TEST_F(ConsoleFixture, ObjectsOfOneNameEachGetAPathOfTheirOwn) {
+    // Three copies of one template, each with two same-named children, and one object whose own
+    // name looks like a suffix.
+    for (int i = 0; i < 3; ++i) {
+        GameObject& e = w.createObject("EnemyA(Clone)");
+        e.addComponent<Marker>().hitpoints = 10 * (i + 1);
+        w.createObject("Hand", &e.transform()).addComponent<Marker>().hitpoints = i;
+        w.createObject("Hand", &e.transform()).addComponent<Marker>().hitpoints = 100 + i;
+    }
+    w.createObject("Odd#2").addComponent<Marker>().hitpoints = 7;
+    w.runFrame(1.0 / 60);
+    std::string found = run("find Marker");
+    for (const char* p : {"EnemyA(Clone)\n", "EnemyA(Clone)#2\n", "EnemyA(Clone)#3\n", "EnemyA(Clone)#3/Hand#2\n", "Odd#2\n"})
+        EXPECT_NE(found.find(p), std::string::npos) << p << " in\n" << found;
+    EXPECT_EQ(run("get EnemyA(Clone)#2/Marker.hitpoints"), "20\n");
+    EXPECT_EQ(run("get EnemyA(Clone)/Marker.hitpoints"), "10\n") << "the first keeps its plain name";
+    EXPECT_EQ(run("get EnemyA(Clone)#3/Hand#2/Marker.hitpoints"), "102\n");
+    EXPECT_EQ(run("set EnemyA(Clone)#3/Marker.hitpoints 5"), "");
+    EXPECT_EQ(run("call EnemyA(Clone)#3/Marker.Heal 1"), "");
+    EXPECT_EQ(run("get EnemyA(Clone)#3/Marker.hitpoints"), "6\n");
+    EXPECT_EQ(run("get Odd#2/Marker.hitpoints"), "7\n") << "a real name wins over a suffix";
+    EXPECT_EQ(run("get EnemyA(Clone)#4/Marker.hitpoints").rfind("error: ", 0), 0u);
+    EXPECT_EQ(run("objects EnemyA(Clone)#2"), "EnemyA(Clone)#2 active\nEnemyA(Clone)#2/Hand active\nEnemyA(Clone)#2/Hand#2 active\n");
+    // Once the first goes, the numbering closes up behind it.
+    w.destroy(*w.find("EnemyA(Clone)"));
+    w.runFrame(1.0 / 60);
+    EXPECT_EQ(run("get EnemyA(Clone)/Marker.hitpoints"), "20\n");
+    EXPECT_EQ(run("get EnemyA(Clone)#2/Marker.hitpoints"), "6\n");
+}
+
 TEST_F(ConsoleFixture, BadLinesGiveOneClearError) {
     const char* bad[] = {
         "teleport 1 2 3",                           // unknown command

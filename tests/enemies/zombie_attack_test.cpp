@@ -4,6 +4,7 @@
 #include "enemies/zombie_fixture.h"
 #include "game/actors/Barricade.h"
 #include "game/actors/SoldierAI.h"
+#include "game/actors/SoldierBrain.h"
 
 namespace fl::test {
 namespace {
@@ -134,6 +135,7 @@ TEST_F(ZombieAttack, SoldiersAreFoughtUntilTheyFall) {
     GameObject* s = world.instantiate("FriendlySoldier", Vec3(0, 0, 1.4f), quatFromEuler(Vec3(0, 180, 0)));
     ASSERT_NE(s, nullptr);
     SoldierAI& soldier = *s->getComponent<SoldierAI>();
+    s->getComponent<SoldierBrain>()->muzzle = Handle<GameObject>();  // unarmed: the fight is the zombie's
     soldier.Health = 12;
     prefs().setString(PrefKeys::Mode, "Zombie");  // outside zombie mode a zombie fights only near the player
     player().transform().setPosition(Vec3(15, 0, -15));  // out of sight
