@@ -53,8 +53,10 @@ const Paint warhead{{0.30f, 0.34f, 0.22f, 1.f}, 0.65f, 0.1f, SurfacePattern::Pai
 // them (the model builder's), so a gun is a handful of draws: its body, and each moving part.
 // Everything made here sits on the weapon camera's layer unless the caller says otherwise.
 struct Kit {
+    explicit Kit(World& world, int onLayer = Layers::WeaponView) : w(world), layer(onLayer) {}
+
     World& w;
-    int layer = Layers::WeaponView;
+    int layer;
     ClipPoses* poses = nullptr;  // where the moving parts' tracks go; none for a model on display
     bool arms = true;            // the gloved hands and forearms; a model on display has none
     std::string cacheKey;        // the world's model library keeps one mesh per part under this name

@@ -593,40 +593,21 @@ void SoldierBrain::startReload() {
 // ---- The shot ----
 
 void SoldierBrain::shoot() {
-    GameObject* m = muzzle.get();
-    if (!m) return;
-    const SoldierProfile& p = profile();
-    Vec3 from = m->transform().position();
-    Vec3 aim = aimAt_ - from;
-    float dist = glm::length(aim);
-    if (!(dist > 0.05f)) return;
-    // No shooting through a teammate: the burst waits while one stands on the line.
-    const GameObject* blocker = nullptr;
-    if (!soldierfire::lineClear(world(), gameObject(), from, aimAt_, target.get(), &blocker) && isTeammate(blocker)) return;
-
-    float half = soldiershots::spread(p, dist, soldiershots::crossSpeed(from, aimAt_, targetVelocity_),
-                                      glm::length(velocity()) > 0.3f);
     soldierfire::Shot shot;
     shot.shooter = &gameObject();
     shot.side = side();
-    shot.muzzle = m;
-    shot.direction = soldiershots::coneDirection(aim, half, random().range(0.f, 1.f), random().range(0.f, 1.f));
-    shot.range = p.range;
-    shot.damage = p.damage;
+    shot.muzzle = muzzle.get();
     shot.tracer = tracer;
     shot.sound = shotSound;
     shot.audio = audio_.get();
+    soldierfire::Aim aim{aimAt_, target.get(), targetVelocity_, glm::length(velocity()) > 0.3f};
+    std::optional<soldierfire::Result> r = soldierfire::fireAt(world(), shot, aim, profile(), flash.get(), flashOff_);
+    if (!r) return;
     --ammo;
     ++shotsFired;
-    if (soldierfire::fire(world(), shot).hitEnemy) ++hits;
-    if (GameObject* f = flash.get())
-        if (auto* b = f->getComponent<Billboard>()) {
-            b->setEnabled(true);
-            b->rotation = random().range(0.f, 360.f);
-            flashOff_ = time().time() + 0.05f;
-        }
+    if (r->hitEnemy) ++hits;
     if (Animator* a = animator_.get(); a && a->hasParameter("Fire")) a->setTrigger("Fire");
-    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->noise(from, kShotNoise);
+    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->noise(shot.muzzle->transform().position(), kShotNoise);
 }
 
 // ---- Reactions and death ----

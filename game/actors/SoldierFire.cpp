@@ -4,6 +4,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
+#include "game/actors/SoldierShooting.h"
 #include "game/actors/Crate.h"
 #include "game/actors/SoldierBrain.h"
 #include "game/actors/SoldierHealth.h"
@@ -143,6 +145,33 @@ Result fire(World& world, const Shot& shot) {
     if (shot.audio && !shot.sound.empty())
         if (AudioSystem* as = world.service<AudioSystem>(); as && as->clips().has(shot.sound))
             shot.audio->playOneShot(as->clips().get(shot.sound), 0.8f);
+    return r;
+}
+
+std::optional<Result> fireAt(World& world, Shot shot, const Aim& aim, const SoldierProfile& p, GameObject* flash, float& flashOff) {
+    if (!shot.muzzle || !shot.shooter) return std::nullopt;
+    Vec3 from = shot.muzzle->transform().position();
+    Vec3 line = aim.at - from;
+    float dist = glm::length(line);
+    if (!(dist > 0.05f)) return std::nullopt;
+    // No shooting through a teammate: the burst waits while one stands on the line.
+    const GameObject* blocker = nullptr;
+    if (!lineClear(world, *shot.shooter, from, aim.at, aim.target, &blocker) && blocker) {
+        std::optional<Side> theirs = sideOf(*blocker);
+        if (theirs && *theirs == shot.side && blocker != shot.shooter) return std::nullopt;
+    }
+    float half = soldiershots::spread(p, dist, soldiershots::crossSpeed(from, aim.at, aim.targetVelocity), aim.shooterMoving);
+    Random& rng = world.random();
+    shot.direction = soldiershots::coneDirection(line, half, rng.range(0.f, 1.f), rng.range(0.f, 1.f));
+    shot.range = p.range;
+    shot.damage = p.damage;
+    Result r = fire(world, shot);
+    if (flash)
+        if (auto* b = flash->getComponent<Billboard>()) {
+            b->setEnabled(true);
+            b->rotation = rng.range(0.f, 360.f);
+            flashOff = world.time().time() + 0.05f;
+        }
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "game/actors/SoldierProfile.h"
 #include "game/actors/SoldierRoster.h"
 
 namespace fl {
@@ -63,5 +64,19 @@ struct Result {
 };
 
 Result fire(fl::World& world, const Shot& shot);
+
+// Aiming one shot of a profile's cone: where at, at whom, how fast the target moves across the
+// line, whether the shooter moves.
+struct Aim {
+    fl::Vec3 at{0.f};
+    const fl::GameObject* target = nullptr;
+    fl::Vec3 targetVelocity{0.f};
+    bool shooterMoving = false;
+};
+// Fires one shot (direction drawn from the profile's cone, its range and damage) and shows the
+// muzzle flash (`flash`, a Billboard, for `flashTime` seconds: flashOff gets when it goes out).
+// Nothing is fired, and nullopt comes back, while a teammate stands on the line to the aim.
+std::optional<Result> fireAt(fl::World& world, Shot shot, const Aim& aim, const SoldierProfile& profile,
+                             fl::GameObject* flash, float& flashOff);
 
 }  // namespace soldierfire

@@ -117,34 +117,17 @@ void Turret::update() {
 }
 
 void Turret::shoot() {
-    GameObject* m = muzzle.get();
-    if (!m) return;
-    Vec3 from = m->transform().position();
-    Vec3 aim = aimAt_ - from;
-    float dist = glm::length(aim);
-    if (!(dist > 0.05f)) return;
-    const GameObject* blocker = nullptr;
-    if (!soldierfire::lineClear(world(), gameObject(), from, aimAt_, target.get(), &blocker) && blocker) {
-        std::optional<Side> theirs = soldierfire::sideOf(*blocker);
-        if (theirs && *theirs == (friendly ? Side::Friendly : Side::Enemy)) return;
-    }
-    float half = soldiershots::spread(kTurretProfile, dist, soldiershots::crossSpeed(from, aimAt_, targetVelocity_), false);
     soldierfire::Shot shot;
     shot.shooter = &gameObject();
     shot.side = friendly ? Side::Friendly : Side::Enemy;
-    shot.muzzle = m;
-    shot.direction = soldiershots::coneDirection(aim, half, random().range(0.f, 1.f), random().range(0.f, 1.f));
-    shot.range = kTurretProfile.range;
-    shot.damage = kTurretProfile.damage;
+    shot.muzzle = muzzle.get();
     shot.tracer = tracer;
     shot.sound = shotSound;
     shot.audio = audio_.get();
+    soldierfire::Aim aim{aimAt_, target.get(), targetVelocity_, false};
+    std::optional<soldierfire::Result> r = soldierfire::fireAt(world(), shot, aim, kTurretProfile, flash.get(), flashOff_);
+    if (!r) return;
     ++shotsFired;
-    if (soldierfire::fire(world(), shot).hitEnemy) ++hits;
-    if (GameObject* f = flash.get())
-        if (auto* b = f->getComponent<Billboard>()) {
-            b->setEnabled(true);
-            flashOff_ = time().time() + 0.04f;
-        }
-    SoldierRoster::emitNoise(world(), from, 45);
+    if (r->hitEnemy) ++hits;
+    SoldierRoster::emitNoise(world(), shot.muzzle->transform().position(), 45);
 }

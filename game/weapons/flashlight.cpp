@@ -8,9 +8,25 @@
 
 using namespace fl;
 
+// A torch holds no rounds: its table leaves the firearm's clip and reserve out (the HUD shows no
+// count for it, as for the fists).
 void flashlight::reflect(Reflector<flashlight>& r) {
-    reflectFirearm(r);
-    r.field("idleAnim", &flashlight::idleAnim).field("idleAnimSpeed", &flashlight::idleAnimSpeed);
+    auto base = r.base<FirearmBase>();
+    base.field("normalposition", &FirearmBase::normalposition)
+        .field("retractPos", &FirearmBase::retractPos)
+        .field("normalFOV", &FirearmBase::normalFOV)
+        .field("weaponnormalFOV", &FirearmBase::weaponnormalFOV)
+        .field("speed", &FirearmBase::speed)
+        .field("canfire", &FirearmBase::canfire)
+        .field("retract", &FirearmBase::retract)
+        .op("fire", &FirearmBase::fire)
+        .op("onstart", &FirearmBase::onstart)
+        .op("doNormal", &FirearmBase::doNormal)
+        .op("doRetract", &FirearmBase::doRetract)
+        .op("setThrowGrenade", &FirearmBase::setThrowGrenade);
+    r.field("idleAnim", &flashlight::idleAnim)
+        .field("idleAnimSpeed", &flashlight::idleAnimSpeed)
+        .op("firedelayed", &flashlight::firedelayed);
 }
 
 // The idle clip loops between swings; only a swing (or coming out) holds the next one back.
