@@ -16,6 +16,7 @@
 #include "engine/sdk/sdk_service.h"
 #include "engine/sdk/sdk_store.h"
 #include "game/core/PrefKeys.h"
+#include "game/match/TeamDeathManager.h"
 #if FIRELINE_HAVE_CLIENT
 #include "engine/render/gl/client.h"
 #endif
@@ -27,6 +28,7 @@ struct Options {
     std::string script;
     bool console = false;
     int frames = -1;
+    bool untilEnd = false;
     uint64_t seed = 20261222;
     std::string prefs;
     std::string scene;
@@ -100,6 +102,30 @@ int runClient(const Options& o, std::string& why) {
 }
 #endif
 
+// `--until-end`: plays the team deathmatch of the scene to its result (at most --frames frames, by
+// default three minutes of game) and prints one line on it. 0 for a finished match, 1 for one the
+// frames ran out on, 2 when the scene holds no match.
+int runToTheEnd(fl::Runtime& rt, const Options& o) {
+    const fl::PrefsStore* prefs = fl::prefsOf(rt.world());
+    TeamDeathManager* match = TeamDeathManager::Instance(rt.world());
+    if (!match || !prefs || prefs->getString(PrefKeys::Mode) != "TeamDeath") {
+        std::cerr << "error: --until-end plays a team deathmatch (--level TeamDeath/<map>); scene '"
+                  << rt.world().activeScene().name << "' holds none" << std::endl;
+        return 2;
+    }
+    const int cap = o.frames >= 0 ? o.frames : 180 * 60;
+    for (int ran = 0; ran < cap && match && !match->resultShown(); ++ran) {
+        rt.runFrames(1);
+        match = TeamDeathManager::Instance(rt.world());  // a script may load another scene
+    }
+    if (!match) {
+        std::cerr << "error: the match's scene was left before its end" << std::endl;
+        return 2;
+    }
+    std::cout << match->resultLine() << std::endl;
+    return match->matchOver() ? 0 : 1;
+}
+
 int runHeadless(const Options& o, bool demo) {
     fl::RuntimeOptions ro;
     ro.prefsPath = o.prefs;  // empty: the default store under the XDG data home
@@ -117,6 +143,7 @@ int runHeadless(const Options& o, bool demo) {
         if (code != 0) return code;
     }
     if (o.console) rt.console().runScript(std::cin, std::cout, std::cerr, false);
+    if (o.untilEnd) return runToTheEnd(rt, o);
     int frames = o.frames >= 0 ? o.frames : (demo && o.script.empty() && !o.console ? 300 : 0);
     rt.runFrames(frames);
     if (demo && o.script.empty() && !o.console) {
@@ -156,6 +183,8 @@ int main(int argc, char** argv) {
     app.add_option("--script", o.script, "Run console commands from a file, then exit")->check(CLI::ExistingFile);
     app.add_flag("--console", o.console, "Read console commands from standard input");
     app.add_option("--frames", o.frames, "Run this many frames (after any script)")->check(CLI::NonNegativeNumber);
+    app.add_flag("--until-end", o.untilEnd,
+                 "Headless: play the team deathmatch to its end (at most --frames frames) and print one result line");
     app.add_option("--seed", o.seed, "Random seed");
     app.add_option("--prefs", o.prefs, "Preference store path (:memory: for none on disk)");
     auto* scene = app.add_option("--scene", o.scene, "Scene to start in, by name or build index");
@@ -183,9 +212,9 @@ int main(int argc, char** argv) {
     }
     if (o.events) return printEvents(o);
 
-    bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty() || !o.level.empty();
+    bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty() || !o.level.empty() || o.untilEnd;
     // Standard input is a console only without a window.
-    if (o.headless || o.console) return runHeadless(o, !scripted);
+    if (o.headless || o.console || o.untilEnd) return runHeadless(o, !scripted);
 
 #if FIRELINE_HAVE_CLIENT
     std::string why;

@@ -34,7 +34,7 @@ void registerScenes(fl::World& world) {
     world.setDropScene(kMenuSceneIndex);
 }
 
-bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse"; }
+bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse" || mode == "TeamDeath"; }
 
 std::string_view modeDisplayName(std::string_view mode) {
     if (mode == "Campaign") return "the campaign";

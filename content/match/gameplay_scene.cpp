@@ -5,6 +5,7 @@
 #include "content/levels/level_table.h"
 #include "content/match/enemy_templates.h"
 #include "content/match/match_ui.h"
+#include "content/match/team_deathmatch.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/player_rig.h"
 #include "content/sound_setup.h"
@@ -96,6 +97,9 @@ void applyEnvironmentLook(World& w, const EnvironmentLook& look) {
 void buildGameplayScene(World& w, const Environment& env) {
     applyEnvironmentLook(w, env.look);
     env.buildMap(w);
+    const PrefsStore* prefs = prefsOf(w);
+    const std::string mode = prefs ? prefs->getString(PrefKeys::Mode) : std::string();
+    const bool teamDeath = mode == match::kTeamDeath;
     addGameServices(w);  // a level started on its own (--level) has its ads and analytics too
     // The banner host, switched on by the sound controller when the device is online.
     GameObject& bannerHost = w.createObject("BannerAd");
@@ -119,11 +123,15 @@ void buildGameplayScene(World& w, const Environment& env) {
     GameObject& player = buildPlayer(w, env.fallbackSpawn.position);
     manager.playerController = player.getComponent<playercontroller>();
     HudOptions hudOptions;
-    const PrefsStore* prefs = prefsOf(w);
-    hudOptions.mission = prefs && prefs->getString(PrefKeys::Mode) == "BombDiffuse" ? "FIND THE BOMB AND DEFUSE IT"
-                                                                                      : "ELIMINATE ALL ENEMIES";
+    hudOptions.mission = mode == match::kBombDiffuse ? "FIND THE BOMB AND DEFUSE IT"
+                         : teamDeath                 ? "FIRST TEAM TO 30 KILLS WINS"
+                                                     : "ELIMINATE ALL ENEMIES";
     const GameHud hud = buildGameHud(w, player, hudOptions);
     MatchUi ui = buildMatchUi(w, manager, levels, hud);
+    // The level's line on the HUD and the level's soldiers are the campaign's; a match switches them off.
+    Transform* levelLine = hud.gameplay ? hud.gameplay->transform().find("LevelPanel") : nullptr;
+    GameObject* const campaignOnly[] = {levelLine ? &levelLine->gameObject() : nullptr, &levels.gameObject()};
+    buildTeamDeathmatch(w, env.tdm, teamDeath, manager, player, hud, campaignOnly);
     if (bombDefusal)
         for (size_t i = 0; i < levels.levelData.size(); ++i)
             if (const auto& bomb = levels.levelData[i].bomb)

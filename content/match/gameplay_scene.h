@@ -1,7 +1,8 @@
 #pragma once
 // One gameplay scene of the soldier modes, put together the same way for every map: the map's
 // geometry and light, the player, the match screens, GameManager and LevelsController with the
-// checked level table of the stored mode, the bombs of bomb defusal, and the sound controller.
+// checked level table of the stored mode, the bombs of bomb defusal, team deathmatch's manager and
+// screens (with the map's layout for it in a match), and the sound controller.
 
 #include <string_view>
 
@@ -13,6 +14,8 @@ class World;
 }
 
 namespace content {
+
+struct TdmLayout;
 
 struct EnvironmentLook {
     fl::Vec4 skyTop, skyHorizon, skyGround;
@@ -37,6 +40,7 @@ struct Environment {
     Placement fallbackSpawn;
     Placement fallbackPost;
     void (*buildMap)(fl::World&);
+    const TdmLayout* tdm = nullptr;  // the map's team deathmatch layout
 };
 
 void buildGameplayScene(fl::World& world, const Environment& environment);

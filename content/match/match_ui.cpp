@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/hud/game_hud.h"
+#include "content/match/screen_parts.h"
 #include "content/match/ui_motion.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -16,90 +17,9 @@
 #include "game/match/LevelsController.h"
 
 namespace content {
-namespace {
 
 using namespace fl;
-
-// The screens' colours: dark slate panels, a warm accent for the main action.
-constexpr Vec4 kDim{0.02f, 0.03f, 0.05f, 0.72f};
-constexpr Vec4 kPanel{0.09f, 0.11f, 0.14f, 0.94f};
-constexpr Vec4 kButton{0.22f, 0.26f, 0.31f, 1.f};
-constexpr Vec4 kAccent{0.93f, 0.55f, 0.13f, 1.f};
-constexpr Vec4 kText{0.95f, 0.95f, 0.92f, 1.f};
-constexpr Vec4 kMuted{0.70f, 0.73f, 0.76f, 1.f};
-
-GameObject& uiObject(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {
-    GameObject& o = w.createObject(name, &parent.transform());
-    o.addComponent<RectTransform>().place(anchor, size, offset);
-    return o;
-}
-
-GameObject& fullScreen(World& w, GameObject& parent, const char* name) {
-    GameObject& o = w.createObject(name, &parent.transform());
-    o.addComponent<RectTransform>().stretchToParent();
-    return o;
-}
-
-Text& label(World& w, GameObject& parent, const char* name, const std::string& text, Vec2 anchor, Vec2 size,
-            Vec2 offset, int fontSize, Vec4 color = kText, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text& t = uiObject(w, parent, name, anchor, size, offset).addComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
-}
-
-Image& plate(World& w, GameObject& o, Vec4 color, bool blocksPointer = true) {
-    Image& i = o.addComponent<Image>();
-    i.color = color;
-    i.raycastTarget = blocksPointer;
-    return i;
-}
-
-// A labelled button that runs one GameManager operation.
-GameObject& button(World& w, GameObject& parent, const char* name, const char* text, Vec2 offset, GameObject& manager,
-                   const char* operation, Vec4 color = kButton, Vec2 size = Vec2(260, 64)) {
-    GameObject& o = uiObject(w, parent, name, Vec2(0.5f, 0.5f), size, offset);
-    plate(w, o, color);
-    GameObject& l = fullScreen(w, o, "Text");
-    Text& t = l.addComponent<Text>();
-    t.text = text;
-    t.fontSize = 26;
-    t.color = kText;
-    t.alignment = TextAnchor::MiddleCenter;
-    t.raycastTarget = false;
-    o.addComponent<Button>().onClick.addOperation(manager, "GameManager", operation);
-    o.addComponent<ButtonSound>().Type = AudioType::UI_Click;
-    return o;
-}
-
-// A dimmed full-screen panel with a central card and its title.
-GameObject& modal(World& w, GameObject& canvas, const char* name, const char* title, Vec2 cardSize, Vec4 titleColor,
-                  GameObject*& card) {
-    GameObject& panel = fullScreen(w, canvas, name);
-    RawImage& dim = panel.addComponent<RawImage>();
-    dim.color = kDim;  // takes the pointer, so nothing behind the panel is clicked
-    card = &uiObject(w, panel, "Card", Vec2(0.5f, 0.5f), cardSize, Vec2(0.f));
-    plate(w, *card, kPanel);
-    label(w, *card, "Title", title, Vec2(0.5f, 0.f), Vec2(cardSize.x - 40, 70), Vec2(0, 56), 46, titleColor);
-    panel.setActive(false);
-    return panel;
-}
-
-GameObject& effect(World& w, GameObject& canvas, const char* name, const char* text, Vec4 tint, Vec4 textColor) {
-    GameObject& o = fullScreen(w, canvas, name);
-    RawImage& wash = o.addComponent<RawImage>();
-    wash.color = tint;
-    wash.raycastTarget = false;
-    label(w, o, "Banner", text, Vec2(0.5f, 0.5f), Vec2(900, 120), Vec2(0, -20), 84, textColor);
-    o.addComponent<FadeInOnShow>();
-    o.setActive(false);
-    return o;
-}
-
-}  // namespace
+using namespace screen;
 
 MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, const GameHud& hud) {
     MatchUi ui;
@@ -123,17 +43,17 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, c
     // ---- 1: pause ----
     GameObject* card = nullptr;
     GameObject& paused = modal(w, canvas, "PausePanel", "PAUSED", Vec2(560, 380), kText, card);
-    button(w, *card, "Resume", "RESUME", Vec2(0, -40), m, "Resume", kAccent);
-    button(w, *card, "Restart", "RESTART", Vec2(0, 40), m, "Restart");
-    button(w, *card, "Home", "HOME", Vec2(0, 120), m, "Home");
+    button(w, *card, "Resume", "RESUME", Vec2(0, -40), m, "GameManager", "Resume", kAccent);
+    button(w, *card, "Restart", "RESTART", Vec2(0, 40), m, "GameManager", "Restart");
+    button(w, *card, "Home", "HOME", Vec2(0, 120), m, "GameManager", "Home");
 
     // ---- 2: level complete ----
     GameObject& complete = modal(w, canvas, "CompletePanel", "MISSION COMPLETE", Vec2(660, 520), kAccent, card);
     label(w, *card, "RewardCaption", "REWARD", Vec2(0.5f, 0.f), Vec2(300, 30), Vec2(0, 120), 22, kMuted);
     Text& completeReward = label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
-    GameObject& next = button(w, *card, "Next", "NEXT LEVEL", Vec2(0, 10), m, "Next", kAccent);
-    button(w, *card, "Restart", "RESTART", Vec2(-140, 100), m, "Restart", kButton, Vec2(250, 64));
-    button(w, *card, "Home", "HOME", Vec2(140, 100), m, "Home", kButton, Vec2(250, 64));
+    GameObject& next = button(w, *card, "Next", "NEXT LEVEL", Vec2(0, 10), m, "GameManager", "Next", kAccent);
+    button(w, *card, "Restart", "RESTART", Vec2(-140, 100), m, "GameManager", "Restart", kButton, Vec2(250, 64));
+    button(w, *card, "Home", "HOME", Vec2(140, 100), m, "GameManager", "Home", kButton, Vec2(250, 64));
     // Doubling the reward takes a rewarded advert.
     GameObject& doubled = uiObject(w, *card, "DoubleReward", Vec2(0.5f, 1.f), Vec2(400, 56), Vec2(0, -50));
     plate(w, doubled, Vec4(0.18f, 0.55f, 0.25f, 1.f));
@@ -147,8 +67,8 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, c
     GameObject& failed = modal(w, canvas, "FailPanel", "MISSION FAILED", Vec2(620, 420), Vec4(0.92f, 0.3f, 0.25f, 1.f), card);
     label(w, *card, "RewardCaption", "REWARD", Vec2(0.5f, 0.f), Vec2(300, 30), Vec2(0, 120), 22, kMuted);
     Text& failReward = label(w, *card, "RewardText", "", Vec2(0.5f, 0.f), Vec2(300, 50), Vec2(0, 160), 40, kText);
-    button(w, *card, "Restart", "TRY AGAIN", Vec2(0, 40), m, "Restart", kAccent);
-    button(w, *card, "Home", "HOME", Vec2(0, 120), m, "Home");
+    button(w, *card, "Restart", "TRY AGAIN", Vec2(0, 40), m, "GameManager", "Restart", kAccent);
+    button(w, *card, "Home", "HOME", Vec2(0, 120), m, "GameManager", "Home");
     failed.addComponent<GameBanner>();
 
     // ---- 4: loading ----

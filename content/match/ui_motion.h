@@ -1,6 +1,8 @@
 #pragma once
-// Small motions of the match screens: an overlay that fades in each time it is shown, and the
-// loading bar that fills while the loading panel waits.
+// Small motions of the match screens: an overlay that fades in each time it is shown, the loading
+// bar that fills while the loading panel waits, and a button shown along with its screens.
+
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -38,6 +40,21 @@ private:
         if (auto* image = gameObject().getComponent<fl::Image>())
             image->setFillAmount(seconds > 0.f ? elapsed / seconds : 1.f);
     }
+};
+
+// Keeps `target` shown exactly while any of `panels` is: one button that several screens share.
+// It sits on an object that stays active, since a hidden object's components do not run.
+class ShownWithPanels : public fl::Behaviour<ShownWithPanels> {
+public:
+    std::vector<fl::Handle<fl::GameObject>> panels;
+    fl::Handle<fl::GameObject> target;
+    void lateUpdate() override {
+        bool any = false;
+        for (const auto& p : panels)
+            if (fl::GameObject* o = p.get(); o && o->activeInHierarchy()) any = true;
+        if (fl::GameObject* t = target.get(); t && t->activeSelf() != any) t->setActive(any);
+    }
+    static void reflect(fl::Reflector<ShownWithPanels>&) {}
 };
 
 }  // namespace content

@@ -5,6 +5,7 @@
 // Map: x -45..45 (west to east), z -45..45 (south gate to the mosque), ground at y 0.
 
 #include "content/match/gameplay_scene.h"
+#include "content/match/team_deathmatch.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/map_kit.h"
 #include "engine/core/world.h"
@@ -136,6 +137,23 @@ void buildMap(World& w) {
     k::ladder(w, "HouseLadder", Vec3(-32, 0, -6.95f), Vec3(0, 0, 1), 6);
 }
 
+// ---- Team deathmatch: "DesertTdm" ----
+// The friendly team starts inside the south gate, the enemy team along the north wall behind the
+// mosque; they meet in the alleys and the market, with sandbags the mode adds across the avenues.
+constexpr Placement kTdmEnemySpawns[] = {{{-40, 0, 41}, 150}, {{40, 0, 41}, 210}, {{-18, 0, 40}, 180},
+                                         {{20, 0, 41}, 180},  {{-4, 0, 42}, 180}, {{41, 0, 26}, 200}};
+constexpr Placement kTdmFriendlySpawns[] = {{{-4, 0, -41}, 0}, {{12, 0, -40}, 0}, {{-28, 0, -40}, 20},
+                                            {{28, 0, -40}, 340}, {{-40, 0, -40}, 20}};
+constexpr Placement kTdmPlayerSpawns[] = {{{0, 0, -42}, 0}, {{-12, 0, -40}, 0}, {{20, 0, -41}, 0}, {{-34, 0, -40}, 10},
+                                          {{34, 0, -39}, 350}};
+constexpr TdmCover kTdmCover[] = {
+    {{-20, 0, -26}, 0, 3}, {{22, 0, -22}, 0, 3}, {{-20, 0, -4}, 90, 3}, {{20, 0, 4}, 90, 3}, {{-8, 0, 18}, 0, 3},
+    {{14, 0, 20}, 0, 3},   {{0, 0, -24}, 0, 3},  {{-40, 0, -20}, 90, 3}, {{40, 0, -18}, 90, 3},
+    // The town's own sandbags: by the gate and at the side gates.
+    {{0, 0, -36}, 0, 5, 0.34f, false}, {{-38, 0, 0}, 90, 4, 0.34f, false}, {{38, 0, 0}, 90, 4, 0.34f, false},
+};
+const TdmLayout kDesertTdm{"DesertTdm", kTdmEnemySpawns, kTdmFriendlySpawns, kTdmPlayerSpawns, kTdmCover};
+
 const Environment kDesert{
     "Desert",
     "desert.json",
@@ -147,6 +165,7 @@ const Environment kDesert{
     Placement{Vec3(0, 0, -40), 0},
     Placement{Vec3(0, 0, 22), 180},
     buildMap,
+    &kDesertTdm,
 };
 
 }  // namespace

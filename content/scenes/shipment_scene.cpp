@@ -5,6 +5,7 @@
 // Map: x -50..50 (west to east), z -40..40 (quay to warehouse), ground at y 0.
 
 #include "content/match/gameplay_scene.h"
+#include "content/match/team_deathmatch.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/map_kit.h"
 #include "engine/core/world.h"
@@ -153,6 +154,26 @@ void buildMap(World& w) {
     lamps(w);
 }
 
+// ---- Team deathmatch: "ShipmentTdm" ----
+// The friendly team comes off the quay, the enemy team out of the warehouse and the yard's north
+// corners; the fights are in the container lanes between, with sandbags the mode adds at the
+// lanes' crossings.
+constexpr Placement kTdmEnemySpawns[] = {{{-40, 0, 34}, 180}, {{44, 0, 35}, 200}, {{-8, 0, 35}, 180},
+                                         {{8, 0, 36}, 180},   {{0, 0, 27}, 180},  {{-46, 0, 24}, 160}};
+constexpr Placement kTdmFriendlySpawns[] = {{{-40, 0, -33}, 20}, {{40, 0, -33}, 340}, {{-4, 0, -33}, 0},
+                                            {{22, 0, -33}, 0},   {{30, 0, -35}, 0}};
+constexpr Placement kTdmPlayerSpawns[] = {{{0, 0, -36}, 0}, {{-14, 0, -34}, 0}, {{14, 0, -35}, 0}, {{-25, 0, -35}, 10},
+                                          {{34, 0, -36}, 350}};
+constexpr TdmCover kTdmCover[] = {
+    // The mode's own, at the lanes' crossings.
+    {{-25, 0, -12}, 0, 3}, {{27, 0, -11.5f}, 0, 3}, {{-36, 0, -1}, 90, 3}, {{36, 0, -4}, 90, 3}, {{-20, 0, 15}, 0, 3},
+    {{20, 0, 14}, 0, 3},   {{-40, 0, 26}, 0, 3},    {{39, 0, 25}, 0, 3},   {{0, 0, 3}, 0, 3},
+    // The yard's sandbag nests.
+    {{0, 0, -8}, 0, 4, 0.34f, false}, {{-25, 0, 8}, 20, 3.5f, 0.34f, false}, {{25, 0, 8}, -20, 3.5f, 0.34f, false},
+    {{-12, 0, 26}, 0, 3, 0.34f, false}, {{12, 0, 26}, 0, 3, 0.34f, false},
+};
+const TdmLayout kShipmentTdm{"ShipmentTdm", kTdmEnemySpawns, kTdmFriendlySpawns, kTdmPlayerSpawns, kTdmCover};
+
 const Environment kShipment{
     "Shipment",
     "shipment.json",
@@ -164,6 +185,7 @@ const Environment kShipment{
     Placement{Vec3(-2, 0, -34), 0},
     Placement{Vec3(0, 0, 26), 180},
     buildMap,
+    &kShipmentTdm,
 };
 
 }  // namespace

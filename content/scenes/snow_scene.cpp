@@ -6,6 +6,7 @@
 // Map: x -45..45 (west to east), z -45..45 (gate to radar), ground at y 0.
 
 #include "content/match/gameplay_scene.h"
+#include "content/match/team_deathmatch.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/looks.h"
 #include "content/scenes/map_kit.h"
@@ -158,6 +159,26 @@ void buildMap(World& w) {
     lights(w);
 }
 
+// ---- Team deathmatch: "SnowTdm" ----
+// The friendly team starts inside the south gate, the enemy team by the radar and the north
+// towers; between them the barracks lanes, the helipad and the depot, with the snowbanks and
+// sandbags the mode adds for cover.
+constexpr Placement kTdmEnemySpawns[] = {{{-30, 0, 40}, 170}, {{26, 0, 34}, 190}, {{-12, 0, 40}, 180},
+                                         {{4, 0, 41}, 180},   {{40, 0, 26}, 210}, {{14, 0, 41}, 180}};
+constexpr Placement kTdmFriendlySpawns[] = {{{-4, 0, -40}, 0}, {{6, 0, -41}, 0}, {{-28, 0, -36}, 20},
+                                            {{28, 0, -40}, 340}, {{14, 0, -38}, 0}};
+constexpr Placement kTdmPlayerSpawns[] = {{{0, 0, -42}, 0}, {{-12, 0, -41}, 0}, {{12, 0, -41}, 0}, {{-32, 0, -40}, 15},
+                                          {{33, 0, -42}, 345}};
+constexpr TdmCover kTdmCover[] = {
+    {{-8, 0, -20}, 0, 3}, {{12, 0, -26}, 0, 3}, {{-18, 0, 6}, 90, 3}, {{18, 0, 0}, 90, 3}, {{-2, 0, 18}, 0, 3},
+    {{8, 0, 26}, 0, 3},   {{30, 0, -8}, 0, 3},  {{-30, 0, 24}, 0, 3},
+    // The snowbanks, and the sandbags in front of the depot.
+    {{14, 0, 9}, 0, 4, 1.2f, false},   {{-14, 0, -14}, 0, 4, 1.2f, false}, {{38, 0, 3}, 0, 4, 1.2f, false},
+    {{-40, 0, 23}, 0, 4, 1.2f, false}, {{-8, 0, -32}, 0, 4, 1.2f, false},  {{8, 0, -32}, 0, 4, 1.2f, false},
+    {{20, 0, 40}, 0, 4, 1.2f, false},  {{-24, 0, 36}, 0, 4, 1.2f, false},  {{29, 0, -19.5f}, 0, 6, 0.34f, false},
+};
+const TdmLayout kSnowTdm{"SnowTdm", kTdmEnemySpawns, kTdmFriendlySpawns, kTdmPlayerSpawns, kTdmCover};
+
 const Environment kSnowBase{
     "Snow",
     "snow.json",
@@ -169,6 +190,7 @@ const Environment kSnowBase{
     Placement{Vec3(0, 0, -40), 0},
     Placement{Vec3(0, 0, 6.5f), 180},
     buildMap,
+    &kSnowTdm,
 };
 
 }  // namespace

@@ -112,6 +112,32 @@ public:
         return *this;
     }
 
+    // A value the component reaches through code rather than a member of its own (one kept per
+    // world, say): `get(const T&) -> F` reads it, `set(T&, F)` writes it.
+    template <class F, class Get, class Set>
+    Reflector& property(std::string_view name, Get get, Set set) {
+        static_assert(TextConvertible<F>, "a reflected property needs a text form");
+        info_.fields.push_back(FieldInfo{
+            std::string(name), [get](const Component& c) { return TextCodec<F>::toText(get(static_cast<const T&>(c))); },
+            [set](Component& c, std::string_view text) {
+                auto v = TextCodec<F>::fromText(text);
+                if (!v) return false;
+                set(static_cast<T&>(c), *v);
+                return true;
+            }});
+        return *this;
+    }
+
+    // A value the console and the tests may read but not write: a write fails as text that does not parse.
+    template <class F, class Get>
+    Reflector& readOnly(std::string_view name, Get get) {
+        static_assert(TextConvertible<F>, "a reflected value needs a text form");
+        info_.fields.push_back(FieldInfo{
+            std::string(name), [get](const Component& c) { return TextCodec<F>::toText(get(static_cast<const T&>(c))); },
+            [](Component&, std::string_view) { return false; }});
+        return *this;
+    }
+
     template <class R>
     Reflector& op(std::string_view name, R (T::*method)()) {
         info_.ops.push_back(OpInfo{std::string(name), false, [method, name = std::string(name)](Component& c, const Value&) {

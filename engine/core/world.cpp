@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -532,6 +533,19 @@ void World::runInvocations() {
 // Frame loop
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+}  // namespace
+
+void World::setTiming(bool on) {
+    timing_ = on;
+    frameTiming_ = FrameTiming{};
+}
+
 void World::runFrame(double realDeltaSeconds) {
     if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0) realDeltaSeconds = 0;
     Time& t = time_;
@@ -544,8 +558,20 @@ void World::runFrame(double realDeltaSeconds) {
     t.time_ += dt * t.timeScale_;
 
     inFrameWalk_ = true;
-    for (auto& s : services_) s->frameStart(*this);
-    runPendingStarts();
+    // With timing on, each stretch below adds its thread CPU time to the components' or the
+    // services' share.
+    double* const components = timing_ ? &frameTiming_.componentSeconds : nullptr;
+    double* const services = timing_ ? &frameTiming_.serviceSeconds : nullptr;
+    const auto timed = [](double* into, auto&& run) {
+        if (!into) return run();
+        const double from = threadCpuSeconds();
+        run();
+        *into += threadCpuSeconds() - from;
+    };
+    timed(services, [&] {
+        for (auto& s : services_) s->frameStart(*this);
+    });
+    timed(components, [&] { runPendingStarts(); });
 
     // Fixed steps: a small margin keeps float drift from dropping a step that is due.
     t.fixedAccumulator_ += dt * t.timeScale_;
@@ -557,37 +583,51 @@ void World::runFrame(double realDeltaSeconds) {
         ++t.fixedStepCount_;
         ++steps;
         t.inFixedStep_ = true;
-        for (auto& s : services_) s->beforeFixedStep(*this);
-        size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = live_[i];
-            if ((c->phases_ & kPhaseFixedUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
-                guarded(*c, "fixedUpdate", [c] { c->fixedUpdate(); });
-        }
-        for (auto& s : services_) s->fixedStep(*this);
-        resumeSequences(true);
+        timed(services, [&] {
+            for (auto& s : services_) s->beforeFixedStep(*this);
+        });
+        timed(components, [&] {
+            size_t n = live_.size();
+            for (size_t i = 0; i < n; ++i) {
+                Component* c = live_[i];
+                if ((c->phases_ & kPhaseFixedUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
+                    guarded(*c, "fixedUpdate", [c] { c->fixedUpdate(); });
+            }
+        });
+        timed(services, [&] {
+            for (auto& s : services_) s->fixedStep(*this);
+        });
+        timed(components, [&] { resumeSequences(true); });
         t.inFixedStep_ = false;
-        runPendingStarts();
+        timed(components, [&] { runPendingStarts(); });
     }
     if (steps == maxSteps && t.fixedAccumulator_ >= t.fixedDeltaTime_) t.fixedAccumulator_ = 0;
     t.inFixedStep_ = false;
 
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if ((c->phases_ & kPhaseUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
-            guarded(*c, "update", [c] { c->update(); });
-    }
-    resumeSequences(false);
-    runInvocations();
-    for (auto& s : services_) s->afterUpdate(*this);
-    n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if ((c->phases_ & kPhaseLateUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
-            guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
-    }
-    for (auto& s : services_) s->draw(*this);
+    timed(components, [&] {
+        size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = live_[i];
+            if ((c->phases_ & kPhaseUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
+                guarded(*c, "update", [c] { c->update(); });
+        }
+        resumeSequences(false);
+        runInvocations();
+    });
+    timed(services, [&] {
+        for (auto& s : services_) s->afterUpdate(*this);
+    });
+    timed(components, [&] {
+        size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = live_[i];
+            if ((c->phases_ & kPhaseLateUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
+                guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
+        }
+    });
+    timed(services, [&] {
+        for (auto& s : services_) s->draw(*this);
+    });
     inFrameWalk_ = false;
     endOfFrame();
 }

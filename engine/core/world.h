@@ -2,7 +2,7 @@
 // The world: every live object and component, the frame loop, time, random numbers, timed
 // sequences, delayed calls, templates, scenes and the engine's services.
 //
-// Sections: objects and lookup · destruction · frame loop · scenes · faults · templates · services.
+// Sections: objects and lookup · destruction · frame loop · scenes · faults · templates · frame timing · services.
 //
 // Frame order: input (services' frameStart), fixed steps (as many as the accumulated scaled time
 // asks: fixedUpdate, then the services' fixedStep where physics and its callbacks run, then the
@@ -151,6 +151,18 @@ public:
     template <class T>
     void cacheInstance(T* instance);
 
+    // ---- Frame timing ----
+    // With timing on, the world adds up the thread CPU time of the frame's two halves: the
+    // components' callbacks, sequences and delayed calls, and the services' hooks (physics with
+    // its contact and trigger callbacks, navigation, animation, audio, drawing). Off by default:
+    // it reads a clock about a dozen times a frame. Switching it on starts the sums from zero.
+    struct FrameTiming {
+        double componentSeconds = 0;
+        double serviceSeconds = 0;
+    };
+    void setTiming(bool on);
+    const FrameTiming& frameTiming() const { return frameTiming_; }
+
     // ---- Services ----
     template <class S, class... Args>
     S& addService(Args&&... args);
@@ -220,6 +232,8 @@ private:
     bool objectsDied_ = false;
     bool componentsDied_ = false;
     bool inFrameWalk_ = false;
+    bool timing_ = false;
+    FrameTiming frameTiming_;
 };
 
 template <class T>

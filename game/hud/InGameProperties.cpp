@@ -17,6 +17,7 @@
 #include "game/core/Cash.h"
 #include "game/core/StoredCounters.h"
 #include "game/match/LevelsController.h"
+#include "game/match/TeamDeathManager.h"
 #include "game/player/percentlabel.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
@@ -318,14 +319,17 @@ void InGameProperties::ReloadStart() {
     show(reloadTime, true);
     show(crossHairPointer, false);
     isReloadTime = true;
-    // (In team deathmatch the mode's reload flag is raised here once the mode is in.)
+    // In team deathmatch a death during the reload waits for its end.
+    if (mode() == "TeamDeath")
+        if (TeamDeathManager* match = TeamDeathManager::Instance(world())) match->isReload = true;
 }
 
 void InGameProperties::ReloadEnd() {
     show(reloadTime, false);
     show(crossHairPointer, true);
     isReloadTime = false;
-    // (In team deathmatch the mode's reload flag is cleared here once the mode is in.)
+    if (mode() == "TeamDeath")
+        if (TeamDeathManager* match = TeamDeathManager::Instance(world())) match->isReload = false;
 }
 
 void InGameProperties::CollectItem() {

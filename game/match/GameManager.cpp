@@ -212,7 +212,15 @@ void GameManager::EnableReference(int index) {
     showOnlyPanel(Reference, index, "match");
     // Over a panel the pointer is for its buttons: the look lets the cursor go, and takes it back
     // with the gameplay HUD.
-    const bool release = index != kGameplayPanel;
+    releaseLook(index != kGameplayPanel);
+}
+
+void GameManager::ResultShownElsewhere() {
+    resultDecided_ = true;
+    releaseLook(true);
+}
+
+void GameManager::releaseLook(bool release) {
     if (playerrotate* yaw = playerrotate::Instance(world())) yaw->stop = release;
     if (camerarotate* pitch = camerarotate::Instance(world())) pitch->stop = release;
 }

@@ -53,6 +53,9 @@ public:
     void GameFail();
     // True once the level has been won or lost; a later GameComplete or GameFail is ignored.
     bool resultDecided() const { return resultDecided_; }
+    // A mode that ends the match on its own screens (team deathmatch): from now on the pause key
+    // does nothing and the pointer is free for those screens' buttons.
+    void ResultShownElsewhere();
 
     // ---- buttons ----
     void Pause();
@@ -78,6 +81,7 @@ private:
     void beginLoading(int buildIndex, std::string sceneName = "");
     const match::ModeInfo* mode() const;
     void setShown(const fl::Handle<fl::GameObject>& object, bool shown);
+    void releaseLook(bool release);
     void payReward();
     // The ads' gameplay flag and the banner, at the opening.
     void startAds();

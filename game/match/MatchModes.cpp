@@ -66,8 +66,12 @@ std::variant<LevelRequest, std::string> parseLevelRequest(std::string_view text)
     if (r.mode == kTeamDeath) {
         if (parts.size() != 2) return "level '" + std::string(text) + "': team deathmatch takes a map, TeamDeath/<map>";
         const TdmMap* map = findTdmMap(parts[1]);
-        if (!map) return "level '" + std::string(text) + "': no team deathmatch map '" + std::string(parts[1]) +
-                         "' (ShipmentTdm, DesertTdm or SnowTdm)";
+        if (!map) {
+            // As a level number out of range plays the nearest level, an unknown map plays the first.
+            map = &kTdmMaps.front();
+            fl::logError("match", "level '" + std::string(text) + "': no team deathmatch map '" + std::string(parts[1]) +
+                                      "' (ShipmentTdm, DesertTdm or SnowTdm); playing " + std::string(map->name));
+        }
         r.tdmEnv = std::string(map->name);
         r.sceneIndex = map->sceneIndex;
         return r;

@@ -9,6 +9,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/GameManager.h"
+#include "game/match/TeamDeathManager.h"
 #include "game/player/percentlabel.h"
 #include "game/player/lookcursor.h"
 #include "game/player/playerrotate.h"
@@ -218,9 +219,13 @@ void playercontroller::footsteps() {
 void playercontroller::dieHere() {
     PrefsStore* prefs = prefsOf(world());
     const bool teamDeath = prefs && prefs->getString(PrefKeys::Mode) == "TeamDeath";
-    // In team deathmatch the body stays for the mode to respawn (its PlayerDead goes here once the
-    // mode is in the scene); elsewhere the match is lost.
-    if (teamDeath || gameObject().destroyRequested()) return;
+    // In team deathmatch the body stays for the mode to respawn (it hears of the death every frame
+    // until then and ignores the repeats); elsewhere the match is lost.
+    if (teamDeath) {
+        if (TeamDeathManager* match = TeamDeathManager::Instance(world())) match->PlayerDead();
+        return;
+    }
+    if (gameObject().destroyRequested()) return;
     if (GameManager* match = GameManager::Instance(world())) match->GameFail();
     Transform& tr = transform();
     if (!Deadplayer.empty()) world().instantiate(Deadplayer, tr.position(), tr.rotation());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,6 +210,36 @@ TEST(Find, ByNameTagTypeAndPath) {
     EXPECT_EQ(w.findObjectOfType<Recorder>(), nullptr);
     EXPECT_NE(w.findObjectOfType<Recorder>(true), nullptr);
     EXPECT_EQ(w.findByPath("enemy/arm"), &arm) << "path lookup reaches inactive objects";
+}
+
+// Busy for `seconds` of this thread's CPU in its update, or in a service's frame start.
+void spin(double seconds) {
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    while ((b.tv_sec - a.tv_sec) + 1e-9 * double(b.tv_nsec - a.tv_nsec) < seconds);
+}
+class BusyComponent : public Behaviour<BusyComponent> {
+public:
+    void update() override { spin(0.002); }
+};
+class BusyService : public Service {
+public:
+    void frameStart(World&) override { spin(0.001); }
+};
+
+TEST(FrameTiming, TheComponentsAndTheServicesEachGetTheirOwnShare) {
+    World w;
+    w.addService<BusyService>();
+    w.createObject("busy").addComponent<BusyComponent>();
+    w.runFrame(1.0 / 60.0);
+    EXPECT_EQ(w.frameTiming().componentSeconds, 0.0) << "off until switched on";
+    w.setTiming(true);
+    for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);
+    EXPECT_NEAR(w.frameTiming().componentSeconds, 0.020, 0.004);
+    EXPECT_NEAR(w.frameTiming().serviceSeconds, 0.010, 0.003);
+    w.setTiming(true);  // starts the sums again
+    EXPECT_EQ(w.frameTiming().serviceSeconds, 0.0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <variant>
 
+#include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/match/MatchModes.h"
 
@@ -107,10 +108,20 @@ TEST(LevelRequest, ParsesEveryModeAndStoresWhatTheMenuWould) {
     EXPECT_EQ(prefs->getString("Mode"), "TeamDeath");
 }
 
+TEST(LevelRequest, AnUnknownTeamDeathmatchMapPlaysTheFirstWithOneLine) {
+    fl::LogCapture log;
+    auto parsed = parseLevelRequest("TeamDeath/MoonTdm");
+    ASSERT_TRUE(std::holds_alternative<LevelRequest>(parsed));
+    EXPECT_EQ(std::get<LevelRequest>(parsed).tdmEnv, "ShipmentTdm");
+    EXPECT_EQ(std::get<LevelRequest>(parsed).sceneIndex, 2);
+    EXPECT_TRUE(log.contains("no team deathmatch map 'MoonTdm' (ShipmentTdm, DesertTdm or SnowTdm); playing ShipmentTdm"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(LevelRequest, BadTextSaysWhatIsWrongInOneLine) {
     for (const char* text : {"", "Campaign", "Campaign/Shipment", "Campaign/Mars/3", "Campaign/Shipment/seven",
                              "Campaign/Shipment/7/2", "Campaign/Shipment/99999999999", "BombDiffuse", "Arcade/3",
-                             "TeamDeath/MoonTdm", "TeamDeath", "Zombie/3x", "Campaign//7"}) {
+                             "TeamDeath", "Zombie/3x", "Campaign//7"}) {
         auto parsed = parseLevelRequest(text);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << "accepted '" << text << "'";
         const std::string& why = std::get<std::string>(parsed);
