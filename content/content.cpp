@@ -4,6 +4,7 @@
 #include "content/effects/effects.h"
 #include "content/hud/game_hud.h"
 #include "content/match/enemy_templates.h"
+#include "content/match/team_deathmatch.h"
 #include "content/models/model_builder.h"
 #include "content/scenes/campaign_scenes.h"
 #include "content/scenes/demo_scene.h"
@@ -54,6 +55,7 @@ void registerTemplates(fl::World& world) {
     effects::registerEffectTemplates(world);
     registerHudTemplates(world);
     registerEnemyTemplates(world);
+    registerTdmTemplates(world);
     registerZombieTemplates(world);
 }
 

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "content/actors/soldiers.h"
 #include "content/models/props.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/prefs/prefs_service.h"
+#include "game/actors/CoverPoint.h"
+#include "game/actors/SoldierBrain.h"
 #include "game/core/PrefKeys.h"
 #include "game/match/MatchModes.h"
 #include "game/match/TeamDeathManager.h"
@@ -29,8 +32,7 @@ void spawnPoints(World& w, GameObject& parent, const char* name, std::span<const
     }
 }
 
-// (The soldiers' cover points join once the soldiers do.)
-void addCoverPoint(GameObject&) {}
+void addCoverPoint(GameObject& point) { point.addComponent<CoverPoint>(); }
 
 // Eight rows of bags: a crouching soldier's head is below the top, a standing one shoots over it.
 constexpr int kCoverRows = 8;
@@ -94,6 +96,25 @@ TeamDeathManager& buildTeamDeathmatch(World& w, const TdmLayout* layout, bool te
     for (GameObject* o : campaignOnly)
         if (o) m.controllers.emplace_back(o);
     return m;
+}
+
+// A team's soldier hunts the other team over the whole map (no post), and its death reaches the
+// scene's match with its transform. Enemies are the kind that fights from cover.
+void registerTdmTemplates(World& world) {
+    world.registerTemplate(std::string(kTdmEnemyTemplate), [](World& w, GameObject& root) {
+        SoldierBrain& brain = buildSoldier(w, root, Team::Enemy, static_cast<int>(EnemyType::BHealth));
+        brain.holdPost = false;
+        brain.onDeath = [](SoldierBrain& s) {
+            if (TeamDeathManager* m = TeamDeathManager::Instance(s.world())) m->EnemyTeamDead(s.transform());
+        };
+    });
+    world.registerTemplate(std::string(kTdmFriendlyTemplate), [](World& w, GameObject& root) {
+        SoldierBrain& brain = buildSoldier(w, root, Team::Friendly, 0);
+        brain.holdPost = false;
+        brain.onDeath = [](SoldierBrain& s) {
+            if (TeamDeathManager* m = TeamDeathManager::Instance(s.world())) m->PlayerTeamDead(s.transform());
+        };
+    });
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "game/actors/SoldierMind.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace soldiermind {
@@ -105,13 +106,15 @@ State engage(const Senses& s, Memory&, const SoldierProfile& p, Orders& o) {
     fight(s, p, o);
     if (!s.seesTarget) return lost(s) ? State::Chase : State::Engage;
     if (!s.hasPost && s.health01 < p.retreatHealth) return State::Retreat;
-    if (p.usesCover) {
+    // At a post it fights from cover; a hunter presses on in the open and takes cover only when
+    // hurt (the retreat above), or two hunters behind cover would trade shots across the map.
+    if (p.usesCover && s.hasPost) {
         o.wantCover = true;
         if (s.hasCover && fl::distance(s.position, s.coverPosition) > 0.8f) return State::TakeCover;
     }
     if (s.hasPost) {
         if (fl::distance(s.position, s.postPosition) > 6) backToPost(s, o);
-    } else if (s.targetDistance > p.range * 0.6f) {
+    } else if (s.targetDistance > std::min(p.range * 0.6f, kHuntCloseIn)) {
         go(o, s.targetPosition, Move::Walk);  // a hunter closes in on a distant target
     }
     return State::Engage;

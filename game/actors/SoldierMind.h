@@ -96,6 +96,7 @@ inline constexpr float kAlertTime = 10.f;    // seconds investigating a noise
 inline constexpr float kFlinchTime = 0.55f;  // seconds of a hit reaction
 inline constexpr float kFlinchGap = 1.5f;    // seconds between two flinches
 inline constexpr float kPostSlack = 1.5f;    // metres from its post that still count as at the post
+inline constexpr float kHuntCloseIn = 18.f;  // metres: a hunter walks in on a target farther than this
 
 // One thought: the orders for now and the state to be in. `state` is the current state; the result
 // is the next one (the same when nothing changes). Memory's stateSince is updated on a change.

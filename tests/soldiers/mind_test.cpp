@@ -53,6 +53,8 @@ TEST(SoldierMind, TransitionsFromWhatItSensesAndHowLongItHasBeenAtIt) {
         {"a hunter with no post goes back to hunting", State::Alert, [] { Senses s = calm(); s.hasPost = false; return s; }, kAlertTime + 1, &rifleman, State::Hunt},
         {"a rifleman keeps fighting in the open", State::Engage, [&] { return seeing(far); }, 3, &rifleman, State::Engage},
         {"a cover man runs to cover", State::Engage, [&] { Senses s = seeing(far); s.hasCover = true; s.coverPosition = Vec3(3, 0, 1); return s; }, 1, &coverMan, State::TakeCover},
+        {"a hunting cover man presses on in the open", State::Engage, [&] { Senses s = seeing(far); s.hasPost = false; s.hasCover = true; s.coverPosition = Vec3(3, 0, 1); return s; }, 1, &coverMan, State::Engage},
+        {"a hurt hunting cover man falls back", State::Engage, [&] { Senses s = seeing(far); s.hasPost = false; s.health01 = 0.2f; s.hasCover = true; return s; }, 1, &coverMan, State::Retreat},
         {"a glimpse lost is not yet a chase", State::Engage, [&] { Senses s = seeing(far); s.seesTarget = false; s.lastSeenTime = 9.5f; return s; }, 2, &rifleman, State::Engage},
         {"a target gone a while is chased", State::Engage, [&] { Senses s = seeing(far); s.seesTarget = false; s.lastSeenTime = 8; return s; }, 2, &rifleman, State::Chase},
         {"a hurt hunter falls back", State::Engage, [&] { Senses s = seeing(far); s.hasPost = false; s.health01 = 0.2f; return s; }, 1, &rifleman, State::Retreat},
@@ -113,6 +115,17 @@ TEST(SoldierMind, OrdersFollowTheStateItIsIn) {
     away.position = Vec3(30, 0, 0);
     think(State::Post, away, m, rifleman, o);
     EXPECT_EQ(o.move, Move::Run);
+    // A hunter walks in on a target beyond its close-in range, firing, and stands at closer range.
+    Senses hunting = seeing(Vec3(0, 1.3f, kHuntCloseIn + 6));
+    hunting.hasPost = false;
+    think(State::Engage, hunting, m, coverMan, o);
+    EXPECT_EQ(o.move, Move::Walk);
+    EXPECT_EQ(o.destination, hunting.targetPosition);
+    EXPECT_TRUE(o.fire);
+    hunting = seeing(Vec3(0, 1.3f, kHuntCloseIn - 6));
+    hunting.hasPost = false;
+    think(State::Engage, hunting, m, coverMan, o);
+    EXPECT_EQ(o.move, Move::Stay);
 }
 
 TEST(SoldierMind, AHitMakesItFlinchAndThenCarryOn) {
