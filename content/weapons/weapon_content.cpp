@@ -229,6 +229,7 @@ void registerWeaponTemplates(World& world) {
         bang.minDistance = 6.f;
         bang.maxDistance = 250.f;
         bang.pitch = 0.9f + 0.2f * w.random().value();  // no two blasts quite alike
+        bang.volume = effectsVolume(w);
     });
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 

@@ -274,6 +274,7 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     ASSERT_NE(bang->clip, nullptr);
     EXPECT_TRUE(bang->isPlaying());
     EXPECT_EQ(bang->spatialBlend, 1.f);
+    EXPECT_EQ(bang->volume, 1.f);
     EXPECT_TRUE(shake.isShaking());
     EXPECT_GT(shake.magnitude, blastShake(10, 6).magnitude);  // close in, a hard jolt
 
@@ -282,6 +283,11 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     EXPECT_FALSE(shake.isShaking());
     explode(w, pc.transform().position() + Vec3(0, 1, 30), Blast{6, 200, 100, 1, ""});
     EXPECT_FALSE(shake.isShaking());
+
+    // With the sound effects switched off, a blast is seen but not heard.
+    prefs.setInt(PrefKeys::SfxVolume, 0);
+    GameObject* quiet = w.instantiate("Explosion", pc.transform().position() + Vec3(0, 0, 20));
+    EXPECT_EQ(quiet->getComponent<AudioSource>()->volume, 0.f);
 
     // With no effect left, the arrow points at what went off.
     GameObject& barrel = w.createObject("Barrel");
