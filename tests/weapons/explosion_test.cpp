@@ -310,4 +310,25 @@ TEST_F(RangeBlasts, AZombieTakesTheBlastOnItsHealthRecord) {
     EXPECT_GT(zombie.ZombieHealthStats.CurrentHealth, 800.f);  // once, by its nearest collider
 }
 
+TEST_F(RangeBlasts, ZombiesOutOfReachHearTheBlastAndComeToSee) {
+    load();
+    seconds(0.5f);
+    const Vec3 at = player().transform().position() + Vec3(0, 0, 12);
+    RotwalkZombieStateManager& zombie = *w.instantiate("Zombie", at)->getComponent<RotwalkZombieStateManager>();
+    zombie.ZombieHealthStats.Health = 100000;  // the player's friendly soldiers open fire on it
+    zombie.ZombieHealthStats.CurrentHealth = 100000;
+    seconds(0.1f);
+    physics().syncTransforms();
+    const Vec3 blastAt = at + Vec3(18, 1, 0);
+    explode(w, blastAt, Blast{6, 200, 40, 1, "Explosion"});
+    EXPECT_FLOAT_EQ(zombie.ZombieHealthStats.CurrentHealth, zombie.ZombieHealthStats.Health);  // out of its reach
+    seconds(1.f);
+    GameObject* target = zombie.chaseBehaviour.targetPosition.get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_LT(distance(target->transform().position(), blastAt), 2.f);
+    EXPECT_EQ(zombie.currentZombieState, ZombieStates::Chasing);
+    seconds(5.f);  // the smoke gone with what the zombie was after: nothing left dangling
+    EXPECT_EQ(count("Explosion(Clone)"), 0u);
+}
+
 }  // namespace
