@@ -10,10 +10,12 @@
 #include "app/runtime/runtime.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
 #include "game/actors/CoverPoint.h"
 #include "game/actors/SoldierBrain.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierRoster.h"
+#include "game/core/Layers.h"
 #include "game/match/TeamDeathManager.h"
 
 namespace fl::test {
@@ -66,6 +68,16 @@ TEST_P(TdmMap, SpawnPointsAndCoverAreOnTheMeshTheTeamsStartApartAndCanReachEachO
         if (c.get()) covers.push_back(c->position());
     EXPECT_GE(covers.size(), 8u);
     onMesh(covers, "cover point");
+    // The player starts looking into the map, not at a wall.
+    const PhysicsWorld& physics = *world().service<PhysicsWorld>();
+    for (const auto& h : tdm().playerSpawnPoints) {
+        const Transform& at = h->transform();
+        RaycastHit hit;
+        const Vec3 eye = at.position() + Vec3(0, 1.6f, 0);
+        EXPECT_FALSE(physics.raycast(eye, at.forward(), hit, 12.f, Layers::bit(Layers::Default)))
+            << "the player spawn at (" << eye.x << ", " << eye.z << ") faces " << hit.collider->gameObject().path() << " "
+            << hit.distance << " m ahead";
+    }
     for (Vec3 e : enemies) {
         for (Vec3 f : friends) EXPECT_GT(flatDistance(e, f), 40.f) << "an enemy spawn is near a friendly one";
         for (Vec3 p : players) EXPECT_GT(flatDistance(e, p), 40.f) << "an enemy spawn is near a player one";
