@@ -36,6 +36,7 @@ constexpr float kAlertRadius = 25.f;    // metres its call for help carries
 constexpr float kShotNoise = 45.f;      // metres its own shots carry
 constexpr float kTurnSpeed = 280.f;     // degrees a second when turning to aim
 constexpr float kArrive = 0.6f;         // metres from the goal that count as there
+constexpr float kLaneSpread = 10.f;     // metres to the side of the enemy a flanking hunter heads for
 
 float yawOf(Vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
 
@@ -350,7 +351,32 @@ bool SoldierBrain::pickHuntPoint(Vec3& out, bool anywhere) {
     if (anywhere) nearest = nullptr;
     Vec3 want = nearest ? nearest->root->transform().position()
                         : me + Vec3(random().range(-15.f, 15.f), 0, random().range(-15.f, 15.f));
+    if (nearest && !holdPost) want = huntLane(me, want);
     return onMesh(spreadAround(want), &out);
+}
+
+Vec3 SoldierBrain::huntLane(Vec3 me, Vec3 enemy) const {
+    // Hunters of one side split over three lanes toward the enemy, straight on and to either side
+    // of the line, so they come at it from different ways rather than in a queue on one path; the
+    // lanes close in as they near it.
+    SoldierRoster* roster = SoldierRoster::find(world());
+    if (!roster) return enemy;
+    const std::vector<SoldierBrain*> mates = roster->side(side());
+    const auto it = std::find(mates.begin(), mates.end(), this);
+    const int lane = it == mates.end() ? 0 : static_cast<int>(it - mates.begin()) % 3;  // 0 straight, 1 right, 2 left
+    Vec3 along(enemy.x - me.x, 0, enemy.z - me.z);
+    const float dist = glm::length(along);
+    if (lane == 0 || dist < 1e-3f) return enemy;
+    along /= dist;
+    const Vec3 across(along.z, 0, -along.x);
+    const float side = lane == 1 ? 1.f : -1.f;
+    const Vec3 want = enemy + across * (side * std::min(kLaneSpread, dist * 0.35f));
+    // Not through a wall: stop where the mesh ends on the way out.
+    if (NavSystem* nav = world().service<NavSystem>(); nav && !nav->mesh().empty()) {
+        NavHit hit;
+        if (navSucceeded(nav->raycast(enemy, want, hit)) && hit.hit) return hit.position;
+    }
+    return want;
 }
 
 bool SoldierBrain::pickRetreatPoint(Vec3 threat, Vec3& out) {
@@ -381,6 +407,15 @@ Vec3 SoldierBrain::spreadAround(Vec3 point) const {
 
 void SoldierBrain::Think() {
     if (!alive()) return;
+    // Told to hunt, or to hold where it stands, while in play: it follows from this thought on.
+    if (state_ == mind::State::Post && !holdPost) {
+        state_ = mind::State::Hunt;
+    } else if (state_ == mind::State::Hunt && holdPost) {
+        post_ = transform().position();
+        postFacing_ = transform().forward();
+        state_ = mind::State::Post;
+    }
+    state = std::string(mind::stateName(state_));
     perceive(senses_);
     mind::State next = mind::think(state_, senses_, memory_, profile(), orders_);
     if (next != state_) {
