@@ -9,6 +9,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/physics.h"
 #include "game/actors/CameraShake.h"
+#include "game/actors/SoldierRoster.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
@@ -99,6 +100,7 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
     if (!blast.effect.empty() && world.hasTemplate(blast.effect)) world.instantiate(blast.effect, centre);
 
     shakeNearPlayer(world, centre, blast.radius);
+    SoldierRoster::emitNoise(world, centre, kBlastReach);
 
     PhysicsWorld* physics = world.service<PhysicsWorld>();
     if (!physics || blast.radius <= 0) return result;

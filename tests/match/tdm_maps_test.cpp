@@ -109,6 +109,7 @@ TEST_P(TdmMap, TheTeamsHuntFightWithinAMinuteAndADeathIsScoredAndReplaced) {
     // An enemy killed outright counts for the player's team and leaves its list; a newcomer joins
     // the team after the replacement delay.
     const int before = TeamDeathManager::enemyDeathCount(world());
+    ASSERT_FALSE(tdm().enemyTeamList.empty());
     GameObject* victim = tdm().enemyTeamList.front().get();
     ASSERT_NE(victim, nullptr);
     victim->getComponent<SoldierHealth>()->Damage(10000);
