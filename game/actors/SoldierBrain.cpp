@@ -369,13 +369,16 @@ Vec3 SoldierBrain::huntLane(Vec3 me, Vec3 enemy) const {
     along /= dist;
     const Vec3 across(along.z, 0, -along.x);
     const float side = lane == 1 ? 1.f : -1.f;
-    const Vec3 want = enemy + across * (side * std::min(kLaneSpread, dist * 0.35f));
+    return alongMesh(enemy, enemy + across * (side * std::min(kLaneSpread, dist * 0.35f)));
+}
+
+Vec3 SoldierBrain::alongMesh(Vec3 from, Vec3 to) const {
     // Not through a wall: stop where the mesh ends on the way out.
     if (NavSystem* nav = world().service<NavSystem>(); nav && !nav->mesh().empty()) {
         NavHit hit;
-        if (navSucceeded(nav->raycast(enemy, want, hit)) && hit.hit) return hit.position;
+        if (navSucceeded(nav->raycast(from, to, hit)) && hit.hit) return hit.position;
     }
-    return want;
+    return to;
 }
 
 bool SoldierBrain::pickRetreatPoint(Vec3 threat, Vec3& out) {
@@ -393,13 +396,7 @@ Vec3 SoldierBrain::spreadAround(Vec3 point) const {
     if (slot <= 0) return point;
     float a = static_cast<float>(slot) * 2.39996f;  // the golden angle: slots never line up
     float r = 1.6f + 0.4f * static_cast<float>(slot % 4);
-    Vec3 want = point + Vec3(std::cos(a), 0, std::sin(a)) * r;
-    // Not through a wall: stop where the mesh ends on the way out.
-    if (NavSystem* nav = world().service<NavSystem>(); nav && !nav->mesh().empty()) {
-        NavHit hit;
-        if (navSucceeded(nav->raycast(point, want, hit)) && hit.hit) return hit.position;
-    }
-    return want;
+    return alongMesh(point, point + Vec3(std::cos(a), 0, std::sin(a)) * r);
 }
 
 // ---- Thinking ----
@@ -409,12 +406,13 @@ void SoldierBrain::Think() {
     // Told to hunt, or to hold where it stands, while in play: it follows from this thought on.
     if (state_ == mind::State::Post && !holdPost) {
         state_ = mind::State::Hunt;
+        state = std::string(mind::stateName(state_));
     } else if (state_ == mind::State::Hunt && holdPost) {
         post_ = transform().position();
         postFacing_ = transform().forward();
         state_ = mind::State::Post;
+        state = std::string(mind::stateName(state_));
     }
-    state = std::string(mind::stateName(state_));
     perceive(senses_);
     mind::State next = mind::think(state_, senses_, memory_, profile(), orders_);
     if (next != state_) {

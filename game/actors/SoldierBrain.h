@@ -117,6 +117,7 @@ private:
     bool pickRetreatPoint(fl::Vec3 threat, fl::Vec3& out);
     fl::Vec3 spreadAround(fl::Vec3 point) const;
     fl::Vec3 huntLane(fl::Vec3 me, fl::Vec3 enemy) const;
+    fl::Vec3 alongMesh(fl::Vec3 from, fl::Vec3 to) const;
     bool onMesh(fl::Vec3 p, fl::Vec3* snapped = nullptr) const;
     void applyOrders();
     void act(float dt);
