@@ -35,6 +35,7 @@ constexpr float kCoverSearch = 18.f;    // metres around itself it looks for cov
 constexpr float kAlertRadius = 25.f;    // metres its call for help carries
 constexpr float kTurnSpeed = 280.f;     // degrees a second when turning to aim
 constexpr float kArrive = 0.6f;         // metres from the goal that count as there
+constexpr float kProgressCheck = 0.25f; // seconds between looks at its progress along the path
 constexpr float kLaneSpread = 10.f;     // metres to the side of the enemy a flanking hunter heads for
 
 float yawOf(Vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
@@ -517,6 +518,7 @@ void SoldierBrain::move(float) {
         goal_ = dest;
         hasGoal_ = agent->setDestination(dest);
         bestRemaining_ = std::numeric_limits<float>::infinity();
+        nextProgressCheck_ = 0;
         progressAt_ = now;
         repathed_ = false;
         if (!hasGoal_) return;
@@ -528,15 +530,19 @@ void SoldierBrain::move(float) {
         progressAt_ = now;
         return;
     }
-    float remaining = agent->hasPath() && !agent->pathPending() ? agent->remainingDistance() : straight;
-    if (!std::isfinite(remaining)) remaining = straight;
-    if (remaining < bestRemaining_ - 0.5f) {
-        bestRemaining_ = remaining;
-        progressAt_ = now;
+    // The distance along the path is dear to measure; a few looks a second serve a 5 s check.
+    if (now >= nextProgressCheck_) {
+        nextProgressCheck_ = now + kProgressCheck;
+        float remaining = agent->hasPath() && !agent->pathPending() ? agent->remainingDistance() : straight;
+        lastRemaining_ = std::isfinite(remaining) ? remaining : straight;
+        if (lastRemaining_ < bestRemaining_ - 0.5f) {
+            bestRemaining_ = lastRemaining_;
+            progressAt_ = now;
+        }
     }
     if (now - progressAt_ > 5.f) {
         progressAt_ = now;
-        bestRemaining_ = remaining;
+        bestRemaining_ = lastRemaining_;
         if (!repathed_) {
             repathed_ = true;
             ++repaths;

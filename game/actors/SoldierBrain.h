@@ -169,6 +169,8 @@ private:
     fl::Vec3 goal_{0.f};
     float bestRemaining_ = 0;
     float progressAt_ = 0;
+    float nextProgressCheck_ = 0;
+    float lastRemaining_ = 0;
     bool repathed_ = false;
     bool stuck_ = false;
     bool offMeshLogged_ = false;
