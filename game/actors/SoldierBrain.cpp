@@ -33,7 +33,6 @@ namespace {
 constexpr float kCloseSense = 2.5f;     // metres: closer than this it notices an enemy outside its view cone
 constexpr float kCoverSearch = 18.f;    // metres around itself it looks for cover
 constexpr float kAlertRadius = 25.f;    // metres its call for help carries
-constexpr float kShotNoise = 45.f;      // metres its own shots carry
 constexpr float kTurnSpeed = 280.f;     // degrees a second when turning to aim
 constexpr float kArrive = 0.6f;         // metres from the goal that count as there
 
@@ -607,7 +606,7 @@ void SoldierBrain::shoot() {
     ++shotsFired;
     if (r->hitEnemy) ++hits;
     if (Animator* a = animator_.get(); a && a->hasParameter("Fire")) a->setTrigger("Fire");
-    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->noise(shot.muzzle->transform().position(), kShotNoise);
+    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->gunfire(shot.muzzle->transform().position(), aimAt_, side());
 }
 
 // ---- Reactions and death ----

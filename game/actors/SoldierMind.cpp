@@ -72,6 +72,7 @@ State investigate(const Senses& s, Memory& m) {
 State post(const Senses& s, Memory& m, const SoldierProfile&, Orders& o) {
     if (s.seesTarget) return spotted(o);
     if (s.heard) return investigate(s, m);
+    if (!s.hasPost) return State::Hunt;  // told to hunt while it stood at its post
     backToPost(s, o);
     aimAt(o, s.postPosition + kChest + s.postFacing * 10.f);
     reloadWhenLow(s, o, s.clipSize / 2);
@@ -81,6 +82,7 @@ State post(const Senses& s, Memory& m, const SoldierProfile&, Orders& o) {
 State hunt(const Senses& s, Memory& m, const SoldierProfile&, Orders& o) {
     if (s.seesTarget) return spotted(o);
     if (s.heard) return investigate(s, m);
+    if (s.hasPost) return State::Post;  // given a post: back to it
     if (!s.hasHuntPoint || s.arrived || s.stuck) o.wantHuntPoint = true;
     if (s.hasHuntPoint) {
         go(o, s.huntPoint, fl::distance(s.position, s.huntPoint) > 12 ? Move::Run : Move::Walk);

@@ -45,17 +45,26 @@ void SoldierRoster::remove(CoverPoint& c) { drop(covers, c); }
 void SoldierRoster::add(Turret& t) { addOnce(turrets, t); }
 void SoldierRoster::remove(Turret& t) { drop(turrets, t); }
 
-void SoldierRoster::noise(fl::Vec3 position, float radius) {
+void SoldierRoster::noise(fl::Vec3 position, float radius, std::optional<Side> ignoredBy) {
     if (!fl::isFinite(position) || !(radius > 0)) return;
     for (const auto& h : std::vector<fl::Handle<SoldierBrain>>(soldiers))
-        if (SoldierBrain* s = h.get(); s && s->alive()) {
+        if (SoldierBrain* s = h.get(); s && s->alive() && s->side() != ignoredBy) {
             float d = fl::distance(s->transform().position(), position);
             if (d <= radius && d <= s->profile().hearingRange) s->hear(position);
         }
 }
 
-void SoldierRoster::emitNoise(fl::World& world, fl::Vec3 position, float radius) {
-    if (SoldierRoster* r = find(world)) r->noise(position, radius);
+void SoldierRoster::gunfire(fl::Vec3 muzzle, fl::Vec3 aimedAt, Side shooter) {
+    if (!fl::isFinite(muzzle) || !fl::isFinite(aimedAt)) return;
+    for (const auto& h : std::vector<fl::Handle<SoldierBrain>>(soldiers))
+        if (SoldierBrain* s = h.get(); s && s->alive()) {
+            float d = fl::distance(s->transform().position(), muzzle);
+            if (d <= kGunshotReach && d <= s->profile().hearingRange) s->hear(s->side() == shooter ? aimedAt : muzzle);
+        }
+}
+
+void SoldierRoster::emitNoise(fl::World& world, fl::Vec3 position, float radius, std::optional<Side> ignoredBy) {
+    if (SoldierRoster* r = find(world)) r->noise(position, radius, ignoredBy);
 }
 
 void SoldierRoster::alert(const SoldierBrain& caller, fl::Vec3 position, float radius) {

@@ -9,6 +9,7 @@
 // the soldier's own death hook.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -18,6 +19,10 @@ class CoverPoint;
 class Turret;
 
 enum class Side { Enemy, Friendly };
+
+// How far a gunshot and a blast carry, in metres (each soldier's own hearing range caps them too).
+inline constexpr float kGunshotReach = 45.f;
+inline constexpr float kBlastReach = 70.f;
 
 class SoldierRoster : public fl::Behaviour<SoldierRoster> {
 public:
@@ -40,9 +45,14 @@ public:
     void remove(Turret& t);
 
     // A shot or a blast at `position` that carries `radius` metres: every soldier within both the
-    // radius and its own hearing range hears it.
-    void noise(fl::Vec3 position, float radius);
-    static void emitNoise(fl::World& world, fl::Vec3 position, float radius);
+    // radius and its own hearing range hears it, but for those of `ignoredBy` (the player's own
+    // gunfire: his friendly soldiers stay with him rather than turn to look at him).
+    void noise(fl::Vec3 position, float radius, std::optional<Side> ignoredBy = std::nullopt);
+    static void emitNoise(fl::World& world, fl::Vec3 position, float radius, std::optional<Side> ignoredBy = std::nullopt);
+    // A soldier's or a turret's shot from `muzzle` at `aimedAt`, heard within kGunshotReach: the
+    // other side hears it at the muzzle, the shooter's own side at what it shoots at (they turn to
+    // the fight rather than to their teammate).
+    void gunfire(fl::Vec3 muzzle, fl::Vec3 aimedAt, Side shooter);
     // A soldier's call for help: its teammates within `radius` go to look at `position`.
     void alert(const SoldierBrain& caller, fl::Vec3 position, float radius);
 

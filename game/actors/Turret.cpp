@@ -129,5 +129,5 @@ void Turret::shoot() {
     if (!r) return;
     ++shotsFired;
     if (r->hitEnemy) ++hits;
-    SoldierRoster::emitNoise(world(), shot.muzzle->transform().position(), 45);
+    if (SoldierRoster* roster = SoldierRoster::find(world())) roster->gunfire(shot.muzzle->transform().position(), aimAt_, shot.side);
 }

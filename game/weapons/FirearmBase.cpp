@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/actors/Outline.h"
+#include "game/actors/SoldierRoster.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
 #include "game/core/Layers.h"
@@ -145,6 +146,9 @@ void FirearmBase::replay(AudioSource* source, const AudioClipPtr& clip, float pi
 }
 
 void FirearmBase::playShot(const Handle<AudioSource>& source, float pitchSpread, bool audible) {
+    // Soldiers within earshot hear the shot, whatever the game's own volume.
+    const playercontroller* pc = playercontrol.get();
+    SoldierRoster::emitNoise(world(), pc ? pc->transform().position() : transform().position(), kGunshotReach, Side::Friendly);
     AudioSource* s = source.get();
     if (!s || !fireSound) return;
     s->clip = fireSound;

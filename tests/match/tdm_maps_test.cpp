@@ -95,7 +95,10 @@ TEST_P(TdmMap, TheTeamsHuntFightWithinAMinuteAndADeathIsScoredAndReplaced) {
     EXPECT_GT(deaths(), 0) << "no one died in the first minute";
 
     // An enemy killed outright counts for the player's team and leaves its list; 3.5 s later a
-    // newcomer joins the team.
+    // newcomer joins the team. The kill waits for a full team, so no earlier death's replacement
+    // arrives inside the 3.5 s.
+    for (int i = 0; i < 20 && tdm().enemyTeamList.size() < 4u; ++i) rt_.runFrames(30);
+    ASSERT_EQ(tdm().enemyTeamList.size(), 4u);
     const int before = TeamDeathManager::enemyDeathCount(world());
     ASSERT_FALSE(tdm().enemyTeamList.empty());
     GameObject* victim = tdm().enemyTeamList.front().get();

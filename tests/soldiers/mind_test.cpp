@@ -48,6 +48,8 @@ TEST(SoldierMind, TransitionsFromWhatItSensesAndHowLongItHasBeenAtIt) {
     std::vector<Case> cases = {
         {"a post sees nothing and stays", State::Post, [] { return calm(); }, 5, &rifleman, State::Post},
         {"a post sees an enemy", State::Post, [&] { return seeing(far); }, 1, &rifleman, State::Engage},
+        {"a post told to hunt hunts", State::Post, [] { Senses s = calm(); s.hasPost = false; return s; }, 1, &rifleman, State::Hunt},
+        {"a hunter given a post goes to it", State::Hunt, [] { return calm(); }, 1, &rifleman, State::Post},
         {"a post hears a shot", State::Post, [] { Senses s = calm(); s.heard = true; s.heardPosition = Vec3(5, 0, 5); return s; }, 1, &rifleman, State::Alert},
         {"an alert ends after a while", State::Alert, [] { return calm(); }, kAlertTime + 1, &rifleman, State::Post},
         {"a hunter with no post goes back to hunting", State::Alert, [] { Senses s = calm(); s.hasPost = false; return s; }, kAlertTime + 1, &rifleman, State::Hunt},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/actors/Explosion.h"
 #include "game/weapons/raycastfire.h"
 
 namespace soldiertest {
@@ -65,6 +66,35 @@ TEST_F(SoldierFixture, HearsAShotWithinItsRangeAndTheNoisesReach) {
         w.destroy(me.gameObject());
         seconds(0.05f);
     }
+    // A blast is heard farther than a shot; the player's own gunfire is heard by the enemy and not
+    // by his friendly soldiers.
+    SoldierBrain& enemy = soldier(Team::Enemy, 0, Vec3(0.f), 0, "Enemy");
+    SoldierBrain& friendly = soldier(Team::Friendly, 0, Vec3(0, 0, -25), 180, "Friend");  // back to back, out of sight
+    seconds(0.05f);
+    SoldierRoster::emitNoise(w, Vec3(0, 0, 10), kGunshotReach, Side::Friendly);
+    enemy.Think();
+    friendly.Think();
+    EXPECT_EQ(enemy.mindState(), Mind::Alert);
+    EXPECT_EQ(friendly.mindState(), Mind::Post);
+    w.destroy(enemy.gameObject());
+    seconds(0.05f);
+    SoldierBrain& far = soldier(Team::Enemy, 0, Vec3(0.f), 0, "Far");
+    seconds(0.05f);
+    explode(w, Vec3(40, 0, 0), Blast{.effect = ""});
+    far.Think();
+    EXPECT_EQ(far.mindState(), Mind::Alert) << "a blast 40 m off";
+    w.destroy(far.gameObject());
+    w.destroy(friendly.gameObject());
+    seconds(0.05f);
+    // An enemy's shot from 10 m ahead at something off to the east: its teammate turns to what it
+    // shoots at, a friendly soldier behind turns to the shooter.
+    SoldierBrain& mate = soldier(Team::Enemy, 0, Vec3(0.f), 0, "Mate");
+    SoldierBrain& foe = soldier(Team::Friendly, 0, Vec3(0, 0, -25), 180, "Foe");
+    seconds(0.05f);
+    SoldierRoster::of(w).gunfire(Vec3(0, 1.4f, 10), Vec3(30, 1.3f, 10), Side::Enemy);
+    seconds(1.5f);
+    EXPECT_GT(mate.transform().forward().x, 0.8f) << "the teammate faces the fight, not the shooter";
+    EXPECT_GT(foe.transform().forward().z, 0.9f) << "the other side faces the shot";
 }
 
 TEST_F(SoldierFixture, TakesTheNearestCoverThatHidesItFromTheThreat) {
