@@ -13,6 +13,7 @@
 #include "content/scenes/test_range_scene.h"
 #include "content/scenes/showcase_scene.h"
 #include "content/scenes/ui_demo_scene.h"
+#include "content/scenes/zombie_town_scene.h"
 #include "content/scenes/zombie_yard_scene.h"
 #include "content/weapons/weapon_content.h"
 #include "content/zombies/zombie_content.h"
@@ -25,6 +26,7 @@ void registerScenes(fl::World& world) {
     world.registerScene(kMenuSceneIndex, "Menu", buildMenuScene);
     world.registerScene(kShipmentSceneIndex, "Shipment", buildShipmentScene);
     world.registerScene(kDesertSceneIndex, "Desert", buildDesertScene);
+    world.registerScene(kZombieSceneIndex, "ZombieTown", buildZombieTownScene);
     world.registerScene(kSnowSceneIndex, "Snow", buildSnowScene);
     world.registerScene(kTestRangeSceneIndex, "TestRange", buildTestRangeScene);
     world.registerScene(kDemoSceneIndex, "Demo", buildDemoScene);
@@ -35,7 +37,9 @@ void registerScenes(fl::World& world) {
     world.setDropScene(kMenuSceneIndex);
 }
 
-bool modeIsPlayable(std::string_view mode) { return mode == "Campaign" || mode == "BombDiffuse" || mode == "TeamDeath"; }
+bool modeIsPlayable(std::string_view mode) {
+    return mode == "Campaign" || mode == "BombDiffuse" || mode == "Zombie" || mode == "TeamDeath";
+}
 
 std::string_view modeDisplayName(std::string_view mode) {
     if (mode == "Campaign") return "the campaign";

@@ -100,6 +100,9 @@ MatchUi buildMatchUi(World& w, GameManager& manager, LevelsController& levels, c
     levels.doubleCash = &doubleCash;
     // The level's reward is shown on both result panels.
     if (hud.properties) hud.properties->killReward = {&completeReward, &failReward};
+    ui.completeReward = &completeReward;
+    ui.doubleReward = &doubled;
+    ui.doubleCash = &doubleCash;
     return ui;
 }
 

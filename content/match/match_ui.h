@@ -21,6 +21,9 @@ struct GameHud;
 struct MatchUi {
     fl::GameObject* canvas = nullptr;
     fl::Slider* bombSlider = nullptr;
+    fl::Text* completeReward = nullptr;  // the reward on the complete panel
+    fl::GameObject* doubleReward = nullptr;  // the complete panel's double-reward button (hidden)
+    fl::Text* doubleCash = nullptr;          // the doubled reward shown on it
 };
 
 // Builds the screens and fills the manager's panels (Reference), nextState, texts and effects,

@@ -1,5 +1,6 @@
 #include "game/match/GameManager.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
@@ -12,6 +13,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/SoundController.h"
 #include "game/hud/InGameProperties.h"
+#include "game/match/LevelManager.h"
 #include "game/match/LevelsController.h"
 #include "game/match/MatchModes.h"
 #include "game/player/camerarotate.h"
@@ -141,6 +143,7 @@ Task GameManager::victorySequence() {
     co_await waitSeconds(2.f);
     setShown(winEffect, true);
     pauseMusic();
+    silenceZombies();
     playSound(AudioType::LevelCompleteAudio);
     co_await waitSeconds(2.5f);
     co_await completeSequence();
@@ -161,6 +164,7 @@ void GameManager::GameFail() {
     }
     resultDecided_ = true;
     pauseMusic();
+    silenceZombies();
     playSound(AudioType::LevelFailAudio);
     setShown(defeatEffect, true);
     startCoroutine(defeatSequence());
@@ -249,6 +253,12 @@ void GameManager::payReward() {
 
 void GameManager::pauseMusic() {
     if (SoundController* sound = SoundController::instance(world())) sound->StopMusic();
+}
+
+void GameManager::silenceZombies() {
+    if (!zombieMode_) return;
+    if (LevelManager* level = LevelManager::Instance(world()))
+        if (AudioSource* voices = level->zombieAudio.get()) voices->setEnabled(false);
 }
 
 void GameManager::playSound(AudioType type) {

@@ -87,6 +87,7 @@ private:
     void startAds();
     void showInterstitial(AdsLocation placement);
     void pauseMusic();
+    void silenceZombies();  // zombie mode: the level's zombie voices stop with the level
     void playSound(AudioType type);
 
     bool showing(int panel) const;
