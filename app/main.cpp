@@ -39,6 +39,7 @@ struct Options {
     bool vsync = true;
     bool touch = false;
     std::string screenshot;
+    int screenshotShrink = 1;
     int benchFrames = 0;
     bool glCheck = false;
     int quality = -1;
@@ -89,6 +90,7 @@ int runClient(const Options& o, std::string& why) {
     co.touch = o.touch;
     co.frames = o.frames;
     co.screenshotPath = o.screenshot;
+    co.screenshotShrink = o.screenshotShrink;
     co.benchFrames = o.benchFrames;
     co.glCheck = o.glCheck;
     fl::Client client(rt.world(), rt.console());
@@ -202,6 +204,7 @@ int main(int argc, char** argv) {
     app.add_option("--vsync", o.vsync, "Wait for the display's refresh (true or false)");
     app.add_flag("--touch", o.touch, "Show the on-screen touch controls from the start");
     app.add_option("--screenshot", o.screenshot, "After the script and --frames, write the frame to this PNG file");
+    app.add_option("--screenshot-shrink", o.screenshotShrink, "Write the screenshot this many times smaller each way")->check(CLI::Range(1, 4));
     app.add_option("--bench-frames", o.benchFrames, "Time this many frames and print the split")->check(CLI::PositiveNumber);
     app.add_flag("--gl-check", o.glCheck, "Exit non-zero when any GL error was reported");
     app.add_option("--quality", o.quality, "Quality level: 0 low, 1 medium, 2 high")->check(CLI::Range(0, 2));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/actors/Explosion.h"
+#include "game/player/playercontroller.h"
 #include "game/weapons/raycastfire.h"
 
 namespace soldiertest {
@@ -95,6 +96,24 @@ TEST_F(SoldierFixture, HearsAShotWithinItsRangeAndTheNoisesReach) {
     seconds(1.5f);
     EXPECT_GT(mate.transform().forward().x, 0.8f) << "the teammate faces the fight, not the shooter";
     EXPECT_GT(foe.transform().forward().z, 0.9f) << "the other side faces the shot";
+    w.destroy(mate.gameObject());
+    w.destroy(foe.gameObject());
+    seconds(0.05f);
+    // Shot in the back by the player from beyond earshot: it turns to where the shot came from.
+    SoldierBrain& back = soldier(Team::Enemy, 0, Vec3(0.f), 0, "ShotInTheBack");
+    giveHealth(back, 1e6f);
+    w.createObject("Player").transform().setPosition(Vec3(0, 0, -60));
+    w.find("Player")->addComponent<playercontroller>();
+    GameObject& gun = w.createObject("PlayerGun");
+    gun.transform().setPosition(Vec3(0, 1.3f, -60));
+    raycastfire& rays = gun.addComponent<raycastfire>();
+    rays.inaccuracy = 0;
+    rays.range = 100;
+    rays.mask = kDefaultRaycastLayers;
+    seconds(0.5f);
+    rays.fire();
+    seconds(2);
+    EXPECT_LT(back.transform().forward().z, -0.8f) << "it turned to the shot";
 }
 
 TEST_F(SoldierFixture, TakesTheNearestCoverThatHidesItFromTheThreat) {
@@ -256,6 +275,30 @@ TEST_F(SoldierFixture, BadInputGetsOneLineAndASafeDefault) {
     SoldierBrain& odd = soldier(Team::Enemy, 9, Vec3(-12, 0, 0), 0, "Odd");
     EXPECT_EQ(odd.enemyType, 0);
     EXPECT_EQ(lines("no enemy type 9"), 1);
+}
+
+TEST_F(SoldierFixture, HuntersOfOneSideComeAtTheEnemyOnThreeLanes) {
+    bake();
+    // Three friendly hunters side by side at one end, one enemy far off at the other, out of sight.
+    std::vector<SoldierBrain*> team;
+    for (float x : {-1.f, 0.f, 1.f}) {
+        SoldierBrain& s = soldier(Team::Friendly, 0, Vec3(x, 0, -30), 180);
+        s.holdPost = false;
+        team.push_back(&s);
+    }
+    SoldierBrain& enemy = soldier(Team::Enemy, 0, Vec3(0, 0, 30), 180, "Far");
+    enemy.holdFire = true;
+    seconds(0.5f);
+    std::vector<float> across;
+    for (SoldierBrain* s : team) {
+        ASSERT_EQ(s->state, "Hunt");
+        const Vec3 goal = s->gameObject().getComponent<NavMeshAgent>()->destination();
+        EXPECT_GT(goal.z, 20.f) << "a hunter heads for the enemy";
+        across.push_back(goal.x);
+    }
+    std::sort(across.begin(), across.end());
+    EXPECT_GT(across[1] - across[0], 6.f) << "two hunters share a lane";
+    EXPECT_GT(across[2] - across[1], 6.f) << "two hunters share a lane";
 }
 
 TEST_F(SoldierFixture, ACoverPointOffTheMeshIsNeverChosen) {
