@@ -174,7 +174,6 @@ PilotView readView(fl::World& world, const GamePilotWorld& sight) {
         }
     };
     items("Health", v.healthItems);
-    items("Gernade", v.grenadeItems);
     return v;
 }
 
@@ -248,7 +247,10 @@ void Autopilot::sample(const fl::Input& input, fl::SourceFrame& out) {
         map_.build(world_);
         mapBuilt_ = !map_.empty();
     }
-    const PilotView view = readView(world_, sight_);
+    PilotView view = readView(world_, sight_);
+    // The clip's size as a player learns it: the most the HUD has shown (none without rounds).
+    clipSize_ = view.self.clip < 0 ? 0 : std::max(clipSize_, view.self.clip);
+    view.self.clipSize = clipSize_;
     if (!view.self.alive && view.self.maxHealth <= 1) return;  // no player in this scene
     count(view);
     // Learn how far the view turns per unit of look input from the last frame's answer.

@@ -85,6 +85,7 @@ private:
     // The HUD as last seen.
     float lastHealth_ = -1;
     int lastClip_ = -1;
+    int clipSize_ = 0;
     int lastGrenades_ = -1;
     PilotStats stats_;
 };

@@ -2,7 +2,7 @@
 // What the autopilot knows in one frame: what a player in its place sees on the screen and the HUD.
 // Its own place and view, its health, rounds and grenades as the HUD shows them, the enemies in
 // sight (where they stand, not how hurt they are), where the last hit came from (the HUD's arrow),
-// the objective's zone, items lying in sight. PilotSenses fills it from the running game; the
+// the objective's zone, health lying in sight. PilotSenses fills it from the running game; the
 // brain's tests fill it by hand.
 
 #include <cstdint>
@@ -14,7 +14,8 @@
 
 namespace autopilot {
 
-enum class PilotMode { Campaign, BombDefusal, Zombie, TeamDeath, Other };
+// Soldiers fight back and hide; zombies come to the living and are waited for.
+enum class PilotMode { Soldiers, Zombie };
 
 enum class ContactKind { Soldier, Zombie, Turret };
 
@@ -39,7 +40,6 @@ struct PilotSelf {
     int clipSize = 0;             // the most the clip has shown since this weapon came out
     int grenades = 0;
     bool reloading = false;  // the HUD's reload indicator is up
-    bool aiming = false;
     bool climbing = false;   // on a ladder, off the ground
     bool grounded = true;
     bool crouching = false;
@@ -55,12 +55,11 @@ struct Objective {
 struct PilotView {
     float time = 0;  // game time
     float dt = 0;
-    PilotMode mode = PilotMode::Other;
+    PilotMode mode = PilotMode::Soldiers;
     PilotSelf self;
     std::vector<Contact> contacts;  // in sight this frame
     std::optional<Objective> objective;
     std::vector<fl::Vec3> healthItems;   // health pick-ups in sight
-    std::vector<fl::Vec3> grenadeItems;  // grenade pick-ups in sight
     float sightRange = 150;  // how far it can see (fog shortens it)
     bool matchOver = false;  // a result panel or effect is up
 };

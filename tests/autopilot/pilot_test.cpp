@@ -55,7 +55,6 @@ PilotView viewAt(Vec3 feet, float yaw) {
     PilotView v;
     v.time = 10;
     v.dt = 1.f / 60.f;
-    v.mode = PilotMode::Campaign;
     v.self.alive = true;
     v.self.feet = feet;
     v.self.eye = feet + Vec3(0, 1.6f, 0);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/runtime/playtest.h"
 #include "engine/core/log.h"
 #include "engine/input/input_recording.h"
@@ -70,7 +72,9 @@ TEST(ReplayFileTest, RefusesWhatIsNotAWholeReplayOfThisVersion) {
 }
 
 TEST(ReplayRun, ARecordedPlaytestReplaysWithEveryHashMatching) {
-    const std::string path = (std::filesystem::temp_directory_path() / "fireline_replay_test.txt").string();
+    // A name of its own: other builds run this test on the same machine at the same time.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("fireline_replay_test_" + std::to_string(::getpid()) + ".txt")).string();
     std::ostringstream hashes;
     fl::PlaytestRun run;
     {
