@@ -220,7 +220,16 @@ void registerWeaponTemplates(World& world) {
     shellTemplate(world, "RifleShell", Vec3(0.012f, 0.012f, 0.045f));
     shellTemplate(world, "ShotgunShell", Vec3(0.022f, 0.022f, 0.06f));
 
-    world.registerTemplate("Explosion", effects::buildExplosion);
+    // The flash, fireball and smoke, and the bang heard from far off.
+    world.registerTemplate("Explosion", [](World& w, GameObject& root) {
+        effects::buildExplosion(w, root);
+        AudioSource& bang = root.addComponent<AudioSource>();
+        bang.clip = weaponClip(w, "blast");
+        bang.spatialBlend = 1.f;
+        bang.minDistance = 6.f;
+        bang.maxDistance = 250.f;
+        bang.pitch = 0.9f + 0.2f * w.random().value();  // no two blasts quite alike
+    });
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 
     // Items a killed soldier leaves; the player collects them by walking into them.

@@ -91,6 +91,34 @@ AudioClipPtr rocketLoop(std::string name) {
     return toClip(std::move(name), std::move(out));
 }
 
+// A blast: the crack of the charge, a deep thump that sinks in pitch, a long rumble rolling
+// away, and debris pattering down after it.
+AudioClipPtr blastClip(std::string name) {
+    Buffer crack = noise(0.08f, 101, 1.f);
+    highPass(crack, 900);
+    decay(crack, 0.015f);
+    Buffer thump = sweep(95, 28, 0.9f, Wave::Sine, 1.f);
+    decay(thump, 0.28f);
+    Buffer rumble = noise(2.4f, 102, 0.8f);
+    lowPass(rumble, 420);
+    lowPass(rumble, 420);
+    envelope(rumble, 0.02f, 0.f, 1.f, 1.6f);
+    decay(rumble, 0.7f);
+    Buffer out(framesFor(2.6f), 0.f);
+    mixInto(out, crack, 0.f, 0.8f);
+    mixInto(out, thump, 0.f, 1.f);
+    mixInto(out, rumble, 0.01f, 0.9f);
+    const float debris[][2] = {{0.35f, 0.35f}, {0.52f, 0.25f}, {0.7f, 0.3f}, {0.95f, 0.18f}, {1.25f, 0.12f}};
+    uint32_t seed = 103;
+    for (const auto& d : debris) {
+        const float ring = 900.f + 40.f * static_cast<float>(seed % 7);
+        mixInto(out, clack(400, 4500, ring, seed, 0.6f), d[0], d[1]);
+        ++seed;
+    }
+    normalize(out, 0.95f);
+    return toClip(std::move(name), std::move(out));
+}
+
 }  // namespace
 
 AudioClipPtr weaponClip(World& world, std::string_view name) {
@@ -162,6 +190,7 @@ void registerWeaponSounds(ClipLibrary& clips) {
         return sequence("grenade_bounce", 0.15f, {{0.0f, clack(600, 5000, 1400, 82, 0.8f), 1.f}});
     });
     clips.addRecipe("rocket_flight", [] { return rocketLoop("rocket_flight"); });
+    clips.addRecipe("blast", [] { return blastClip("blast"); });
     clips.addRecipe("swing_1", [] { return toClip("swing_1", whoosh(0.3f, 91)); });
     clips.addRecipe("swing_2", [] { return toClip("swing_2", whoosh(0.35f, 92, 0.7f)); });
     clips.addRecipe("hatchet_swing", [] { return toClip("hatchet_swing", whoosh(0.4f, 93, 0.8f)); });

@@ -1,7 +1,7 @@
 #pragma once
 // The weapons' own sounds, synthesized: the mechanics of each kind (the pump, the bolt, the belt,
 // the launcher's tube, the break-open barrels, the minigun's servo), the grenade's throw and
-// clink, the rocket's flight, swings and casings. Registered once per clip library.
+// clink, the rocket's flight, the blast, swings and casings. Registered once per clip library.
 
 #include <string_view>
 

@@ -8,11 +8,13 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/ragdoll.h"
 #include "game/actors/CameraShake.h"
 #include "game/actors/SoldierRoster.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
+#include "game/player/playercontroller.h"
 
 using namespace fl;
 
@@ -74,6 +76,15 @@ void shakeNearPlayer(World& world, Vec3 centre, float radius) {
     if (s.magnitude > 0) shake->Shake(s.duration, s.magnitude);
 }
 
+// A figure the blast killed goes limp as it dies, after the push went out: its parts, moving now,
+// take the push the animated figure could not. A body already limp took it with the rest.
+void throwLimpBody(const Handle<Ragdoll>& doll, Vec3 centre, const Blast& blast) {
+    Ragdoll* d = doll.get();
+    if (!d || !d->isActive() || d->gameObject().destroyRequested()) return;
+    for (Rigidbody* part : d->bodies())
+        if (!part->isKinematic) part->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
+}
+
 }  // namespace
 
 float blastFalloff(float distance, float radius) {
@@ -97,7 +108,11 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
                                blast.force, " was not set off: they must be finite numbers"));
         return result;
     }
-    if (!blast.effect.empty() && world.hasTemplate(blast.effect)) world.instantiate(blast.effect, centre);
+    // The effect left at the centre outlives the grenade or rocket that went off, so the player's hit
+    // arrow points at it; without one, at the source itself.
+    GameObject* origin = const_cast<GameObject*>(source);
+    if (!blast.effect.empty() && world.hasTemplate(blast.effect)) origin = world.instantiate(blast.effect, centre);
+    const Handle<GameObject> originHandle(origin);
 
     shakeNearPlayer(world, centre, blast.radius);
     SoldierRoster::emitNoise(world, centre, kBlastReach);
@@ -111,6 +126,7 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
         Transform* root;
         Handle<GameObject> nearest;
         float distance;
+        Handle<Ragdoll> body;  // a standing figure's ragdoll, thrown if the blast leaves it limp
     };
     std::vector<Target> targets;
     std::vector<Transform*> shieldedRoots;
@@ -151,7 +167,11 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
             thrown.push_back(body);
             body->addExplosionForce(blast.force, centre, blast.radius, blast.upwardsModifier, ForceMode::Impulse);
         }
-        if (wantsDamage) targets.push_back(Target{&root, Handle<GameObject>(&o), k.distance});
+        if (wantsDamage) {
+            Ragdoll* doll = root.gameObject().getComponent<Ragdoll>();
+            targets.push_back(Target{&root, Handle<GameObject>(&o), k.distance,
+                                     Handle<Ragdoll>(doll && !doll->isActive() ? doll : nullptr)});
+        }
     }
     result.pushed = static_cast<int>(thrown.size());
     for (Transform* r : shieldedRoots)
@@ -161,15 +181,21 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
     for (Target& t : targets) {
         GameObject* o = t.nearest.get();
         if (!o || o->destroyRequested()) continue;
-        const float amount = blast.damage * blastFalloff(t.distance, blast.radius);
+        // Whole points, as every other blow deals them (the player's health reads as a whole number).
+        const float amount = std::round(blast.damage * blastFalloff(t.distance, blast.radius));
         if (amount <= 0) continue;
         ++result.damaged;
         if (explosive* bomb = o->getComponentInParent<explosive>()) {
             bomb->ignite(bomb->chainDelay);  // a neighbour's blast sets it off a moment later
             continue;
         }
+        if (playercontroller* player = o->getComponentInParent<playercontroller>()) {
+            player->DamageFrom(amount, originHandle.get());
+            continue;
+        }
         o->sendMessageUpwards("Damage", amount);
         if (GameObject* still = t.nearest.get()) zombieBlastDamage(*still, amount);
+        throwLimpBody(t.body, centre, blast);
     }
     return result;
 }

@@ -4,8 +4,9 @@
 // and every rigid body it reaches is thrown away from it. Walls and other static cover stop it;
 // bodies, soldiers and the player do not shield what is behind them.
 //
-// Damage goes out as the "Damage" message (soldiers, the player, crates), as a chained fuse to
-// explosive objects, and to zombies through their health record (onDamage). The player's view
+// Damage goes out as the "Damage" message (soldiers, crates), to the player through DamageFrom (its
+// hit arrow points at the blast), as a chained fuse to explosive objects, and to zombies through
+// their health record (onDamage). The player's view
 // shakes (the camera's CameraShake) when the blast is near, and the effect template (flash, sound,
 // smoke) is left at the centre.
 
@@ -21,7 +22,9 @@ class GameObject;
 struct Blast {
     float radius = 6.f;     // metres; nothing beyond it is touched
     float damage = 150.f;   // at the centre
-    float force = 900.f;    // impulse at the centre, with the same falloff
+    // Impulse (N·s) each rigid body takes at the centre, with the same falloff: the same blow for
+    // every body, so heavy things move less. A body the blast kills and leaves limp is thrown too.
+    float force = 40.f;
     float upwardsModifier = 1.f;  // lifts what it throws
     std::string effect = "Explosion";  // template left at the centre; empty for none
 };
@@ -32,7 +35,8 @@ struct BlastResult {
     int shielded = 0; // objects in range that cover hid from the blast
 };
 
-// The share of the full damage at a distance: 1 at the centre, 0 from the radius on.
+// The share of the full damage at a distance: 1 at the centre, 0 from the radius on. The damage
+// dealt is rounded to whole points.
 float blastFalloff(float distance, float radius);
 
 // How hard and how long the player's view shakes for a blast this far away (0 magnitude when it

@@ -18,7 +18,7 @@ public:
     float fuse = 3.f;  // seconds from the release to the blast
     float radius = 7.f;
     float blastDamage = 200.f;  // at the centre
-    float pushForce = 1200.f;
+    float pushForce = 45.f;  // impulse (N·s) at the centre: a 1 kg can 3 m off flies at about 25 m/s
     float upwardsModifier = 1.f;
     std::string explosionEffect = "Explosion";
     fl::Handle<fl::AudioSource> bounceSource;

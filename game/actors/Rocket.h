@@ -22,7 +22,7 @@ public:
     float sweepRadius = 0.08f;
     float radius = 6.f;
     float blastDamage = 250.f;
-    float pushForce = 1500.f;
+    float pushForce = 55.f;  // impulse (N·s) at the centre
     float upwardsModifier = 1.f;
     std::string explosionEffect = "Explosion";
     fl::LayerMask mask = fl::kDefaultRaycastLayers;  // what it can hit

@@ -12,7 +12,7 @@ class explosive : public fl::Behaviour<explosive> {
 public:
     float radius = 6.f;
     float blastDamage = 120.f;  // at the centre, falling off linearly to 0 at the radius
-    float pushForce = 900.f;
+    float pushForce = 40.f;  // impulse (N·s) at the centre
     float upwardsModifier = 1.f;
     float chainDelay = 0.15f;  // seconds from a neighbour's blast to this one
     std::string explosionEffect = "Explosion";  // template left where it blew up

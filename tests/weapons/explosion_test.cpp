@@ -7,10 +7,12 @@
 #include <cmath>
 
 #include "content/weapons/weapon_content.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/ragdoll.h"
 #include "game/actors/CameraShake.h"
 #include "game/actors/Explosion.h"
 #include "game/actors/Grenade.h"
@@ -114,6 +116,42 @@ TEST_F(Blasts, DamageFallsOffWithDistanceAndCoverStopsItAndItsPush) {
     EXPECT_EQ(r.damaged, 1);
     EXPECT_EQ(r.pushed, 1);
     EXPECT_EQ(r.shielded, 2);
+}
+
+// A soldier the blast kills goes limp and is thrown away from it; a loose body is pushed, not shot
+// off (the same blow for every body: a light ball flies, a heavy box shifts).
+TEST_F(Blasts, WhatTheBlastKillsIsThrownAndLooseBodiesFlyByTheirWeight) {
+    SoldierHealth& s = soldier(Vec3(2.5f, 0, 0));
+    s.health = 50;
+    Rigidbody& light = ball(Vec3(0, 1.1f, 3));
+    Rigidbody& heavy = ball(Vec3(0, 1.1f, -3));
+    heavy.mass = 20;
+    physics.syncTransforms();
+    explode(world, Vec3(0, 0.3f, 0), Blast{7, 200, 45, 1, ""});
+    ASSERT_TRUE(s.dead);
+    const Ragdoll& doll = *s.gameObject().getComponent<Ragdoll>();
+    ASSERT_TRUE(doll.isActive());
+    Vec3 momentum(0.f);
+    float mass = 0;
+    for (Rigidbody* part : doll.bodies()) {
+        momentum += part->mass * part->velocity();
+        mass += part->mass;
+    }
+    const Vec3 v = momentum / mass;  // the body as a whole
+    EXPECT_GT(v.x, 1.f);    // away from the blast
+    EXPECT_GT(v.y, 0.5f);   // and off its feet
+    EXPECT_LT(glm::length(v), 15.f);
+    const float fast = glm::length(light.velocity()), slow = glm::length(heavy.velocity());
+    EXPECT_GT(fast, 5.f);
+    EXPECT_LT(fast, 40.f);
+    EXPECT_NEAR(slow * 20.f, fast, 0.05f * fast);  // the same impulse on twenty times the mass
+
+    // A body already limp takes one push from the next blast, not two.
+    const Vec3 before = doll.bodies().front()->velocity();
+    Rigidbody& hips = *doll.bodies().front();
+    explode(world, hips.transform().position() - Vec3(1, 0, 0), Blast{7, 200, 45, 1, ""});
+    const float pushed = glm::length(hips.velocity() - before) * hips.mass;
+    EXPECT_LT(pushed, 45.f * 1.05f);
 }
 
 TEST_F(Blasts, BarrelsGoOffOneAfterAnotherDownTheRow) {
@@ -224,7 +262,18 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     explode(w, pc.transform().position() + Vec3(0, 1, 2), Blast{6, 200, 100, 1, "Explosion"});
     EXPECT_LT(pc.hitpoints, before);
     EXPECT_GT(pc.hitpoints, before - 200);
+    EXPECT_EQ(pc.hitpoints, std::round(pc.hitpoints));  // whole points, as the health reads
     EXPECT_EQ(count("Explosion(Clone)"), 1u);
+    // The hit arrow points at the blast: the effect left where it went off, which outlives the grenade.
+    GameObject* origin = pc.lastDamageSource.get();
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->name, "Explosion(Clone)");
+    // It goes off with a bang, placed where it blew up.
+    const AudioSource* bang = origin->getComponent<AudioSource>();
+    ASSERT_NE(bang, nullptr);
+    ASSERT_NE(bang->clip, nullptr);
+    EXPECT_TRUE(bang->isPlaying());
+    EXPECT_EQ(bang->spatialBlend, 1.f);
     EXPECT_TRUE(shake.isShaking());
     EXPECT_GT(shake.magnitude, blastShake(10, 6).magnitude);  // close in, a hard jolt
 
@@ -233,6 +282,12 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     EXPECT_FALSE(shake.isShaking());
     explode(w, pc.transform().position() + Vec3(0, 1, 30), Blast{6, 200, 100, 1, ""});
     EXPECT_FALSE(shake.isShaking());
+
+    // With no effect left, the arrow points at what went off.
+    GameObject& barrel = w.createObject("Barrel");
+    barrel.transform().setPosition(pc.transform().position() + Vec3(2, 1, 0));
+    explode(w, barrel.transform().position(), Blast{6, 50, 10, 1, ""}, &barrel);
+    EXPECT_EQ(pc.lastDamageSource.get(), &barrel);
 }
 
 TEST_F(RangeBlasts, AZombieTakesTheBlastOnItsHealthRecord) {
