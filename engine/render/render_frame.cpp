@@ -131,9 +131,9 @@ bool particleBatch(const ParticleSystem& ps, Vec3 lightTint, ParticleBatchDraw& 
     return true;
 }
 
-// The point and spot lights that reach an object, nearest first, as many as the quality allows.
 constexpr float kBigObjectRadius = 12.f;  // metres
 
+// The point and spot lights that reach an object, nearest first, as many as the quality allows.
 void assignLights(MeshDraw& d, Vec3 centre, int layer, const std::vector<LocalLightData>& lights,
                   const std::vector<const Light*>& sources, int limit) {
     // Something as big as the ground holds every lamp; it takes those nearest the camera (the
