@@ -114,6 +114,7 @@ private:
     bool coverHides(const CoverPoint& c, fl::Vec3 threat) const;
     bool pickHuntPoint(fl::Vec3& out, bool anywhere);
     bool pickRetreatPoint(fl::Vec3 threat, fl::Vec3& out);
+    bool findDanger(fl::Vec3& escape) const;
     fl::Vec3 spreadAround(fl::Vec3 point) const;
     bool onMesh(fl::Vec3 p, fl::Vec3* snapped = nullptr) const;
     void applyOrders();
