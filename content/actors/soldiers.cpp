@@ -183,6 +183,9 @@ Turret& buildTurret(World& w, GameObject& root, bool friendly) {
 }
 
 void registerSoldierTemplates(World& world) {
+    // A friendly soldier's body capsule is there for zombies to find; the hit boxes inside it (its
+    // own, or a neighbour's) are no contact for it, and testing them every step costs a squad dear.
+    if (auto* physics = world.service<PhysicsWorld>()) physics->setLayerCollision(Layers::Soldier, Layers::HitBox, false);
     world.registerTemplate(std::string(kFriendlyTemplate), [](World& w, GameObject& root) { buildSoldier(w, root, Team::Friendly, 0); });
     world.registerTemplate(std::string(kTurretTemplate), [](World& w, GameObject& root) { buildTurret(w, root, false); });
 }

@@ -58,25 +58,25 @@ TdmUi buildTdmUi(World& w, TeamDeathManager& m, const GameHud& hud) {
     TdmUi ui;
     GameObject& manager = m.gameObject();
 
-    // ---- the scoreboard, where the campaign shows its level line ----
+    // ---- the scoreboard, where the campaign shows its level line (offsets place centres) ----
     GameObject* play = hud.gameplay;
-    GameObject& board = play ? uiObject(w, *play, "TdmScoreboard", Vec2(0.5f, 0), Vec2(420, 88), Vec2(0, 16))
+    GameObject& board = play ? uiObject(w, *play, "TdmScoreboard", Vec2(0.5f, 0), Vec2(420, 88), Vec2(0, 60))
                              : w.createObject("TdmScoreboard");
     ui.scoreboard = &board;
     for (auto [name, x, colour, caption] : {std::tuple{"Friendly", -140.f, kFriendlyBlue, "YOUR TEAM"},
                                             std::tuple{"Enemy", 140.f, kEnemyRed, "ENEMY"}}) {
-        GameObject& side = uiObject(w, board, name, Vec2(0.5f, 0), Vec2(140, 88), Vec2(x, 0));
+        GameObject& side = uiObject(w, board, name, Vec2(0.5f, 0), Vec2(140, 88), Vec2(x, 44));
         plate(w, side, kBacking, false);
-        label(w, side, "Caption", caption, Vec2(0.5f, 0), Vec2(140, 20), Vec2(0, 8), 14, colour);
-        Text& score = label(w, side, "Score", "0", Vec2(0.5f, 0), Vec2(140, 50), Vec2(0, 28), 40, kText);
+        label(w, side, "Caption", caption, Vec2(0.5f, 0), Vec2(140, 20), Vec2(0, 18), 14, colour);
+        Text& score = label(w, side, "Score", "0", Vec2(0.5f, 0), Vec2(140, 50), Vec2(0, 53), 40, kText);
         (x < 0 ? m.playerStats : m.enemyStats).emplace_back(&score);
     }
-    GameObject& clockBox = uiObject(w, board, "Clock", Vec2(0.5f, 0), Vec2(132, 88), Vec2(0, 0));
+    GameObject& clockBox = uiObject(w, board, "Clock", Vec2(0.5f, 0), Vec2(132, 88), Vec2(0, 44));
     plate(w, clockBox, Vec4(0.f, 0.f, 0.f, 0.72f), false);
-    ui.clock = &label(w, clockBox, "Time", tdm::clockText(tdm::kMatchSeconds), Vec2(0.5f, 0), Vec2(132, 46), Vec2(0, 10), 36,
+    ui.clock = &label(w, clockBox, "Time", tdm::clockText(tdm::kMatchSeconds), Vec2(0.5f, 0), Vec2(132, 46), Vec2(0, 33), 36,
                       kText);
     label(w, clockBox, "Limit", "FIRST TO " + std::to_string(tdm::kPlayerTeamKillLimit), Vec2(0.5f, 0), Vec2(132, 20),
-          Vec2(0, 58), 13, kMuted);
+          Vec2(0, 68), 13, kMuted);
 
     // ---- the result panels and the button they share, on a canvas of their own over the HUD ----
     GameObject& canvas = w.createObject("TdmUI");

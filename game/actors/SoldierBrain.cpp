@@ -37,6 +37,8 @@ constexpr float kAlertRadius = 25.f;    // metres its call for help carries
 constexpr float kTurnSpeed = 280.f;     // degrees a second when turning to aim
 constexpr float kArrive = 0.6f;         // metres from the goal that count as there
 constexpr float kGrenadeWatch = 10.f;   // metres around itself it looks for live grenades
+constexpr float kProgressCheck = 0.25f; // seconds between looks at its progress along the path
+constexpr float kLaneSpread = 10.f;     // metres to the side of the enemy a flanking hunter heads for
 
 float yawOf(Vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
 
@@ -353,7 +355,35 @@ bool SoldierBrain::pickHuntPoint(Vec3& out, bool anywhere) {
     if (anywhere) nearest = nullptr;
     Vec3 want = nearest ? nearest->root->transform().position()
                         : me + Vec3(random().range(-15.f, 15.f), 0, random().range(-15.f, 15.f));
+    if (nearest && !holdPost) want = huntLane(me, want);
     return onMesh(spreadAround(want), &out);
+}
+
+Vec3 SoldierBrain::huntLane(Vec3 me, Vec3 enemy) const {
+    // Hunters of one side split over three lanes toward the enemy, straight on and to either side
+    // of the line, so they come at it from different ways rather than in a queue on one path; the
+    // lanes close in as they near it.
+    SoldierRoster* roster = SoldierRoster::find(world());
+    if (!roster) return enemy;
+    const std::vector<SoldierBrain*> mates = roster->side(side());
+    const auto it = std::find(mates.begin(), mates.end(), this);
+    const int lane = it == mates.end() ? 0 : static_cast<int>(it - mates.begin()) % 3;  // 0 straight, 1 right, 2 left
+    Vec3 along(enemy.x - me.x, 0, enemy.z - me.z);
+    const float dist = glm::length(along);
+    if (lane == 0 || dist < 1e-3f) return enemy;
+    along /= dist;
+    const Vec3 across(along.z, 0, -along.x);
+    const float side = lane == 1 ? 1.f : -1.f;
+    return alongMesh(enemy, enemy + across * (side * std::min(kLaneSpread, dist * 0.35f)));
+}
+
+Vec3 SoldierBrain::alongMesh(Vec3 from, Vec3 to) const {
+    // Not through a wall: stop where the mesh ends on the way out.
+    if (NavSystem* nav = world().service<NavSystem>(); nav && !nav->mesh().empty()) {
+        NavHit hit;
+        if (navSucceeded(nav->raycast(from, to, hit)) && hit.hit) return hit.position;
+    }
+    return to;
 }
 
 bool SoldierBrain::pickRetreatPoint(Vec3 threat, Vec3& out) {
@@ -386,23 +416,15 @@ bool SoldierBrain::findDanger(Vec3& escape) const {
     away.y = 0;
     float len = glm::length(away);
     away = len > 1e-3f ? away / len : -transform().forward();
-    NavSystem* nav = world().service<NavSystem>();
     float best = -1;
     for (float turn : {0.f, 60.f, -60.f, 110.f, -110.f}) {
-        Vec3 want = me + quatFromEuler(Vec3(0, turn, 0)) * away * (nearest->radius + 2.5f);
-        Vec3 stop = want;
-        if (nav && !nav->mesh().empty()) {
-            NavHit hit;
-            if (!navSucceeded(nav->raycast(me, want, hit))) continue;
-            if (hit.hit) stop = hit.position;
-        }
-        float d = distance(stop, at);
-        if (d > best) {
+        Vec3 stop = alongMesh(me, me + quatFromEuler(Vec3(0, turn, 0)) * away * (nearest->radius + 2.5f));
+        if (float d = distance(stop, at); d > best) {
             best = d;
             escape = stop;
         }
     }
-    return best >= 0;
+    return true;
 }
 
 Vec3 SoldierBrain::spreadAround(Vec3 point) const {
@@ -411,19 +433,23 @@ Vec3 SoldierBrain::spreadAround(Vec3 point) const {
     if (slot <= 0) return point;
     float a = static_cast<float>(slot) * 2.39996f;  // the golden angle: slots never line up
     float r = 1.6f + 0.4f * static_cast<float>(slot % 4);
-    Vec3 want = point + Vec3(std::cos(a), 0, std::sin(a)) * r;
-    // Not through a wall: stop where the mesh ends on the way out.
-    if (NavSystem* nav = world().service<NavSystem>(); nav && !nav->mesh().empty()) {
-        NavHit hit;
-        if (navSucceeded(nav->raycast(point, want, hit)) && hit.hit) return hit.position;
-    }
-    return want;
+    return alongMesh(point, point + Vec3(std::cos(a), 0, std::sin(a)) * r);
 }
 
 // ---- Thinking ----
 
 void SoldierBrain::Think() {
     if (!alive()) return;
+    // Told to hunt, or to hold where it stands, while in play: it follows from this thought on.
+    if (state_ == mind::State::Post && !holdPost) {
+        state_ = mind::State::Hunt;
+        state = std::string(mind::stateName(state_));
+    } else if (state_ == mind::State::Hunt && holdPost) {
+        post_ = transform().position();
+        postFacing_ = transform().forward();
+        state_ = mind::State::Post;
+        state = std::string(mind::stateName(state_));
+    }
     perceive(senses_);
     mind::State next = mind::think(state_, senses_, memory_, profile(), orders_);
     if (next != state_) {
@@ -528,6 +554,7 @@ void SoldierBrain::move(float) {
         goal_ = dest;
         hasGoal_ = agent->setDestination(dest);
         bestRemaining_ = std::numeric_limits<float>::infinity();
+        nextProgressCheck_ = 0;
         progressAt_ = now;
         repathed_ = false;
         if (!hasGoal_) return;
@@ -539,15 +566,19 @@ void SoldierBrain::move(float) {
         progressAt_ = now;
         return;
     }
-    float remaining = agent->hasPath() && !agent->pathPending() ? agent->remainingDistance() : straight;
-    if (!std::isfinite(remaining)) remaining = straight;
-    if (remaining < bestRemaining_ - 0.5f) {
-        bestRemaining_ = remaining;
-        progressAt_ = now;
+    // The distance along the path is dear to measure; a few looks a second serve a 5 s check.
+    if (now >= nextProgressCheck_) {
+        nextProgressCheck_ = now + kProgressCheck;
+        float remaining = agent->hasPath() && !agent->pathPending() ? agent->remainingDistance() : straight;
+        lastRemaining_ = std::isfinite(remaining) ? remaining : straight;
+        if (lastRemaining_ < bestRemaining_ - 0.5f) {
+            bestRemaining_ = lastRemaining_;
+            progressAt_ = now;
+        }
     }
     if (now - progressAt_ > 5.f) {
         progressAt_ = now;
-        bestRemaining_ = remaining;
+        bestRemaining_ = lastRemaining_;
         if (!repathed_) {
             repathed_ = true;
             ++repaths;

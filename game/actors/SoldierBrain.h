@@ -17,7 +17,8 @@
 // fire while a teammate stands in its line of fire.
 //
 // Never stuck: with no progress toward its goal for 5 s the soldier asks for a new path; 5 s more
-// and the mind picks another goal. Soldiers sent to the same place spread out around it.
+// and the mind picks another goal. Soldiers sent to the same place spread out around it; hunters
+// of one side head for the enemy on three lanes (straight on and either flank).
 //
 // Bad input: no navigation mesh under the soldier, no muzzle (no weapon), a cover point off the
 // mesh, a target at a position that is not a number: one log line each, and the soldier holds its
@@ -116,6 +117,8 @@ private:
     bool pickRetreatPoint(fl::Vec3 threat, fl::Vec3& out);
     bool findDanger(fl::Vec3& escape) const;
     fl::Vec3 spreadAround(fl::Vec3 point) const;
+    fl::Vec3 huntLane(fl::Vec3 me, fl::Vec3 enemy) const;
+    fl::Vec3 alongMesh(fl::Vec3 from, fl::Vec3 to) const;
     bool onMesh(fl::Vec3 p, fl::Vec3* snapped = nullptr) const;
     void applyOrders();
     void act(float dt);
@@ -167,6 +170,8 @@ private:
     fl::Vec3 goal_{0.f};
     float bestRemaining_ = 0;
     float progressAt_ = 0;
+    float nextProgressCheck_ = 0;
+    float lastRemaining_ = 0;
     bool repathed_ = false;
     bool stuck_ = false;
     bool offMeshLogged_ = false;

@@ -295,6 +295,30 @@ TEST_F(SoldierFixture, BadInputGetsOneLineAndASafeDefault) {
     EXPECT_EQ(lines("no enemy type 9"), 1);
 }
 
+TEST_F(SoldierFixture, HuntersOfOneSideComeAtTheEnemyOnThreeLanes) {
+    bake();
+    // Three friendly hunters side by side at one end, one enemy far off at the other, out of sight.
+    std::vector<SoldierBrain*> team;
+    for (float x : {-1.f, 0.f, 1.f}) {
+        SoldierBrain& s = soldier(Team::Friendly, 0, Vec3(x, 0, -30), 180);
+        s.holdPost = false;
+        team.push_back(&s);
+    }
+    SoldierBrain& enemy = soldier(Team::Enemy, 0, Vec3(0, 0, 30), 180, "Far");
+    enemy.holdFire = true;
+    seconds(0.5f);
+    std::vector<float> across;
+    for (SoldierBrain* s : team) {
+        ASSERT_EQ(s->state, "Hunt");
+        const Vec3 goal = s->gameObject().getComponent<NavMeshAgent>()->destination();
+        EXPECT_GT(goal.z, 20.f) << "a hunter heads for the enemy";
+        across.push_back(goal.x);
+    }
+    std::sort(across.begin(), across.end());
+    EXPECT_GT(across[1] - across[0], 6.f) << "two hunters share a lane";
+    EXPECT_GT(across[2] - across[1], 6.f) << "two hunters share a lane";
+}
+
 TEST_F(SoldierFixture, ACoverPointOffTheMeshIsNeverChosen) {
     LogCapture log;
     wall("Block", Vec3(-3, 1, 3), Vec3(2, 2, 2));
