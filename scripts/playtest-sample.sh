@@ -4,8 +4,8 @@
 # played back, every state hash to match. Two runs at a time.
 #
 # scripts/playtest-known-losses.txt lists the levels the last full sweep (scripts/playtest-sweep.sh)
-# saw the autopilot lose, each with why: the commit's picks leave them out, and a first or last level
-# on it is played and reported but does not fail the sample. Every other lost level fails it.
+# saw the autopilot lose, each with how: the commit's picks leave them out, and a first or last level
+# on it is listed, not played. Every level played must be won.
 # Usage: scripts/playtest-sample.sh [path/to/fireline] [key]
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,26 +20,27 @@ if [ "${#levels[@]}" -eq 0 ]; then
   echo "error: the sample names no level" >&2
   exit 2
 fi
-printf '%s\n' "${levels[@]}" | xargs -P 2 -I{} sh -c \
+# A known loss is not played again (it is the sweep's to watch); it is listed with how it was lost.
+play=()
+for level in "${levels[@]}"; do grep -q "^$level " "$known" || play+=("$level"); done
+printf '%s\n' "${play[@]}" | xargs -P 2 -I{} sh -c \
   'f="$3/$(echo "$2" | tr / _)"; "$1" --playtest "$2" --skill 0.7 > "$f.txt" 2>&1; echo $? > "$f.rc"' _ "$fireline" {} "$work"
 failed=0
 for level in "${levels[@]}"; do
   f="$work/$(echo "$level" | tr / _)"
-  grep -v '^playtest:' "$f.txt"
-  if [ "$(cat "$f.rc")" != 0 ]; then
-    if grep -q "^$level\b" "$known"; then
-      echo "  (a known loss: $(grep "^$level\b" "$known" | cut -d' ' -f2-))"
-    else
-      failed=1
-    fi
+  if [ ! -f "$f.rc" ]; then
+    echo "$level: a known loss, not played ($(grep "^$level " "$known" | cut -d' ' -f2-))"
+    continue
   fi
+  grep -v '^playtest:' "$f.txt"
+  [ "$(cat "$f.rc")" = 0 ] || failed=1
 done
 
 # One match recorded and played back: the same hashes, frame for frame.
-"$fireline" --playtest "${levels[0]}" --skill 0.7 --record "$work/match.replay" | grep -E '^(hash|end) ' > "$work/recorded.txt"
+"$fireline" --playtest "${play[0]}" --skill 0.7 --record "$work/match.replay" | grep -E '^(hash|end) ' > "$work/recorded.txt"
 "$fireline" --replay "$work/match.replay" > "$work/replayed.txt" 2>&1 || failed=1
 if [ ! -s "$work/recorded.txt" ] || ! diff -q "$work/recorded.txt" <(grep -E '^(hash|end) ' "$work/replayed.txt") > /dev/null; then
-  echo "error: the replay of ${levels[0]} did not reproduce its recording's hashes" >&2
+  echo "error: the replay of ${play[0]} did not reproduce its recording's hashes" >&2
   failed=1
 fi
 grep '^replay:' "$work/replayed.txt"
