@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/runtime/playtest.h"
 #include "app/runtime/runtime.h"
 #include "content/content.h"
 #include "engine/render/render_settings.h"
@@ -38,12 +39,16 @@ struct Options {
     bool vsync = true;
     bool touch = false;
     std::string screenshot;
+    int screenshotShrink = 1;
     int benchFrames = 0;
     bool glCheck = false;
     int quality = -1;
     fl::sdk::SdkConfig sdk;
     bool events = false;
     int last = 0;
+    fl::PlaytestOptions playtest;
+    bool playtestSet = false;
+    std::string replay;
 };
 
 // The first scene: the level --level names (its keys written as the menu would), else --scene,
@@ -85,6 +90,7 @@ int runClient(const Options& o, std::string& why) {
     co.touch = o.touch;
     co.frames = o.frames;
     co.screenshotPath = o.screenshot;
+    co.screenshotShrink = o.screenshotShrink;
     co.benchFrames = o.benchFrames;
     co.glCheck = o.glCheck;
     fl::Client client(rt.world(), rt.console());
@@ -198,6 +204,7 @@ int main(int argc, char** argv) {
     app.add_option("--vsync", o.vsync, "Wait for the display's refresh (true or false)");
     app.add_flag("--touch", o.touch, "Show the on-screen touch controls from the start");
     app.add_option("--screenshot", o.screenshot, "After the script and --frames, write the frame to this PNG file");
+    app.add_option("--screenshot-shrink", o.screenshotShrink, "Write the screenshot this many times smaller each way")->check(CLI::Range(1, 4));
     app.add_option("--bench-frames", o.benchFrames, "Time this many frames and print the split")->check(CLI::PositiveNumber);
     app.add_flag("--gl-check", o.glCheck, "Exit non-zero when any GL error was reported");
     app.add_option("--quality", o.quality, "Quality level: 0 low, 1 medium, 2 high")->check(CLI::Range(0, 2));
@@ -205,12 +212,30 @@ int main(int argc, char** argv) {
     app.add_option("--ads", ads, "Simulated ads network: fill=0.8,latency=0.5,openfail=0,consent=auto,form=accept,... (see engine/sdk/sdk_config.h)");
     app.add_flag("--events", o.events, "Print the analytics events sent so far, then exit");
     app.add_option("--last", o.last, "With --events: only the last N")->check(CLI::PositiveNumber);
+    auto* playtest = app.add_option("--playtest", o.playtest.selector,
+                                    "Play levels with the autopilot, headless: Campaign/Shipment/7, Zombie/*, all");
+    app.add_option("--seeds", o.playtest.seeds, "With --playtest: runs per level, each with its own seed")
+        ->check(CLI::Range(1, 1000))->needs(playtest);
+    app.add_option("--skill", o.playtest.skill, "With --playtest: the autopilot's skill, 0 to 1")
+        ->check(CLI::Range(0.0, 1.0))->needs(playtest);
+    app.add_option("--report", o.playtest.report, "With --playtest: write the runs to this CSV file")->needs(playtest);
+    app.add_flag("--trace", o.playtest.trace, "With --playtest: a line a second of what the autopilot does")->needs(playtest);
+    app.add_option("--record", o.playtest.record, "With --playtest: record the first run to this replay file")->needs(playtest);
+    app.add_option("--replay", o.replay, "Play a recorded replay back headless and check its state hashes")
+        ->check(CLI::ExistingFile)->excludes(playtest)->excludes(scene);
     CLI11_PARSE(app, argc, argv);
+    o.playtestSet = playtest->count() > 0;
     if (std::string why; !ads.empty() && !o.sdk.apply(ads, why)) {
         std::cerr << "error: --ads: " << why << std::endl;
         return 2;
     }
     if (o.events) return printEvents(o);
+    if (o.playtestSet) {
+        o.playtest.seed = o.seed;
+        o.playtest.quiet = true;
+        return fl::runPlaytest(o.playtest, std::cout, std::cerr);
+    }
+    if (!o.replay.empty()) return fl::runReplay(o.replay, std::cout, std::cerr);
 
     bool scripted = !o.script.empty() || o.console || o.frames >= 0 || !o.scene.empty() || !o.level.empty() || o.untilEnd;
     // Standard input is a console only without a window.

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "app/runtime/runtime.h"
+#include "game/match/GameManager.h"
 #include "game/match/LevelsController.h"
 
 namespace {
@@ -53,6 +54,11 @@ void simulateMinute(benchmark::State& state, int awake) {
         const double before = cpuSeconds();
         rt.runFrames(kFramesPerSecond * kSimulatedSeconds);
         cpu += cpuSeconds() - before;
+        // A level decided inside the minute (the player shot down) stops the fight and the figure.
+        if (GameManager* match = GameManager::Instance(rt.world()); match && match->resultDecided()) {
+            state.SkipWithError("the level ended inside the minute");
+            return;
+        }
     }
     state.counters["cpu_ms_per_sim_s"] = 1e3 * cpu / (static_cast<double>(state.iterations()) * kSimulatedSeconds);
 }

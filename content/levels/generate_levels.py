@@ -2,7 +2,8 @@
 """Writes the soldier level tables (shipment.json, desert.json, snow.json, bomb_defuse.json).
 
 Each map lists where the player may start and the posts soldiers may hold (feet positions on
-walkable ground, behind cover, on roofs reached by stairs). Difficulty rises smoothly along an
+walkable ground, behind cover, on roofs reached by stairs). A start faces its soldiers (or the
+bomb), unless the map gives it a lane to look down. Difficulty rises smoothly along an
 environment: more soldiers, more of them awake at once, tougher types mixed in, a boss in the
 last stretch. A level only uses posts at least MIN_SPAWN_DISTANCE from its start, so nobody is in
 the player's face when the level begins.
@@ -66,6 +67,10 @@ SNOW = {
     ],
 }
 
+# Starts with the map close beside them look down their lane instead of at the soldiers: the
+# south-west breach has the barracks at its shoulder, the south-east one the fuel tanks.
+SNOW["looks"] = {(-40, 0, -25): (-41.5, 0, 10), (40, 0, -25): (28, 0, 5)}
+
 # Where bomb defusal plants its bombs in the snow base.
 BOMB_SITES = [(0, 0, 0), (-30, 0, -12.5), (29, 0, -29), (28, 0, 28), (4, 0, 36)]
 
@@ -128,7 +133,7 @@ def level_record(name, n, count_of, rng, game_map, shape, bomb_sites=None):
     if t >= shape["boss_from"] and count >= 3:
         types[-1] = "BossA"
     focus = bomb if bomb else (sum(p[0] for p in chosen) / count, 0, sum(p[2] for p in chosen) / count)
-    facing = yaw_towards(spawn, focus)
+    facing = yaw_towards(spawn, game_map.get("looks", {}).get(spawn, focus))
     record = {
         "level": n,
         "playerSpwanPosition": pose(spawn, facing),

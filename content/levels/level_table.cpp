@@ -84,13 +84,16 @@ std::optional<Enemy> checkRecord(Checker& c, const json& r, size_t index, int le
     }
     const int count = static_cast<int>(e.enemiesType.size());
 
-    auto wave = r.find("enemiesWave");
-    std::optional<int> w = wave == r.end() ? std::nullopt : c.integer(*wave, where, "enemiesWave");
-    if (wave == r.end()) c.problem(where, "has no \"enemiesWave\"; 1 is used");
-    if (w && (*w < 1 || *w > std::max(count, 1)))
-        c.problem(where, "\"enemiesWave\" " + std::to_string(*w) + " is outside 1-" + std::to_string(std::max(count, 1)) +
-                             "; clamped");
-    e.enemiesWave = std::clamp(w.value_or(1), 1, std::max(count, 1));
+    const int most = std::max(count, 1);
+    int wave = 1;
+    if (auto field = r.find("enemiesWave"); field == r.end()) {
+        c.problem(where, "has no \"enemiesWave\"; 1 is used");
+    } else if (auto v = c.integer(*field, where, "enemiesWave")) {
+        if (*v < 1 || *v > most)
+            c.problem(where, "\"enemiesWave\" " + std::to_string(*v) + " is outside 1-" + std::to_string(most) + "; clamped");
+        wave = std::clamp(*v, 1, most);
+    }
+    e.enemiesWave = wave;
 
     if (bombDefusal) {
         auto b = r.find("bomb");

@@ -97,16 +97,16 @@ std::shared_ptr<const Mesh> woodenCrateMesh() {
     b.paint(dark);
     for (float u : {-0.46f, 0.46f})
         for (float v : {-0.46f, 0.46f}) {
-            b.box(Vec3(1.f, 0.08f, 0.08f), 0.008f, Place({0, 0.5f + u, v}));
-            b.box(Vec3(0.08f, 1.f, 0.08f), 0.008f, Place({u, 0.5f, v}));
-            b.box(Vec3(0.08f, 0.08f, 1.f), 0.008f, Place({u, 0.5f + v, 0}));
+            b.box(Vec3(1.f, 0.08f, 0.08f), 0.f, Place({0, 0.5f + u, v}));
+            b.box(Vec3(0.08f, 1.f, 0.08f), 0.f, Place({u, 0.5f, v}));
+            b.box(Vec3(0.08f, 0.08f, 1.f), 0.f, Place({u, 0.5f + v, 0}));
         }
     // A diagonal brace across each side.
     for (int side = 0; side < 4; ++side) {
         float yaw = 90.f * float(side);
         Quat q = quatFromEuler(Vec3(0, yaw, 0));
         Vec3 at = q * Vec3(0, 0, 0.475f) + Vec3(0, 0.5f, 0);
-        b.box(Vec3(1.18f, 0.08f, 0.04f), 0.006f, Place(at, Vec3(0, yaw, 45)));
+        b.box(Vec3(1.18f, 0.08f, 0.04f), 0.f, Place(at, Vec3(0, yaw, 45)));
     }
     return b.build();
 }
@@ -171,13 +171,12 @@ std::shared_ptr<const Mesh> barrelMesh(Barrel kind) {
                  : kind == Barrel::Rusty ? Paint{Vec4(0.579f, 0.409f, 0.278f, 1.f), 0.85f, 0.3f, SurfacePattern::Rust, 0.f}
                                          : painted(Vec4(0.674f, 0.256f, 0.203f, 1.f));
     // A steel drum: rolled rims at both ends and two rolling hoops.
-    const std::vector<Vec2> profile = {{0, 0.005f},   {0.27f, 0.005f}, {0.29f, 0.02f}, {0.29f, 0.28f}, {0.302f, 0.29f},
-                                       {0.302f, 0.31f}, {0.29f, 0.32f}, {0.29f, 0.58f}, {0.302f, 0.59f}, {0.302f, 0.61f},
-                                       {0.29f, 0.62f},  {0.29f, 0.88f},  {0.3f, 0.885f},  {0.3f, 0.9f},    {0.27f, 0.9f},
-                                       {0.265f, 0.885f}, {0, 0.885f}};
-    b.paint(body).lathe(profile, 22);
+    const std::vector<Vec2> profile = {{0, 0.005f},     {0.28f, 0.005f},  {0.29f, 0.02f},  {0.29f, 0.29f}, {0.302f, 0.3f},
+                                       {0.29f, 0.31f},   {0.29f, 0.59f},   {0.302f, 0.6f},  {0.29f, 0.61f}, {0.29f, 0.88f},
+                                       {0.3f, 0.9f},     {0.27f, 0.9f},    {0, 0.885f}};
+    b.paint(body).lathe(profile, 16);
     if (kind == Barrel::Explosive)
-        b.paint(painted(Vec4(0.85f, 0.73f, 0.169f, 1.f))).cylinder(0.293f, 0.12f, 22, 0, Place({0, 0.45f, 0}));
+        b.paint(painted(Vec4(0.85f, 0.73f, 0.169f, 1.f))).cylinder(0.293f, 0.12f, 16, 0, Place({0, 0.45f, 0}));
     // The bungs on the lid.
     b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.629f, 1.f), 0.5f))
         .cylinder(0.035f, 0.025f, 10, 0.004f, Place({0.15f, 0.895f, 0.05f}))
@@ -210,38 +209,39 @@ std::shared_ptr<const Mesh> containerMesh(Vec4 colour) {
     const Paint paint = painted(colour, 0.6f);
     const Paint frame = painted(scaled(colour, 0.6f), 0.6f);
     b.paint(paint).box(s - Vec3(0.1f, 0.06f, 0.1f), 0.f, Place({0, s.y * 0.5f, 0}));
-    // Corrugated long sides: vertical ribs standing out of the skin.
-    const int ribs = 22;
+    // Corrugated long sides: vertical ribs standing out of the skin (sharp-edged: a container
+    // yard holds dozens of these, and every triangle is drawn for each).
+    const int ribs = 12;
     for (int i = 0; i < ribs; ++i) {
         float z = -s.z * 0.5f + 0.3f + (s.z - 0.6f) * float(i) / float(ribs - 1);
-        for (float x : {-1.f, 1.f}) b.box(Vec3(0.04f, s.y - 0.3f, 0.12f), 0.008f, Place({x * (s.x * 0.5f - 0.04f), s.y * 0.5f, z}));
+        for (float x : {-1.f, 1.f}) b.box(Vec3(0.04f, s.y - 0.3f, 0.2f), 0.f, Place({x * (s.x * 0.5f - 0.04f), s.y * 0.5f, z}));
     }
     // Roof panels.
-    for (int i = 0; i < 8; ++i) {
-        float z = -s.z * 0.5f + 0.4f + (s.z - 0.8f) * float(i) / 7.f;
-        b.box(Vec3(s.x - 0.3f, 0.03f, 0.2f), 0.006f, Place({0, s.y - 0.02f, z}));
+    for (int i = 0; i < 6; ++i) {
+        float z = -s.z * 0.5f + 0.4f + (s.z - 0.8f) * float(i) / 5.f;
+        b.box(Vec3(s.x - 0.3f, 0.03f, 0.25f), 0.f, Place({0, s.y - 0.02f, z}));
     }
     // The frame: corner posts, top and bottom rails.
     b.paint(frame);
     for (float x : {-1.f, 1.f})
-        for (float z : {-1.f, 1.f}) b.box(Vec3(0.16f, s.y, 0.16f), 0.01f, Place({x * (s.x * 0.5f - 0.08f), s.y * 0.5f, z * (s.z * 0.5f - 0.08f)}));
+        for (float z : {-1.f, 1.f}) b.box(Vec3(0.16f, s.y, 0.16f), 0.f, Place({x * (s.x * 0.5f - 0.08f), s.y * 0.5f, z * (s.z * 0.5f - 0.08f)}));
     for (float y : {0.08f, s.y - 0.08f}) {
-        for (float x : {-1.f, 1.f}) b.box(Vec3(0.14f, 0.16f, s.z), 0.01f, Place({x * (s.x * 0.5f - 0.07f), y, 0}));
-        for (float z : {-1.f, 1.f}) b.box(Vec3(s.x, 0.16f, 0.14f), 0.01f, Place({0, y, z * (s.z * 0.5f - 0.07f)}));
+        for (float x : {-1.f, 1.f}) b.box(Vec3(0.14f, 0.16f, s.z), 0.f, Place({x * (s.x * 0.5f - 0.07f), y, 0}));
+        for (float z : {-1.f, 1.f}) b.box(Vec3(s.x, 0.16f, 0.14f), 0.f, Place({0, y, z * (s.z * 0.5f - 0.07f)}));
     }
     // Doors at +Z: two leaves with four locking bars and their handles; corrugation on the far end.
     const float door = s.z * 0.5f - 0.02f;
     b.paint(paint);
-    for (float x : {-0.6f, 0.6f}) b.box(Vec3(1.1f, s.y - 0.34f, 0.04f), 0.01f, Place({x, s.y * 0.5f, door}));
+    for (float x : {-0.6f, 0.6f}) b.box(Vec3(1.1f, s.y - 0.34f, 0.04f), 0.f, Place({x, s.y * 0.5f, door}));
     b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.621f, 1.f), 0.6f));
     for (float x : {-0.95f, -0.3f, 0.3f, 0.95f}) {
-        b.cylinder(0.022f, s.y - 0.3f, 8, 0, Place({x, s.y * 0.5f, door + 0.05f}));
-        b.box(Vec3(0.05f, 0.3f, 0.03f), 0.005f, Place({x + 0.07f, 1.1f, door + 0.07f}));
+        b.cylinder(0.022f, s.y - 0.3f, 6, 0, Place({x, s.y * 0.5f, door + 0.05f}));
+        b.box(Vec3(0.05f, 0.3f, 0.03f), 0.f, Place({x + 0.07f, 1.1f, door + 0.07f}));
     }
     b.paint(paint);
-    for (int i = 0; i < 8; ++i) {
-        float x = -s.x * 0.5f + 0.3f + (s.x - 0.6f) * float(i) / 7.f;
-        b.box(Vec3(0.12f, s.y - 0.3f, 0.04f), 0.008f, Place({x, s.y * 0.5f, -s.z * 0.5f + 0.04f}));
+    for (int i = 0; i < 6; ++i) {
+        float x = -s.x * 0.5f + 0.3f + (s.x - 0.6f) * float(i) / 5.f;
+        b.box(Vec3(0.16f, s.y - 0.3f, 0.04f), 0.f, Place({x, s.y * 0.5f, -s.z * 0.5f + 0.04f}));
     }
     return b.build();
 }

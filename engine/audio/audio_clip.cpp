@@ -50,12 +50,17 @@ Buffer sweep(float f0, float f1, float seconds, Wave wave, float amplitude) {
     Buffer b(framesFor(seconds));
     double phase = 0;
     const double n = static_cast<double>(b.size());
-    const double ratio = (f0 > 0 && f1 > 0) ? static_cast<double>(f1) / f0 : 1.0;
+    const bool glide = f0 > 0 && f1 > 0;
+    // An exponential glide multiplies the frequency by the same step every sample (a steady tone's
+    // step is 1), rather than raising the ratio to a power per sample.
+    const double step = glide ? std::pow(static_cast<double>(f1) / f0, 1.0 / std::max(n, 1.0)) : 1.0;
+    double f = f0;
     for (size_t i = 0; i < b.size(); ++i) {
-        double f = (f0 > 0 && f1 > 0) ? f0 * std::pow(ratio, i / n) : f0 + (f1 - f0) * (i / n);
+        if (!glide) f = f0 + (f1 - f0) * (i / n);
         b[i] = amplitude * waveAt(wave, static_cast<float>(phase));
         phase += f / kRate;
-        phase -= std::floor(phase);
+        if (phase >= 1.0 || phase < 0.0) phase -= std::floor(phase);
+        if (glide) f *= step;
     }
     return b;
 }

@@ -2,6 +2,7 @@
 // One seedable random generator for the whole game (xoshiro128**, so a seed repeats exactly on
 // every platform), and two-dimensional Perlin noise.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -27,6 +28,8 @@ public:
     Vec3 insideUnitSphere();
     Vec3 onUnitSphere();
     Vec2 insideUnitCircle();
+    // The generator's whole state: two generators that read the same give the same numbers from here.
+    std::array<uint32_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
 private:
     uint32_t s_[4];

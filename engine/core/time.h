@@ -15,6 +15,9 @@ public:
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float realtimeSinceStartup() const { return static_cast<float>(realtime_); }
     double realtimePrecise() const { return realtime_; }
+    // This frame's real length exactly as the frame loop was given it (before the maximum applies):
+    // what a recording keeps to run the frame again.
+    double realDeltaPrecise() const { return realDelta_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     float fixedTime() const { return static_cast<float>(fixedTime_); }
     float timeSinceLevelLoad() const { return static_cast<float>(time_ - levelLoadTime_); }
@@ -34,6 +37,7 @@ public:
 
 private:
     friend class World;
+    double realDelta_ = 0;
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, levelLoadTime_ = 0;
     double fixedAccumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;

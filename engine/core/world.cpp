@@ -550,6 +550,7 @@ void World::runFrame(double realDeltaSeconds) {
     if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0) realDeltaSeconds = 0;
     Time& t = time_;
     ++t.frameCount_;
+    t.realDelta_ = realDeltaSeconds;
     t.realtime_ += realDeltaSeconds;
     double dt = std::min<double>(realDeltaSeconds, t.maximumDeltaTime_);
     t.unscaledDeltaTime_ = static_cast<float>(dt);

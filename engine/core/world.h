@@ -86,6 +86,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    const Random& random() const { return random_; }
 
     // While a construction scope is open, creation callbacks wait; when the outermost one closes,
     // awake and onEnable run for everything built, in creation order. Scene builders and templates

@@ -138,6 +138,7 @@ void Input::frameStart(World& world) { sampleFrame(world.time().unscaledDeltaTim
 void Input::sampleFrame(float dt) {
     std::vector<InputSource*> sources{scripted_.get(), device_.get(), touch_.get()};
     sources.insert(sources.end(), extra_.begin(), extra_.end());
+    if (exclusive_) sources.assign(1, exclusive_);
     frames_.resize(sources.size());
     for (size_t s = 0; s < sources.size(); ++s) {
         SourceFrame& f = frames_[s];
@@ -150,20 +151,41 @@ void Input::sampleFrame(float dt) {
         f.text.clear();
         sources[s]->sample(*this, f);
     }
-    combine(dt);
+    const SourceFrame merged = mergeSourceFrames(frames_, table_.size());
+    combine(merged, dt);
+    if (tap_) tap_->frameSampled(*this, merged, dt);
 }
 
-void Input::combine(float dt) {
+SourceFrame mergeSourceFrames(const std::vector<SourceFrame>& frames, size_t inputCount) {
+    SourceFrame m;
+    m.axes.assign(inputCount, 0.f);
+    m.buttons.assign(inputCount, 0);
+    for (const SourceFrame& f : frames) {
+        for (size_t i = 0; i < inputCount && i < f.axes.size(); ++i)
+            if (std::fabs(f.axes[i]) > std::fabs(m.axes[i])) m.axes[i] = f.axes[i];
+        for (size_t i = 0; i < inputCount && i < f.buttons.size(); ++i)
+            if (f.buttons[i]) m.buttons[i] = 1;
+        for (int k = 0; k < kKeyCount; ++k) m.keys[k] = m.keys[k] || f.keys[k];
+        for (int b = 0; b < kMouseButtonCount; ++b) m.mouseButtons[b] = m.mouseButtons[b] || f.mouseButtons[b];
+        if (f.mousePosition && !m.mousePosition) m.mousePosition = f.mousePosition;
+        m.text += f.text;
+        for (const PointerState& p : f.pointers) {
+            auto it = std::find_if(m.pointers.begin(), m.pointers.end(), [&](const PointerState& q) { return q.id == p.id; });
+            if (it == m.pointers.end()) m.pointers.push_back(p);
+            else if (p.down && !it->down) *it = p;  // one pointer id from two sources: the pressing one leads
+        }
+    }
+    std::sort(m.pointers.begin(), m.pointers.end(), [](const PointerState& a, const PointerState& b) { return a.id < b.id; });
+    return m;
+}
+
+void Input::combine(const SourceFrame& f, float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     for (size_t i = 0; i < table_.size(); ++i) {
         const VirtualInputDef& d = table_[i];
         State& st = state_[i];
-        bool held = false;
-        float raw = 0;
-        for (const SourceFrame& f : frames_) {
-            if (f.buttons[i]) held = true;
-            if (std::fabs(f.axes[i]) > std::fabs(raw)) raw = f.axes[i];
-        }
+        const bool held = f.buttons[i] != 0;
+        float raw = f.axes[i];
         // A held button reads as a full positive axis, unless a source pushes harder.
         if (held && std::fabs(raw) < 1.f) raw = 1.f;
         if (d.kind != VirtualInputKind::Delta) raw = std::clamp(raw, -1.f, 1.f);
@@ -183,27 +205,15 @@ void Input::combine(float dt) {
     }
 
     keysPrev_ = keys_;
-    keys_.fill(false);
+    keys_ = f.keys;
     mousePrev_ = mouse_;
-    mouse_.fill(false);
-    text_.clear();
-    pointers_.clear();
-    std::optional<Vec2> mouse;
-    for (const SourceFrame& f : frames_) {
-        for (int k = 0; k < kKeyCount; ++k) keys_[k] = keys_[k] || f.keys[k];
-        for (int b = 0; b < kMouseButtonCount; ++b) mouse_[b] = mouse_[b] || f.mouseButtons[b];
-        if (f.mousePosition && !mouse) mouse = f.mousePosition;
-        text_ += f.text;
-        for (const PointerState& p : f.pointers) {
-            auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const PointerState& q) { return q.id == p.id; });
-            if (it == pointers_.end()) pointers_.push_back(p);
-            else if (p.down && !it->down) *it = p;  // one pointer id from two sources: the pressing one leads
-        }
-    }
-    std::sort(pointers_.begin(), pointers_.end(), [](const PointerState& a, const PointerState& b) { return a.id < b.id; });
+    mouse_ = f.mouseButtons;
+    text_ = f.text;
+    pointers_ = f.pointers;
     // A scripted pointer press also reads as the left mouse button.
     for (const PointerState& p : pointers_)
         if (p.id == 0 && p.down) mouse_[0] = true;
+    std::optional<Vec2> mouse = f.mousePosition;
     if (!mouse && !pointers_.empty()) mouse = pointers_.front().position;
     if (mouse) mousePosition_ = *mouse;
 }

@@ -31,6 +31,14 @@ class ScriptedInput;
 class DeviceInput;
 class TouchInput;
 
+// Sees, once a frame after the sources are combined, what they gave together: the frame a replay
+// gives back through one source (see input_recording.h), and the frame's unscaled time.
+class InputFrameTap {
+public:
+    virtual ~InputFrameTap() = default;
+    virtual void frameSampled(const Input& input, const SourceFrame& combined, float unscaledDeltaTime) = 0;
+};
+
 enum class VirtualInputKind {
     Button,  // held or not; as an axis it reads 1 while held
     Axis,    // a value in [-1, 1], smoothed by getAxis
@@ -142,6 +150,11 @@ public:
     // An extra source; not owned, and must be removed before it dies.
     void addSource(InputSource& source);
     void removeSource(InputSource& source);
+    // While set, this source is the only one asked (a replay: nothing the devices, the console or
+    // an extra source hold reaches the game). Not owned; null goes back to every source.
+    void setExclusiveSource(InputSource* source) { exclusive_ = source; }
+    // The recorder of every combined frame; not owned, null for none.
+    void setTap(InputFrameTap* tap) { tap_ = tap; }
 
 private:
     struct State {
@@ -149,7 +162,7 @@ private:
         bool held = false, down = false, up = false;
     };
     int resolve(std::string_view name) const;  // logs unknown names once
-    void combine(float dt);
+    void combine(const SourceFrame& merged, float dt);
 
     std::vector<VirtualInputDef> table_;
     std::vector<State> state_;
@@ -168,6 +181,8 @@ private:
     std::unique_ptr<DeviceInput> device_;
     std::unique_ptr<TouchInput> touch_;
     std::vector<InputSource*> extra_;
+    InputSource* exclusive_ = nullptr;
+    InputFrameTap* tap_ = nullptr;
     std::vector<SourceFrame> frames_;
     mutable std::unordered_set<std::string> reported_;  // unknown names already logged
 };

@@ -39,6 +39,11 @@ struct SourceFrame {
     void hold(int index);
 };
 
+// What several sources hold together: a button held by any, the axis value of largest magnitude,
+// keys and mouse buttons held by any, the first mouse position, the text of all, one pointer per
+// id (the pressing one leads). A single source giving this frame back reads the same.
+SourceFrame mergeSourceFrames(const std::vector<SourceFrame>& frames, size_t inputCount);
+
 class InputSource {
 public:
     virtual ~InputSource() = default;

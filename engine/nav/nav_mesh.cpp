@@ -457,6 +457,23 @@ int NavMesh::polygonCount() const {
     return n;
 }
 
+std::vector<NavPolygon> NavMesh::polygons() const {
+    std::vector<NavPolygon> out;
+    forEachTile(impl_->mesh, [&](const dtMeshTile& t) {
+        for (int i = 0; i < t.header->polyCount; ++i) {
+            const dtPoly& p = t.polys[i];
+            if (p.getType() != DT_POLYTYPE_GROUND) continue;
+            NavPolygon& poly = out.emplace_back();
+            poly.area = p.getArea();
+            for (int v = 0; v < p.vertCount; ++v) {
+                const float* c = &t.verts[p.verts[v] * 3];
+                poly.corners.emplace_back(c[0], c[1], c[2]);
+            }
+        }
+    });
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Obstacles and links
 // ---------------------------------------------------------------------------------------------

@@ -47,6 +47,12 @@ struct NavHit {
     bool hit = false;    // ray: stopped by an edge of the mesh before the end
 };
 
+// One walkable polygon of the mesh: its corners in order round it, and its area.
+struct NavPolygon {
+    std::vector<Vec3> corners;
+    int area = kNavWalkable;
+};
+
 // A path as its corners: the start, every turn and the end, on the mesh.
 struct NavPath {
     std::vector<Vec3> corners;
@@ -111,6 +117,8 @@ public:
     const NavBuildSettings& settings() const { return settings_; }
     int tileCount() const;     // tiles holding polygons
     int polygonCount() const;  // walkable polygons (links not counted)
+    // Every walkable polygon (links not counted), tile by tile: for tools that sample the ground.
+    std::vector<NavPolygon> polygons() const;
 
     // ---- Obstacles (ids from addObstacle; unknown ids are ignored) ----
     // Changes mark the tiles they touch; rebuildChangedTiles() builds them (NavSystem does it once

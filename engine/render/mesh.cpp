@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -52,6 +55,76 @@ std::shared_ptr<const Mesh> Mesh::create(std::string name, std::vector<MeshVerte
     m->indices_ = std::move(indices);
     m->vertexMaterials_ = vertexMaterials;
     return m;
+}
+
+const std::shared_ptr<const Mesh>& Mesh::coarse() const {
+    std::call_once(coarseOnce_, [this] {
+        if (triangleCount() < kCoarseFromTriangles) return;
+        const Vec3 extent = max_ - min_;
+        const float cell = std::max(extent.x, std::max(extent.y, extent.z)) / float(kCoarseCells);
+        if (!(cell > 0)) return;
+        // Each vertex's grid cell, and where the vertices of a cell meet: their average.
+        auto cellOf = [&](Vec3 p) {
+            Vec3 c = glm::floor((p - min_) / cell);
+            return (uint64_t(c.x) << 42) | (uint64_t(c.y) << 21) | uint64_t(c.z);
+        };
+        std::unordered_map<uint64_t, uint32_t> clusterOfCell;
+        std::vector<uint32_t> cluster(vertices_.size());
+        std::vector<Vec3> sum;
+        std::vector<int> count;
+        for (size_t i = 0; i < vertices_.size(); ++i) {
+            auto [it, fresh] = clusterOfCell.emplace(cellOf(vertices_[i].position), uint32_t(sum.size()));
+            if (fresh) sum.emplace_back(0.f), count.push_back(0);
+            cluster[i] = it->second;
+            sum[it->second] += vertices_[i].position;
+            ++count[it->second];
+        }
+        for (size_t c = 0; c < sum.size(); ++c) sum[c] /= float(count[c]);
+
+        // Corners that share a cluster, a facing and a paint share a vertex.
+        using Key = std::pair<uint64_t, uint64_t>;
+        struct KeyHash {
+            size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+        };
+        std::vector<MeshVertex> verts;
+        std::vector<uint32_t> idx;
+        std::unordered_map<Key, uint32_t, KeyHash> shared;
+        std::unordered_set<Key, KeyHash> faces;
+        auto bytes = [](const std::array<uint8_t, 4>& b) { return uint64_t(b[0]) | uint64_t(b[1]) << 8 | uint64_t(b[2]) << 16 | uint64_t(b[3]) << 24; };
+        auto q = [](float v) { return uint64_t(std::lround((std::clamp(v, -1.f, 1.f) + 1.f) * 15.f)); };  // 0..30
+        for (size_t t = 0; t + 2 < indices_.size(); t += 3) {
+            const uint32_t i[3] = {indices_[t], indices_[t + 1], indices_[t + 2]};
+            const uint32_t c[3] = {cluster[i[0]], cluster[i[1]], cluster[i[2]]};
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+            Vec3 n = glm::cross(sum[c[1]] - sum[c[0]], sum[c[2]] - sum[c[0]]);
+            const float len = glm::length(n);
+            if (!(len > 1e-9f)) continue;
+            n /= len;
+            const Vec3 was = glm::cross(vertices_[i[1]].position - vertices_[i[0]].position,
+                                        vertices_[i[2]].position - vertices_[i[0]].position);
+            if (glm::dot(n, was) < 0) continue;  // turned inside out by the snapping
+            // The same three clusters facing the same way twice would only fight over the pixels.
+            std::array<uint32_t, 3> sorted{c[0], c[1], c[2]};
+            std::sort(sorted.begin(), sorted.end());
+            const uint64_t facing = q(n.x) | q(n.y) << 5 | q(n.z) << 10;
+            if (!faces.insert({uint64_t(sorted[0]) << 32 | sorted[1], uint64_t(sorted[2]) << 32 | facing}).second) continue;
+            for (int k = 0; k < 3; ++k) {
+                const MeshVertex& src = vertices_[i[k]];
+                const Key key{uint64_t(c[k]) << 32 | facing, bytes(src.color) << 32 | bytes(src.material)};
+                auto [it, fresh] = shared.emplace(key, uint32_t(verts.size()));
+                if (fresh) {
+                    MeshVertex v = src;
+                    v.position = sum[c[k]];
+                    v.normal = n;
+                    verts.push_back(v);
+                }
+                idx.push_back(it->second);
+            }
+        }
+        if (idx.empty() || idx.size() * 3 > indices_.size() * 2) return;  // saves too little
+        coarse_ = create(name_ + " (far)", std::move(verts), std::move(idx), vertexMaterials_);
+    });
+    return coarse_;
 }
 
 // ---- MeshBuilder ----

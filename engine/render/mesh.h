@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,14 @@ public:
     // Radius of the sphere around the model's origin that holds every vertex.
     float radius() const { return radius_; }
 
+    // A cheaper copy for when the model is small on screen: vertices snapped together on a grid
+    // of kCoarseCells across the model's longest side, triangles that collapse dropped, the rest
+    // flat-shaded in their own paint. Made on first request; null when it would not save at least
+    // a third of the triangles (then the mesh itself serves).
+    static constexpr int kCoarseCells = 8;
+    static constexpr int kCoarseFromTriangles = 150;  // smaller meshes are not worth a copy
+    const std::shared_ptr<const Mesh>& coarse() const;
+
 private:
     Mesh() = default;
     std::string name_;
@@ -83,6 +92,8 @@ private:
     bool vertexMaterials_ = false;
     Vec3 min_{0.f}, max_{0.f};
     float radius_ = 0;
+    mutable std::once_flag coarseOnce_;
+    mutable std::shared_ptr<const Mesh> coarse_;
 };
 
 // ---- MeshBuilder ----

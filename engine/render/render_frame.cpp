@@ -1,6 +1,7 @@
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -16,6 +17,27 @@ Vec3 linearColor(Vec4 c) {
     return Vec3(f(c.r), f(c.g), f(c.b));
 }
 
+bool sphereScreenRect(const Mat4& viewProj, Vec3 centre, float radius, Vec2 viewport, Vec4& rect) {
+    Vec2 lo(1e30f), hi(-1e30f);
+    int behind = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = centre + radius * Vec3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+        const Vec4 clip = viewProj * Vec4(corner, 1.f);
+        if (!(clip.w > 1e-3f)) {
+            ++behind;
+            continue;
+        }
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
+    }
+    if (behind == 8) return false;
+    if (behind > 0) lo = Vec2(-1.f), hi = Vec2(1.f);
+    lo = glm::max(lo, Vec2(-1.f)), hi = glm::min(hi, Vec2(1.f));
+    if (!(lo.x < hi.x && lo.y < hi.y)) return false;
+    rect = Vec4((lo * 0.5f + 0.5f) * viewport, (hi * 0.5f + 0.5f) * viewport);
+    return true;
+}
+
 namespace {
 
 float luminance(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
@@ -23,6 +45,36 @@ float positive(float v) { return std::isfinite(v) && v > 0 ? v : 0.f; }
 float maxScale(const Transform& t) {
     Vec3 s = glm::abs(t.lossyScale());
     return std::max(s.x, std::max(s.y, s.z));
+}
+
+// The six planes bounding what a camera sees, from its projection × view (each facing inward).
+struct Frustum {
+    std::array<Vec4, 6> planes;
+
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (Vec4& p : planes) {
+            const float len = glm::length(Vec3(p));
+            p = len > 0 ? p / len : Vec4(0, 0, 0, 1);  // a degenerate plane passes everything
+        }
+    }
+    // Whether any of the sphere may be seen: nothing wholly outside one plane is.
+    bool touches(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// The mesh to draw for something of this radius this far away: its coarse copy once it is small
+// on screen (under kCoarseBelow of the half height across; focal is the projection's y scale).
+constexpr float kCoarseBelow = 0.06f;
+const std::shared_ptr<const Mesh>& detailFor(const std::shared_ptr<const Mesh>& mesh, float radius, float distance, float focal) {
+    if (radius * focal >= kCoarseBelow * distance) return mesh;
+    const std::shared_ptr<const Mesh>& far = mesh->coarse();
+    return far ? far : mesh;
 }
 
 template <class C>
@@ -205,6 +257,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         }
     }
     const float aspect = viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f;
+    const float mainFocal = mainCamera->projectionMatrix(aspect)[1][1];
 
     // The sun's shadow casters: opaque meshes of the main camera's layers near it (tiny things
     // such as spent casings are left out; their shadows would be a texel or two).
@@ -217,9 +270,10 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             const float radius = mesh->radius() * maxScale(t);
             if (radius < 0.12f) continue;
             const Vec3 centre = t.position();
-            if (glm::distance(centre, mainEye) - radius > reach) continue;
+            const float distance = glm::distance(centre, mainEye);
+            if (distance - radius > reach) continue;
             const EntityId id = m->id();
-            frame.shadowCasters.push_back({mesh, t.localToWorldMatrix(), centre, radius,
+            frame.shadowCasters.push_back({detailFor(mesh, radius, distance, mainFocal), t.localToWorldMatrix(), centre, radius,
                                            (uint64_t(id.index) << 32) | id.generation, t.version()});
         }
     }
@@ -232,8 +286,10 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         pass.clear = cam->clearFlags;
         pass.background = Vec4(linearColor(cam->backgroundColor), 1.f);
         const Vec3 eye = pass.position;
+        // Whatever lies outside the view costs the renderer its vertices all the same: left out.
+        const Frustum frustum(pass.projection * pass.view);
         auto visible = [&](const GameObject& o, Vec3 centre, float radius) {
-            return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance;
+            return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance && frustum.touches(centre, radius);
         };
 
         for (MeshRenderer* m : meshes) {
@@ -243,7 +299,8 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             const float radius = mesh->radius() * maxScale(t);
             if (!visible(m->gameObject(), centre, radius)) continue;
             MeshDraw d;
-            d.mesh = mesh;
+            d.distance = glm::distance(eye, centre);
+            d.mesh = detailFor(mesh, radius, d.distance, pass.projection[1][1]);
             d.primitive = !m->sharedMesh;
             d.model = t.localToWorldMatrix();
             d.color = Vec4(linearColor(m->color), m->color.a);
@@ -252,7 +309,6 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             d.metalness = std::clamp(m->metalness, 0.f, 1.f);
             d.pattern = m->pattern;
             d.patternScale = m->patternScale;
-            d.distance = glm::distance(eye, centre);
             d.radius = radius;
             const int layer = m->gameObject().layer();
             d.directionalMask = 0;

@@ -30,6 +30,11 @@ inline constexpr int kMaxFrameLights = 64;   // point and spot lights in one fra
 // The colour as linear light (gamma 2, alpha kept); values over 1 stay brighter than white.
 Vec3 linearColor(Vec4 srgb);
 
+// The pixels (x0, y0, x1, y1; y up, as GL counts) of a viewport that a sphere can cover, from the
+// corners of the box around it. The whole viewport when part of the box is behind the eye; false
+// when the sphere is wholly off screen.
+bool sphereScreenRect(const Mat4& viewProj, Vec3 centre, float radius, Vec2 viewport, Vec4& rect);
+
 struct MeshDraw {
     std::shared_ptr<const Mesh> mesh;  // never null
     bool primitive = true;             // a unit primitive: the pattern is laid by position, not uv

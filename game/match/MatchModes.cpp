@@ -85,7 +85,13 @@ std::variant<LevelRequest, std::string> parseLevelRequest(std::string_view text)
         return "level '" + std::string(text) + "': no mode '" + std::string(campaign ? parts[1] : parts[0]) +
                "' (" + knownModes() + ")";
     auto level = parseInt(parts.back());
-    if (!level) return "level '" + std::string(text) + "': the level '" + std::string(parts.back()) + "' is not a whole number";
+    if (!level) {
+        std::string_view n = parts.back();
+        if (n.starts_with('-')) n.remove_prefix(1);
+        const bool digits = !n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos;
+        return "level '" + std::string(text) + "': the level '" + std::string(parts.back()) +
+               (digits ? "' is too large a number" : "' is not a whole number");
+    }
     r.level = *level;
     r.sceneIndex = mode->sceneIndex;
     return r;

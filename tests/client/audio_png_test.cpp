@@ -66,6 +66,32 @@ TEST(Png, RoundTripsAndRefusesWhatItCannotWrite) {
     EXPECT_EQ(back->height, 2);
     EXPECT_EQ(back->pixels, img.pixels);
 
+    // Larger pictures take every row filter; opaque ones are stored without alpha, others with it.
+    for (uint8_t alpha : {uint8_t(255), uint8_t(90)}) {
+        RgbaImage big;
+        big.width = 37, big.height = 23;
+        uint32_t seed = 7;
+        for (int y = 0; y < big.height; ++y)
+            for (int x = 0; x < big.width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                big.pixels.insert(big.pixels.end(), {uint8_t(x * 6), uint8_t(y * 11), uint8_t(seed >> 24), uint8_t(x == 5 && y == 7 ? alpha : 255)});
+            }
+        ASSERT_TRUE(writePng(dir + "/big.png", big));
+        auto again = readPng(dir + "/big.png");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->pixels, big.pixels) << int(alpha);
+    }
+
+    // Shrinking averages each block of pixels; a size that does not divide drops the last ones.
+    RgbaImage four;
+    four.width = 5, four.height = 2;
+    for (int i = 0; i < 10; ++i) four.pixels.insert(four.pixels.end(), {uint8_t(i * 20), 100, 0, 255});
+    RgbaImage small = shrunk(four, 2);
+    ASSERT_EQ(small.width, 2);
+    ASSERT_EQ(small.height, 1);
+    EXPECT_EQ(small.pixels, (std::vector<uint8_t>{60, 100, 0, 255, 100, 100, 0, 255}));
+    EXPECT_EQ(shrunk(four, 1).pixels, four.pixels);
+
     LogCapture log;
     RgbaImage bad = img;
     bad.pixels.pop_back();

@@ -1,6 +1,7 @@
 // The campaign's maps against their level tables: every start and post of every level stands on
 // walkable ground inside the map, the soldiers' mesh reaches every post (and bomb) from the
-// level's start, and nobody stands in the start's immediate line of fire.
+// level's start, nobody stands in the start's immediate line of fire, and the start looks down open
+// ground.
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,16 @@ namespace {
 
 // Nearer than this, a post the start can see into is a soldier in the player's face.
 constexpr float kImmediateRange = 25.f;
+// A start looks down at least this much open ground, not into a wall.
+constexpr float kOpenView = 8.f;
 
 struct MapCase {
     const char* name;
     const char* request;  // a level of the map, as --level takes it
     int levels;
 };
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.request; }
 
 class CampaignMap : public ::testing::TestWithParam<MapCase> {};
 
@@ -47,7 +52,7 @@ bool mapBlocks(const PhysicsWorld& physics, Vec3 from, Vec3 to) {
 }
 
 TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire) {
-    Runtime rt(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0});
+    Runtime rt;  // prefs in memory, 60 frames a second
     std::string why;
     ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
     rt.runFrames(1);
@@ -73,6 +78,10 @@ TEST_P(CampaignMap, EveryPostIsOnTheMeshReachableAndOutOfTheStartsImmediateFire)
         const std::string name = "level " + std::to_string(i + 1);
         const Vec3 start = level.playerSpwanPosition.position;
         standsOnGround(start, name + " start");
+        const float yaw = glm::radians(level.playerRotationAngle);
+        const Vec3 eye = start + Vec3(0, 1.6f, 0);
+        if (mapBlocks(physics, eye, eye + Vec3(std::sin(yaw), 0, std::cos(yaw)) * kOpenView))
+            faults.push_back(name + " start " + at(start) + " looks into the map within " + std::to_string(int(kOpenView)) + " m");
         if (level.bomb) {
             standsOnGround(level.bomb->position, name + " bomb");
             NavPath path;
@@ -112,7 +121,7 @@ namespace {
 
 // A map whose level file is gone still plays: one soldier at the post the map keeps for it.
 TEST(CampaignMapFallback, AMissingLevelFilePlaysTheMapsFallbackLevel) {
-    Runtime rt(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0});
+    Runtime rt;  // prefs in memory, 60 frames a second
     static content::Environment lost = content::shipmentEnvironment();
     lost.levelFile = "no_such_levels.json";
     rt.world().registerScene(41, "LostShipment", [](World& w) { content::buildGameplayScene(w, lost); });

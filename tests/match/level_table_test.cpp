@@ -1,8 +1,9 @@
 // The level files: the loader's checks, each problem named by file, record and field, and the
-// committed tables loading clean.
+// committed tables loading clean and getting harder along each map.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/levels/level_table.h"
@@ -119,7 +120,7 @@ TEST(LevelTable, AMissingFileIsOneLineAndNoLevels) {
     EXPECT_TRUE(log.contains("/nonexistent/levels.json: cannot be read"));
 }
 
-TEST(LevelTable, TheGamesTablesLoadClean) {
+TEST(LevelTable, TheGamesTablesLoadCleanAndGetHarderAlongEachMap) {
     struct Table {
         const char* file;
         int levels;
@@ -130,6 +131,15 @@ TEST(LevelTable, TheGamesTablesLoadClean) {
         LevelTable table = loadLevelTable(levelFilePath(t.file), t.levels, t.bomb);
         EXPECT_EQ(table.levels.size(), static_cast<size_t>(t.levels)) << t.file;
         EXPECT_TRUE(table.problems.empty()) << t.file << ": " << (table.problems.empty() ? "" : table.problems.front());
+        // Harder along the table: never fewer soldiers or fewer awake than the level before, no
+        // boss in the first third, and one waiting at the end.
+        auto bosses = [](const Enemy& e) { return std::count(e.enemiesType.begin(), e.enemiesType.end(), EnemyType::BossA); };
+        for (size_t i = 1; i < table.levels.size(); ++i) {
+            EXPECT_GE(table.levels[i].enemiesType.size(), table.levels[i - 1].enemiesType.size()) << t.file << " level " << i + 1;
+            EXPECT_GE(table.levels[i].enemiesWave, table.levels[i - 1].enemiesWave) << t.file << " level " << i + 1;
+        }
+        for (size_t i = 0; i < table.levels.size() / 3; ++i) EXPECT_EQ(bosses(table.levels[i]), 0) << t.file << " level " << i + 1;
+        if (!table.levels.empty()) EXPECT_EQ(bosses(table.levels.back()), 1) << t.file;
     }
 }
 

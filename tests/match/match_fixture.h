@@ -50,7 +50,7 @@ inline Enemy makeLevel(int n, int wave, Placement spawn = Placement{Vec3(0, 0, 0
 
 class MatchWorld {
 public:
-    MatchWorld() : rt_(RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0}) {
+    MatchWorld() {
         world().registerScene(kFixtureScene, "MatchFixture", [this](World& w) { build(w); });
         // Where Home and Next lead, when the game has no scene there yet.
         for (auto [index, name] : {std::pair{kFixtureMenu, "MenuStandIn"}, std::pair{5, "SnowStandIn"}})

@@ -128,6 +128,8 @@ TEST(LevelRequest, BadTextSaysWhatIsWrongInOneLine) {
         EXPECT_EQ(why.find('\n'), std::string::npos);
         EXPECT_NE(why.find(text), std::string::npos) << why;
     }
+    EXPECT_NE(std::get<std::string>(parseLevelRequest("Campaign/Shipment/99999999999")).find("too large a number"), std::string::npos);
+    EXPECT_NE(std::get<std::string>(parseLevelRequest("Campaign/Shipment/seven")).find("not a whole number"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/log.h"
@@ -165,6 +168,81 @@ TEST_F(RenderWorld, QualityLevelSetsTheDrawDistanceAndRefusesBadIndices) {
     EXPECT_EQ(out.str(), "0 Low\n");
     EXPECT_NE(console.execute("quality 7", out), "");
     EXPECT_EQ(quality.qualityLevel(), 0);
+}
+
+// Only what the camera's view can touch is drawn: behind it or well off to a side is left out, a
+// big object whose middle is outside but whose edge reaches in stays.
+TEST_F(RenderWorld, OnlyWhatTheViewTouchesIsDrawn) {
+    camera("Cam", Vec3(0.f));
+    mesh("Ahead", Vec3(0, 0, 10));
+    mesh("Behind", Vec3(0, 0, -10));
+    mesh("FarRight", Vec3(40, 0, 10));
+    mesh("Overhead", Vec3(0, 30, 5));
+    mesh("BigAtTheEdge", Vec3(30, 0, 10)).transform().setLocalScale(Vec3(40.f));
+    std::vector<std::string> drawn;
+    const RenderFrame frame = buildRenderFrame(w, kScreen);
+    for (const MeshDraw& d : frame.passes.at(0).opaque)
+        for (const char* name : {"Ahead", "Behind", "FarRight", "Overhead", "BigAtTheEdge"})
+            if (d.model == w.find(name)->transform().localToWorldMatrix()) drawn.push_back(name);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Ahead", "BigAtTheEdge"}));
+}
+
+// Far away, a detailed mesh is drawn (and casts its shadow) from its coarse copy: fewer triangles,
+// still inside the model, facing outward. Small meshes have none.
+TEST_F(RenderWorld, FarThingsDrawTheirCoarseCopy) {
+    const std::shared_ptr<const Mesh>& sphere = primitiveMesh(PrimitiveMesh::Sphere);
+    const std::shared_ptr<const Mesh>& coarse = sphere->coarse();
+    ASSERT_TRUE(coarse);
+    EXPECT_LE(coarse->triangleCount() * 3, sphere->triangleCount() * 2);
+    EXPECT_GE(coarse->triangleCount(), 24);
+    for (const MeshVertex& v : coarse->vertices()) {
+        EXPECT_LE(glm::length(v.position), sphere->radius() + 1e-4f);
+        EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f);
+    }
+    for (size_t i = 0; i < coarse->indices().size(); i += 3) {
+        const Vec3 a = coarse->vertices()[coarse->indices()[i]].position;
+        const Vec3 b = coarse->vertices()[coarse->indices()[i + 1]].position;
+        const Vec3 c = coarse->vertices()[coarse->indices()[i + 2]].position;
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), a + b + c), 0.f) << "triangle " << i / 3 << " faces inward";
+    }
+    EXPECT_FALSE(primitiveMesh(PrimitiveMesh::Box)->coarse());
+    EXPECT_EQ(&sphere->coarse(), &coarse);  // made once
+
+    camera("Cam", Vec3(0.f));
+    quality.setQualityLevel(2);  // shadows
+    GameObject& sun = w.createObject("Sun");
+    sun.transform().setEulerAngles(Vec3(50, 30, 0));
+    sun.addComponent<Light>();  // directional, casting shadows
+    mesh("Near", Vec3(0, 0, 3)).sharedMesh = sphere;
+    mesh("Far", Vec3(0, 0, 60)).sharedMesh = sphere;
+    const RenderFrame frame = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(frame.passes.at(0).opaque.size(), 2u);
+    EXPECT_EQ(frame.passes[0].opaque[0].mesh, sphere);
+    EXPECT_EQ(frame.passes[0].opaque[1].mesh, coarse);
+    ASSERT_EQ(frame.shadowCasters.size(), 2u);
+    for (const ShadowCaster& c : frame.shadowCasters) EXPECT_EQ(c.mesh, c.centre.z > 10 ? coarse : sphere);
+}
+
+// The pixels a light's reach can touch: a small rectangle around a far lamp, the whole view when
+// the eye is inside its reach, nothing when it is behind the camera or off to the side.
+TEST_F(RenderWorld, ASpheresScreenRectangleBoundsWhatItCanCover) {
+    Camera& cam = camera("Cam", Vec3(0.f));
+    const Mat4 viewProj = cam.projectionMatrix(kScreen.x / kScreen.y) * cam.viewMatrix();
+    Vec4 r;
+    ASSERT_TRUE(sphereScreenRect(viewProj, Vec3(0, 0, 20), 1.f, kScreen, r));
+    EXPECT_LT(r.x, 640.f);
+    EXPECT_GT(r.z, 640.f);
+    EXPECT_LT(r.y, 360.f);
+    EXPECT_GT(r.w, 360.f);
+    EXPECT_LT((r.z - r.x) * (r.w - r.y), kScreen.x * kScreen.y * 0.02f);
+    ASSERT_TRUE(sphereScreenRect(viewProj, Vec3(6, 0, 20), 1.f, kScreen, r));
+    EXPECT_GT(r.x, 640.f);  // to the right of the middle
+
+    ASSERT_TRUE(sphereScreenRect(viewProj, Vec3(0, 0, 1), 3.f, kScreen, r));
+    EXPECT_EQ(r, Vec4(0, 0, kScreen.x, kScreen.y));
+    EXPECT_FALSE(sphereScreenRect(viewProj, Vec3(0, 0, -20), 1.f, kScreen, r));
+    EXPECT_FALSE(sphereScreenRect(viewProj, Vec3(80, 0, 20), 1.f, kScreen, r));
 }
 
 // Lights reach the frame as linear light: the two brightest suns (only the brightest casts shadows,

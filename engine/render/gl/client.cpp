@@ -347,10 +347,10 @@ struct Client::Impl {
 
     // ---- Screenshot and commands ----
 
-    bool screenshot(const std::string& path) {
+    bool screenshot(const std::string& path, int shrink = 1) {
         // The shown frame is gone once the buffers swapped: draw it again, unchanged, and read that.
         draw(false);
-        return writePng(path, renderer.readOutput());
+        return writePng(path, shrunk(renderer.readOutput(), std::clamp(shrink, 1, 4)));
     }
 
     void registerCommands() {
@@ -421,7 +421,7 @@ struct Client::Impl {
         if (options.benchFrames > 0) return finish(bench(options.benchFrames));
         if (options.frames >= 0 || !options.screenshotPath.empty() || script) {
             for (int i = 0; i < std::max(options.frames, 0) && !quit && !console.quitRequested(); ++i) frame(console.frameTime);
-            if (!options.screenshotPath.empty() && !screenshot(options.screenshotPath)) return finish(2);
+            if (!options.screenshotPath.empty() && !screenshot(options.screenshotPath, options.screenshotShrink)) return finish(2);
             return finish(0);
         }
         while (!quit && !console.quitRequested() && !(deviceOf(world) && deviceOf(world)->quitRequested())) {

@@ -27,6 +27,7 @@ struct ClientOptions {
     bool touch = false;          // show the on-screen touch controls from the start
     int frames = -1;             // run this many frames (after any script), then exit
     std::string screenshotPath;  // after those frames, write the frame here
+    int screenshotShrink = 1;    // written this many times smaller each way (1-4)
     int benchFrames = 0;         // time this many frames and print the split, then exit
     bool glCheck = false;        // exit non-zero when any GL error was reported
 };

@@ -39,18 +39,25 @@ void mixHash(uint64_t& h, const T& v) {
 
 GlRenderer::~GlRenderer() {
     // The context may already be gone at exit; the driver frees everything with it then.
-    if (!lit_[0].id) return;
+    if (!lit_[0][0].id) return;  // never started
     for (auto& [key, m] : meshCache_) releaseMesh(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &unlitVao_);
     glDeleteBuffers(1, &unlitVbo_);
-    for (const LitProgram& p : lit_)
-        if (p.id && (&p == &lit_[0] || p.id != lit_[0].id)) glDeleteProgram(p.id);
+    bool plainDeleted = false;
+    for (auto& row : lit_)
+        for (const LitProgram& p : row) {
+            if (!p.id || (p.plain && plainDeleted)) continue;  // the plain program may fill many slots
+            plainDeleted = plainDeleted || p.plain;
+            glDeleteProgram(p.id);
+        }
     for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &patternTexture_);
-    glDeleteTextures(1, &shadowDepth_);
-    glDeleteFramebuffers(1, &shadowFbo_);
+    for (ShadowMap* m : {&staticShadow_, &movingShadow_}) {
+        glDeleteTextures(1, &m->depth);
+        glDeleteFramebuffers(1, &m->fbo);
+    }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
     glDeleteBuffers(1, &skyIbo_);
@@ -58,23 +65,23 @@ GlRenderer::~GlRenderer() {
     releaseTarget(resolve_);
 }
 
-bool GlRenderer::buildLit(LitProgram& p, int shadows) {
-    const std::string name = "lit (shadows " + std::to_string(shadows) + ")";
-    p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, "#define SHADOWS " + std::to_string(shadows) + "\n", name.c_str());
-    p.plain = false;
-    if (!p.id) {
+bool GlRenderer::buildLit(LitProgram& p, int shadows, int lights, bool plain) {
+    const std::string name = "lit (shadows " + std::to_string(shadows) + ", lights " + std::to_string(lights) + ")";
+    const std::string defines = "#define SHADOWS " + std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n";
+    if (plain) {
         p.id = buildProgram(shaders::kLitVertex, shaders::kPlainFragment, "", "plain lit");
-        p.plain = true;
-        if (!p.id) return false;
-        logError("render", str("drawing with the plain lit shader instead of ", name));
+    } else {
+        p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, defines, name.c_str());
     }
+    p.plain = plain;
+    if (!p.id) return false;
     auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
     p.model = u("uModel"), p.viewProj = u("uViewProj"), p.normalMat = u("uNormalMat"), p.scale = u("uScale");
     p.uvMode = u("uUvMode"), p.patternScale = u("uPatternScale"), p.vertexMaterial = u("uVertexMaterial");
     p.pattern = u("uPattern"), p.roughMetal = u("uRoughMetal"), p.color = u("uColor"), p.emission = u("uEmission");
     p.eye = u("uEye"), p.ambientSky = u("uAmbientSky"), p.ambientGround = u("uAmbientGround");
     p.dirCount = u("uDirCount"), p.dirMask = u("uDirMask"), p.dirDir = u("uDirDir"), p.dirColor = u("uDirColor");
-    p.shadowLight = u("uShadowLight"), p.lightCount = u("uLightCount"), p.lightPos = u("uLightPos");
+    p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
     p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
@@ -88,8 +95,18 @@ bool GlRenderer::buildLit(LitProgram& p, int shadows) {
 }
 
 bool GlRenderer::init() {
+    // Any lit program that does not build is drawn with the one plain program instead.
+    LitProgram plain;
+    int failed = 0;
     for (int s = 0; s < 3; ++s)
-        if (!buildLit(lit_[size_t(s)], s)) return false;
+        for (int l = 0; l <= kMaxObjectLights; ++l) {
+            LitProgram& p = lit_[size_t(s)][size_t(l)];
+            if (buildLit(p, s, l, false)) continue;
+            if (!plain.id && !buildLit(plain, 0, 0, true)) return false;
+            p = plain;
+            ++failed;
+        }
+    if (failed > 0) logError("render", str("drawing with the plain lit shader instead of ", failed, " lit programs that did not build"));
     depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
     skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
     unlitProgram_ = buildProgram(shaders::kUnlitVertex, shaders::kUnlitFragment, "", "unlit");
@@ -119,6 +136,7 @@ bool GlRenderer::init() {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     buildPatterns();
     buildSkyDome();
     return checkErrors("init") == 0;
@@ -228,6 +246,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
 
     // Full size without multisampling draws straight into the window; otherwise into a target.
     const bool direct = sw == outW_ && sh == outH_ && samples == 0;
+    viewport_ = Vec2(float(sw), float(sh));
     if (direct) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, outW_, outH_);
@@ -241,7 +260,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const LitProgram& lit = lit_[size_t(frame.shadow.enabled ? std::clamp(frame.shadow.softness, 1, 2) : 0)];
+    const int shadowQuality = frame.shadow.enabled ? std::clamp(frame.shadow.softness, 1, 2) : 0;
     // Our meshes are wound so the cross product of their edges points out of the surface; in
     // this left-handed frame that is clockwise on screen, so clockwise faces are the front.
     glEnable(GL_CULL_FACE);
@@ -249,7 +268,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, patternTexture_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     for (const CameraPass& pass : frame.passes) {
         viewProj_ = pass.projection * pass.view;
@@ -266,9 +285,9 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        glUseProgram(lit.id);
-        setLitFrameUniforms(lit, pass, frame);
-        for (const MeshDraw& d : pass.opaque) drawMesh(lit, d, frame);
+        ++passSerial_;
+        boundProgram_ = 0;
+        for (const MeshDraw& d : pass.opaque) drawMesh(shadowQuality, d, pass, frame, true);
         // The sky last among the solid things: only what they left uncovered is shaded.
         if (pass.clear == CameraClear::Sky) drawSky(pass, frame);
 
@@ -281,6 +300,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
             // Marks multiply what the surfaces under them show, pulled toward the camera a little
             // so they never sink into the surface.
             glUseProgram(unlitProgram_);
+            boundProgram_ = unlitProgram_;
             glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
             setVec3(unlitEye_, pass.position);
             glUniform1i(unlitFog_, 0);
@@ -298,16 +318,16 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         for (const TransparentItem& item : pass.transparent) {
             if (item.kind == TransparentKind::Mesh) {
                 if (current != 0) {
-                    glUseProgram(lit.id);
                     glEnable(GL_CULL_FACE);
                     current = 0;
                 }
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                drawMesh(lit, pass.transparentMeshes[item.index], frame);
+                drawMesh(shadowQuality, pass.transparentMeshes[item.index], pass, frame, false);
                 continue;
             }
             if (current != 1) {
                 glUseProgram(unlitProgram_);
+                boundProgram_ = unlitProgram_;
                 glUniformMatrix4fv(unlitViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
                 setVec3(unlitEye_, pass.position);
                 glUniform1i(unlitFog_, frame.fog ? 1 : 0);
@@ -386,6 +406,40 @@ void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass
 
 // ---- Shadows ----
 
+void GlRenderer::makeShadowMap(ShadowMap& m, int size) {
+    if (!m.depth) glGenTextures(1, &m.depth);
+    glBindTexture(GL_TEXTURE_2D, m.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!m.fbo) glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    m.signature = 0;
+}
+
+void GlRenderer::drawCasters(const std::vector<const ShadowCaster*>& casters) {
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
+    for (const ShadowCaster* c : casters) {
+        const float det = glm::determinant(glm::mat3(c->model));
+        if (std::fabs(det) < 1e-12f) continue;
+        glFrontFace(det < 0 ? GL_CCW : GL_CW);
+        const GpuMesh* m = gpuMesh(c->mesh);
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &c->model[0][0]);
+        glBindVertexArray(m->vao);
+        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.shadowCasters;
+    }
+}
+
 void GlRenderer::drawShadows(const RenderFrame& frame) {
     const DirectionalLightData* sun = nullptr;
     for (const DirectionalLightData& d : frame.directionalLights)
@@ -396,20 +450,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     }
     const int size = frame.shadow.resolution;
     if (size != shadowSize_) {
-        if (!shadowDepth_) glGenTextures(1, &shadowDepth_);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
+        makeShadowMap(staticShadow_, size);
+        makeShadowMap(movingShadow_, size);
         shadowSize_ = size;
         shadowValid_ = false;
     }
@@ -433,48 +475,72 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     shadowMatrix_ = bias * shadowViewProj_;
     shadowTexelWorld_ = 2.f * radius / float(size);
 
-    // What the map would show: if none of it moved since the last time, that map still holds.
-    std::vector<const ShadowCaster*> casters;
-    uint64_t signature = 1469598103934665603ull;
-    mixHash(signature, centre);
-    mixHash(signature, L);
-    mixHash(signature, size);
+    // What stood still for a while goes into a map of its own, drawn again only when that set
+    // changes; what moves (figures, rolling barrels) near the camera is drawn each time over a
+    // copy of it. Moving things farther off cast no shadow until they settle.
+    const uint64_t now = frameCount_;
+    std::vector<const ShadowCaster*> still, moving;
+    uint64_t stillSig = 1469598103934665603ull;
+    mixHash(stillSig, centre);
+    mixHash(stillSig, L);
+    mixHash(stillSig, size);
+    uint64_t movingSig = stillSig;
+    const float movingReach = frame.shadow.distance * 0.6f;
     for (const ShadowCaster& c : frame.shadowCasters) {
         Vec3 local = Vec3(view * Vec4(c.centre, 1.f));
         if (std::fabs(local.x) - c.radius > radius || std::fabs(local.y) - c.radius > radius) continue;
-        casters.push_back(&c);
-        mixHash(signature, c.id);
-        mixHash(signature, c.version);
+        CasterHistory& h = casterHistory_[c.id];
+        if (h.seen == 0 || h.version != c.version) h.version = c.version, h.changed = now;
+        h.seen = now;
+        if (now - h.changed >= kSettleFrames) {
+            still.push_back(&c);
+            mixHash(stillSig, c.id);
+            mixHash(stillSig, c.version);
+        } else if (glm::distance(c.centre, frame.shadow.eye) - c.radius < movingReach) {
+            moving.push_back(&c);
+            mixHash(movingSig, c.id);
+            mixHash(movingSig, c.version);
+        }
     }
-    if (shadowValid_ && signature == shadowSignature_) {
+    if (now % 240 == 0)  // forget what has gone
+        for (auto it = casterHistory_.begin(); it != casterHistory_.end();)
+            it = now - it->second.seen > 240 ? casterHistory_.erase(it) : std::next(it);
+
+    const bool stillKept = staticShadow_.signature == stillSig;
+    movingSig ^= stillSig * 31;
+    const bool movingKept = moving.empty() || movingShadow_.signature == movingSig;
+    shadowTexture_ = moving.empty() ? staticShadow_.depth : movingShadow_.depth;
+    shadowValid_ = true;
+    if (stillKept && movingKept) {
         stats_.shadowKept = true;
         return;
     }
-    shadowSignature_ = signature;
-    shadowValid_ = true;
-    stats_.shadowCasters = int(casters.size());
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
-    glUseProgram(depthProgram_);
-    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
-    for (const ShadowCaster* c : casters) {
-        const float det = glm::determinant(glm::mat3(c->model));
-        if (std::fabs(det) < 1e-12f) continue;
-        glFrontFace(det < 0 ? GL_CCW : GL_CW);
-        const GpuMesh* m = gpuMesh(c->mesh);
-        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &c->model[0][0]);
-        glBindVertexArray(m->vao);
-        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+    glViewport(0, 0, size, size);
+    if (!stillKept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadow_.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(still);
+        staticShadow_.signature = stillSig;
+    }
+    if (!moving.empty()) {
+        if (copyImage_) {
+            glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadow_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadow_.fbo);
+            glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, movingShadow_.fbo);
+        drawCasters(moving);
+        movingShadow_.signature = movingSig;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
@@ -496,6 +562,7 @@ void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
+    boundProgram_ = skyProgram_;
     // Direction only: the sky sits at infinity, so the camera's position must not move it.
     Mat4 viewRotProj = pass.projection * Mat4(glm::mat3(pass.view));
     glUniformMatrix4fv(skyViewRotProj_, 1, GL_FALSE, &viewRotProj[0][0]);
@@ -570,21 +637,58 @@ void GlRenderer::collectMeshes() {
     }
 }
 
-void GlRenderer::drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFrame& frame) {
+const GlRenderer::LitProgram& GlRenderer::useLit(int shadows, int lights, const CameraPass& pass, const RenderFrame& frame) {
+    const size_t s = size_t(std::clamp(shadows, 0, 2)), l = size_t(std::clamp(lights, 0, kMaxObjectLights));
+    const LitProgram& p = lit_[s][l];
+    if (boundProgram_ != p.id) {
+        glUseProgram(p.id);
+        boundProgram_ = p.id;
+    }
+    if (litPass_[s][l] != passSerial_) {
+        setLitFrameUniforms(p, pass, frame);
+        litPass_[s][l] = passSerial_;
+    }
+    return p;
+}
+
+void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame, bool opaque) {
     if (!d.mesh) return;
     glm::mat3 basis(d.model);
     float det = glm::determinant(basis);
     if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
     const GpuMesh* m = gpuMesh(d.mesh);
-    glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
-    // A mirroring scale turns the winding inside out.
-    glFrontFace(det < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniform4fv(p.color, 1, &d.color[0]);
-    glUniform3fv(p.emission, 1, &d.emission[0]);
-    {
-        const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
+    // The lights whose reach is on screen, and the pixels they can touch.
+    std::array<size_t, kMaxObjectLights> lights{};
+    int lightCount = 0;
+    Vec4 lightRect(1e30f, 1e30f, -1e30f, -1e30f), r;
+    for (int i = 0; i < std::min<int>(d.lightCount, kMaxObjectLights); ++i) {
+        const size_t k = d.lights[size_t(i)];
+        if (k >= frame.lights.size() || !sphereScreenRect(viewProj_, frame.lights[k].position, frame.lights[k].range, viewport_, r)) continue;
+        lights[size_t(lightCount++)] = k;
+        lightRect = Vec4(glm::min(Vec2(lightRect), Vec2(r)), glm::max(Vec2(lightRect.z, lightRect.w), Vec2(r.z, r.w)));
+    }
+    // A big solid thing that lamps light in a small part of the view (the ground around a lamp
+    // post) is drawn plainly first, then again with its lights only where they can reach: each
+    // light costs every pixel it is computed for.
+    bool split = false;
+    Vec4 objectRect;
+    if (lightCount > 0 && opaque && sphereScreenRect(viewProj_, Vec3(d.model[3]), d.radius, viewport_, objectRect)) {
+        const Vec2 lo = glm::max(Vec2(lightRect), Vec2(objectRect)), hi = glm::min(Vec2(lightRect.z, lightRect.w), Vec2(objectRect.z, objectRect.w));
+        const float lit = std::max(0.f, hi.x - lo.x) * std::max(0.f, hi.y - lo.y);
+        const float whole = (objectRect.z - objectRect.x) * (objectRect.w - objectRect.y);
+        split = lit < whole * 0.5f;
+        lightRect = Vec4(lo, hi);
+    }
+
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);  // a mirroring scale turns the winding inside out
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
+    const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
+    auto issue = [&](int count) {
+        const LitProgram& p = useLit(shadows, count, pass, frame);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+        glUniform4fv(p.color, 1, &d.color[0]);
+        glUniform3fv(p.emission, 1, &d.emission[0]);
         setVec3(p.scale, scale);
         glUniform1i(p.uvMode, d.primitive ? 1 : 0);
         glUniform1f(p.patternScale, std::isfinite(d.patternScale) && d.patternScale > 0 ? d.patternScale : 1.f);
@@ -592,22 +696,31 @@ void GlRenderer::drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFr
         glUniform1i(p.pattern, static_cast<int>(d.pattern));
         glUniform2f(p.roughMetal, d.roughness, d.metalness);
         glUniform1i(p.dirMask, d.directionalMask);
-        glUniform1i(p.lightCount, d.lightCount);
-        for (int i = 0; i < d.lightCount; ++i) {
-            const size_t k = d.lights[size_t(i)];
-            if (k >= frame.lights.size()) continue;
-            const LocalLightData& l = frame.lights[k];
+        for (int i = 0; i < count; ++i) {
+            const LocalLightData& l = frame.lights[lights[size_t(i)]];
             setVec3(p.lightPos + i, l.position);
             setVec3(p.lightColor + i, l.color);
             glUniform1f(p.lightInvRange + i, 1.f / l.range);
             setVec3(p.lightDir + i, l.direction);
             glUniform2f(p.lightCone + i, l.cosOuter, l.cosInner);
         }
+        glBindVertexArray(m->vao);
+        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m->indexCount / 3;
+    };
+    if (!split) {
+        issue(lightCount);
+        return;
     }
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += m->indexCount / 3;
+    issue(0);
+    const int x0 = int(std::floor(lightRect.x)), y0 = int(std::floor(lightRect.y));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, int(std::ceil(lightRect.z)) - x0, int(std::ceil(lightRect.w)) - y0);
+    glDepthFunc(GL_LEQUAL);  // the same surface again: it passes where it won
+    issue(lightCount);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // ---- Unlit geometry (lines, billboards and particles, built on the CPU each frame) ----

@@ -73,12 +73,15 @@ private:
         uint32_t id = 0;
         bool plain = false;
         int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
-            emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight, lightCount,
+            emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight,
             lightPos, lightColor, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
             shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
-    bool buildLit(LitProgram& p, int shadows);
+    bool buildLit(LitProgram& p, int shadows, int lights, bool plain);
+    // The lit program for this shadow quality and number of nearby lights, bound and given this
+    // pass's uniforms (once a pass each).
+    const LitProgram& useLit(int shadows, int lights, const CameraPass& pass, const RenderFrame& frame);
     void ensureTarget(Target& t, int w, int h, int samples, bool depth);
     void releaseTarget(Target& t);
     void buildPatterns();
@@ -86,18 +89,29 @@ private:
     // The sun's shadow map for this frame: fitted around the main camera, drawn again only when
     // something in it moved or the view left the region it covers.
     void drawShadows(const RenderFrame& frame);
+    struct ShadowMap {
+        uint32_t fbo = 0, depth = 0;
+        uint64_t signature = 0;  // of what it was last drawn from
+    };
+    void makeShadowMap(ShadowMap& m, int size);
+    void drawCasters(const std::vector<const ShadowCaster*>& casters);
     void buildSkyDome();
     void drawSky(const CameraPass& pass, const RenderFrame& frame);
     void setSkyUniforms(int top, int horizon, int ground, int sunDir, int sunColor, const RenderFrame& frame);
     void setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame);
-    void drawMesh(const LitProgram& p, const MeshDraw& d, const RenderFrame& frame);
+    void drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame, bool opaque);
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void releaseMesh(GpuMesh& m);
     void collectMeshes();
     void buildUnlitGeometry(const CameraPass& pass);
 
-    // Programs: lit by shadow quality (none, soft, softer), then the others.
-    std::array<LitProgram, 3> lit_{};
+    // Programs: lit by shadow quality (none, soft, softer) and by how many point and spot lights
+    // reach the object (each loop is unrolled: no pixel pays for lights that are not there), then
+    // the others.
+    std::array<std::array<LitProgram, kMaxObjectLights + 1>, 3> lit_{};
+    std::array<std::array<uint64_t, kMaxObjectLights + 1>, 3> litPass_{};  // the pass each last had uniforms for
+    uint32_t boundProgram_ = 0;
+    uint64_t passSerial_ = 0;
     uint32_t depthProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
     int depthModel_ = -1, depthViewProj_ = -1;
     int skyViewRotProj_ = -1, skyRotation_ = -1, skyCover_ = -1, skyExposure_ = -1, skyCloud_ = -1;
@@ -118,14 +132,18 @@ private:
     UnlitRange decalRange_;
     uint32_t patternTexture_ = 0;
 
-    // The sun's shadow map and what it was last drawn from.
-    uint32_t shadowFbo_ = 0, shadowDepth_ = 0;
+    // The sun's shadow maps: of what stands still, and that with what moves drawn over it.
+    ShadowMap staticShadow_, movingShadow_;
+    uint32_t shadowTexture_ = 0;  // the one the lit shaders read this frame
+    struct CasterHistory {
+        uint64_t version = 0, changed = 0, seen = 0;  // frame numbers
+    };
+    static constexpr uint64_t kSettleFrames = 30;  // unmoved this long: into the still map
+    std::unordered_map<uint64_t, CasterHistory> casterHistory_;
+    bool copyImage_ = false;
     int shadowSize_ = 0;
     Mat4 shadowMatrix_{1.f}, shadowViewProj_{1.f};
     float shadowTexelWorld_ = 0.f;
-    Vec3 shadowCentre_{1e9f}, shadowDir_{0.f};
-    float shadowRadius_ = 0;
-    uint64_t shadowSignature_ = 0;
     bool shadowValid_ = false;
 
     uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
@@ -135,6 +153,7 @@ private:
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;
     Mat4 viewProj_{1.f};
+    Vec2 viewport_{1.f};  // pixels of the scene's target
     Stats stats_;
     bool timing_ = false;
     int totalErrors_ = 0;

@@ -86,6 +86,7 @@ out vec3 vSun;        // the shadowing sun's diffuse light
 out vec3 vSpecular;   // its highlight, already coloured
 out vec3 vShadow;     // where the point lies in the sun's shadow map
 out vec3 vFogColor;
+invariant gl_Position;  // a surface drawn twice (lamps' pools drawn over it) must land on its own depth
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -150,12 +151,14 @@ in vec3 vSpecular;
 in vec3 vShadow;
 in vec3 vFogColor;
 uniform vec3 uEye;
-uniform int uLightCount;
-uniform vec3 uLightPos[MAX_LIGHTS];
-uniform vec3 uLightColor[MAX_LIGHTS];
-uniform float uLightInvRange[MAX_LIGHTS];
-uniform vec3 uLightDir[MAX_LIGHTS];
-uniform vec2 uLightCone[MAX_LIGHTS];  // cosines of the outer and inner half angles; x < -1.5: a point light
+#if LIGHTS > 0
+// The point and spot lights that reach this object: a program for each count.
+uniform vec3 uLightPos[LIGHTS];
+uniform vec3 uLightColor[LIGHTS];
+uniform float uLightInvRange[LIGHTS];
+uniform vec3 uLightDir[LIGHTS];
+uniform vec2 uLightCone[LIGHTS];  // cosines of the outer and inner half angles; x < -1.5: a point light
+#endif
 uniform int uFog;
 uniform float uFogDensity2;  // -(density²) / ln 2: the fog's exp(-(density × distance)²) as a power of 2
 uniform sampler2DArray uPatterns;
@@ -192,23 +195,21 @@ void main() {
     float lit = (vSun.r + vSun.g + vSun.b + vSpecular.r) > 0.0 ? sunShadow() : 1.0;
     vec3 c = (vAmbient + vSun * lit) * detail + vSpecular * lit;
     vec3 toEye = uEye - vWorld;
-    if (uLightCount > 0) {
-        // Our models are faceted: the face's own normal, from how the position changes across it.
-        vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        if (dot(n, toEye) < 0.0) n = -n;
-        vec3 albedo = vBase.rgb * detail;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 d = uLightPos[i] - vWorld;
-            float len = length(d);
-            vec3 l = d / max(len, 1e-4);
-            float ndl = dot(n, l);
-            if (ndl <= 0.0) continue;
-            float x = clamp(1.0 - len * uLightInvRange[i], 0.0, 1.0);
-            float fall = x * x;
-            if (uLightCone[i].x > -1.5) fall *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
-            c += uLightColor[i] * albedo * (ndl * fall);
-        }
+#if LIGHTS > 0
+    // Our models are faceted: the face's own normal, from how the position changes across it.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 albedo = vBase.rgb * detail;
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 d = uLightPos[i] - vWorld;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float ndl = max(dot(n, d) * inv, 0.0);
+        float x = clamp(1.0 - uLightInvRange[i] / inv, 0.0, 1.0);
+        float fall = x * x * ndl;
+        if (uLightCone[i].x > -1.5) fall *= smoothstep(uLightCone[i].x, uLightCone[i].y, -dot(d, uLightDir[i]) * inv);
+        c += uLightColor[i] * (albedo * fall);
     }
+#endif
     if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
     oColor = vec4(display(c), vBase.a);
 }
@@ -420,7 +421,7 @@ GLuint compileStage(GLenum type, const std::string& src, const char* name) {
 }  // namespace
 
 uint32_t buildProgram(const char* vertex, const char* fragment, const std::string& defines, const char* name) {
-    const std::string prelude = "#version 330 core\n#define PATTERN_METRES 2.0\n#define MAX_LIGHTS 4\n" + defines + kCommon;
+    const std::string prelude = "#version 330 core\n#define PATTERN_METRES 2.0\n" + defines + kCommon;
     GLuint v = compileStage(GL_VERTEX_SHADER, prelude + vertex, name);
     GLuint f = v ? compileStage(GL_FRAGMENT_SHADER, prelude + fragment, name) : 0;
     if (!v || !f) {

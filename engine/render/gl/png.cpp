@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,22 +37,62 @@ int paeth(int a, int b, int c) {
 
 }  // namespace
 
+RgbaImage shrunk(const RgbaImage& img, int factor) {
+    if (factor < 2 || img.width < factor || img.height < factor || img.pixels.size() != size_t(img.width) * img.height * 4) return img;
+    RgbaImage out;
+    out.width = img.width / factor, out.height = img.height / factor;
+    out.pixels.resize(size_t(out.width) * out.height * 4);
+    const int n = factor * factor;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx) sum += img.pixels[(size_t(y * factor + dy) * img.width + size_t(x * factor + dx)) * 4 + size_t(c)];
+                out.pixels[(size_t(y) * out.width + size_t(x)) * 4 + size_t(c)] = uint8_t((sum + n / 2) / n);
+            }
+    return out;
+}
+
 bool writePng(const std::string& path, const RgbaImage& img) {
     if (img.width <= 0 || img.height <= 0 || img.pixels.size() != size_t(img.width) * img.height * 4) {
         logError("render", str("png: refusing to write an empty or inconsistent ", img.width, "x", img.height, " image to ", path));
         return false;
     }
-    // Each row gets filter 0 (none): screenshots are written rarely, so simplicity beats size.
-    const size_t stride = size_t(img.width) * 4;
+    // An opaque image is stored as RGB; each row takes the filter that leaves it smallest
+    // (smallest sum of the filtered bytes as signed values), as most PNG writers choose.
+    bool opaque = true;
+    for (size_t i = 3; i < img.pixels.size() && opaque; i += 4) opaque = img.pixels[i] == 255;
+    const int bpp = opaque ? 3 : 4;
+    const size_t stride = size_t(img.width) * size_t(bpp);
+    std::vector<uint8_t> rows(stride * size_t(img.height));
+    for (size_t p = 0, o = 0; p < img.pixels.size(); p += 4, o += size_t(bpp))
+        std::memcpy(&rows[o], &img.pixels[p], size_t(bpp));
     std::vector<uint8_t> raw;
-    raw.reserve((stride + 1) * img.height);
+    raw.reserve((stride + 1) * size_t(img.height));
+    std::vector<uint8_t> best(stride), trial(stride);
     for (int y = 0; y < img.height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), img.pixels.begin() + y * stride, img.pixels.begin() + (y + 1) * stride);
+        const uint8_t* row = &rows[size_t(y) * stride];
+        const uint8_t* up = y > 0 ? row - stride : nullptr;
+        long bestScore = -1;
+        int bestFilter = 0;
+        for (int f = 0; f < 5; ++f) {
+            long score = 0;
+            for (size_t i = 0; i < stride; ++i) {
+                const int a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0, b = up ? up[i] : 0,
+                          c = up && i >= size_t(bpp) ? up[i - size_t(bpp)] : 0;
+                const int predicted = f == 0 ? 0 : f == 1 ? a : f == 2 ? b : f == 3 ? (a + b) / 2 : paeth(a, b, c);
+                trial[i] = static_cast<uint8_t>(row[i] - predicted);
+                score += std::abs(static_cast<int8_t>(trial[i]));
+            }
+            if (bestScore < 0 || score < bestScore) bestScore = score, bestFilter = f, best.swap(trial);
+        }
+        raw.push_back(static_cast<uint8_t>(bestFilter));
+        raw.insert(raw.end(), best.begin(), best.end());
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
         logError("render", "png: compression failed for " + path);
         return false;
     }
@@ -61,7 +102,7 @@ bool writePng(const std::string& path, const RgbaImage& img) {
     std::vector<uint8_t> header;
     put32(header, static_cast<uint32_t>(img.width));
     put32(header, static_cast<uint32_t>(img.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
+    header.insert(header.end(), {8, uint8_t(opaque ? 2 : 6), 0, 0, 0});  // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
     chunk(file, "IHDR", header);
     chunk(file, "IDAT", packed);
     chunk(file, "IEND", {});

@@ -18,6 +18,10 @@ struct RgbaImage {
 // partial file behind under that name.
 bool writePng(const std::string& path, const RgbaImage& image);
 
+// The image `factor` times smaller each way, each pixel the average of its block (a factor under
+// 2 gives it back as it is; a size that does not divide drops the last rows and columns).
+RgbaImage shrunk(const RgbaImage& image, int factor);
+
 // Reads an 8-bit, non-interlaced RGB or RGBA PNG (what writePng and most tools make); nullopt
 // with one log line for anything else or a damaged file.
 std::optional<RgbaImage> readPng(const std::string& path);

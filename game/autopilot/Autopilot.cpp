@@ -1,0 +1,273 @@
+#include "game/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/prefs/prefs_service.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/graphic.h"
+#include "game/actors/SoldierHealth.h"
+#include "game/actors/Turret.h"
+#include "game/core/PrefKeys.h"
+#include "game/hud/AmmoCounter.h"
+#include "game/hud/InGameProperties.h"
+#include "game/match/BombDiffuse.h"
+#include "game/match/GameManager.h"
+#include "game/player/playercontroller.h"
+#include "game/weapons/weaponselector.h"
+
+using fl::Vec3;
+
+namespace autopilot {
+
+// ---------------------------------------------------------------------------------------------
+// Senses
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const fl::Transform* findBone(const fl::Transform& t, std::string_view name, int depth = 0) {
+    if (t.gameObject().name == name) return &t;
+    if (depth > 12) return nullptr;
+    for (const fl::Transform* c : t.children())
+        if (const fl::Transform* f = findBone(*c, name, depth + 1)) return f;
+    return nullptr;
+}
+
+// The number the HUD prints in a text ("12", "/ 120"); -1 when it shows none.
+int shownNumber(const fl::Handle<fl::Text>& text) {
+    const fl::Text* t = text.get();
+    if (!t) return -1;
+    const size_t digit = t->text.find_first_of("0123456789");
+    if (digit == std::string::npos) return -1;
+    int v = -1;
+    auto [end, ec] = std::from_chars(t->text.data() + digit, t->text.data() + t->text.size(), v);
+    return ec == std::errc() ? v : -1;
+}
+
+bool shown(const fl::GameObject* o) { return o && o->activeInHierarchy(); }
+
+}  // namespace
+
+PilotView readView(fl::World& world, const PilotWorld& sight) {
+    PilotView v;
+    v.time = world.time().time();
+    v.dt = world.time().deltaTime();
+    playercontroller* pc = world.findObjectOfType<playercontroller>();
+    if (!pc) return v;
+    PilotSelf& s = v.self;
+    s.alive = pc->hitpoints > 0 && pc->gameObject().activeInHierarchy();
+    s.feet = pc->transform().position();
+    s.health = pc->hitpoints;
+    s.maxHealth = std::max(1.f, pc->maxhitpoints);
+    s.crouching = pc->crouching;
+    if (const fl::CharacterController* cc = pc->controller.get()) s.grounded = cc->isGrounded();
+    s.climbing = pc->climbladder && !s.grounded;
+    float halfFov = 60.f;
+    if (const fl::GameObject* cam = pc->mycamera.get()) {
+        s.eye = cam->transform().position();
+        const Vec3 f = cam->transform().forward();
+        s.yaw = yawOf(f);
+        s.pitch = pitchOf(f);
+        if (const fl::Camera* c = cam->getComponent<fl::Camera>())
+            halfFov = std::clamp(c->fieldOfView * 0.5f * 16.f / 9.f, 30.f, 80.f);  // the screen's width
+    } else {
+        s.eye = s.feet + Vec3(0, 1.6f, 0);
+    }
+    if (const fl::PrefsStore* prefs = fl::prefsOf(world)) s.lookGain = prefs->getFloat(PrefKeys::TouchSens, PrefDefaults::TouchSens);
+
+    // The HUD: rounds, reload indicator, grenades, the hit arrow.
+    if (const AmmoCounter* ammo = world.findObjectOfType<AmmoCounter>()) {
+        if (shown(ammo->readout.get())) {
+            s.clip = shownNumber(ammo->clip);
+            s.reserve = shownNumber(ammo->reserve);
+        }
+    }
+    InGameProperties* hud = InGameProperties::Instance(world);
+    if (hud) {
+        s.reloading = hud->isReloadTime;
+        const fl::RectTransform* arrow = hud->indicator.get();
+        const fl::GameObject* from = hud->otherTransform.get();
+        if (arrow && shown(&arrow->gameObject()) && from) s.hurtFromYaw = yawOf(from->transform().position() - s.eye);
+    }
+    if (const weaponselector* arsenal = weaponselector::Instance(world)) s.grenades = arsenal->grenade;
+    if (const GameManager* gm = GameManager::Instance(world)) v.matchOver = gm->resultDecided();
+
+    // Enemies on the screen with a clear line to them.
+    const Vec3 facing = directionOf(s.yaw, 0);
+    const float cosHalf = std::cos(glm::radians(halfFov));
+    for (const SoldierHealth* h : world.findObjectsOfType<SoldierHealth>()) {
+        if (!h->enemy || h->dead) continue;
+        const fl::GameObject& o = h->gameObject();
+        Contact c;
+        c.id = (static_cast<uint64_t>(o.id().generation) << 32) | o.id().index;
+        c.feet = o.transform().position();
+        if (o.getComponent<Turret>()) {
+            c.kind = ContactKind::Turret;
+            c.chest = c.head = c.feet + Vec3(0, 1.2f, 0);
+        } else {
+            const fl::Transform* head = findBone(o.transform(), "mixamorig:Head");
+            const fl::Transform* spine = findBone(o.transform(), "mixamorig:Spine1");
+            if (!spine) spine = findBone(o.transform(), "mixamorig:Spine");
+            c.head = head ? head->position() : c.feet + Vec3(0, 1.65f, 0);
+            c.chest = spine ? spine->position() : c.feet + Vec3(0, 1.25f, 0);
+        }
+        const Vec3 to = c.chest - s.eye;
+        const float d = glm::length(to);
+        if (d > v.sightRange) continue;
+        if (d > 2.f && glm::dot(glm::normalize(flat(to) + Vec3(1e-4f, 0, 0)), facing) < cosHalf) continue;
+        c.headVisible = sight.clearLine(s.eye, c.head);
+        if (!c.headVisible && !sight.clearLine(s.eye, c.chest)) continue;
+        v.contacts.push_back(c);
+    }
+
+    // The bomb's zone, while it is there to defuse.
+    if (const BombDiffuse* bomb = world.findObjectOfType<BombDiffuse>()) {
+        if (const fl::BoxCollider* box = bomb->gameObject().getComponent<fl::BoxCollider>()) {
+            const fl::Transform& t = bomb->transform();
+            Objective o;
+            o.center = t.transformPoint(box->center);
+            o.halfSize = glm::abs(box->size * t.lossyScale()) * 0.5f;
+            v.objective = o;
+        }
+    }
+
+    // Pick-ups lying in sight.
+    auto items = [&](std::string_view tag, std::vector<Vec3>& out) {
+        for (const auto& owned : world.objects()) {
+            const fl::GameObject& o = *owned;
+            if (o.tag != tag || !o.activeInHierarchy() || o.destroyRequested()) continue;
+            const Vec3 p = o.transform().position();
+            if (glm::length(p - s.eye) < 30.f && sight.clearLine(s.eye, p + Vec3(0, 0.3f, 0))) out.push_back(p);
+        }
+    };
+    items("Health", v.healthItems);
+    items("Gernade", v.grenadeItems);
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The source
+// ---------------------------------------------------------------------------------------------
+
+Autopilot::Autopilot(fl::World& world, float skill, uint64_t seed)
+    : world_(world), sight_(world), brain_(PilotLimits::forSkill(skill), seed) {
+    if (fl::Input* input = world.service<fl::Input>()) input->addSource(*this);
+}
+
+Autopilot::~Autopilot() {
+    if (fl::Input* input = world_.service<fl::Input>()) input->removeSource(*this);
+}
+
+void Autopilot::count(const PilotView& view) {
+    const PilotSelf& s = view.self;
+    if (lastHealth_ >= 0 && s.health < lastHealth_) stats_.damageTaken += lastHealth_ - s.health;
+    lastHealth_ = s.health;
+    if (lastClip_ >= 0 && s.clip >= 0 && s.clip < lastClip_) stats_.shots += lastClip_ - s.clip;
+    lastClip_ = s.clip;
+    if (lastGrenades_ >= 0 && s.grenades < lastGrenades_) stats_.grenades += lastGrenades_ - s.grenades;
+    lastGrenades_ = s.grenades;
+}
+
+void Autopilot::watchProgress(const PilotView& view) {
+    const std::optional<Vec3> goal = brain_.goal();
+    const float now = view.time;
+    if (!goal || view.matchOver || !view.self.alive) {
+        watchedGoal_.reset();
+        return;
+    }
+    const float d = brain_.remainingDistance(view.self.feet);
+    // A body the game put somewhere else (the level's start, a respawn) starts its watch again.
+    const bool moved = glm::length(view.self.feet - lastFeet_) > 3.f;
+    lastFeet_ = view.self.feet;
+    if (!watchedGoal_ || moved || glm::length(*watchedGoal_ - *goal) > 2.f) {
+        watchedGoal_ = goal;
+        bestDistance_ = d;
+        lastProgress_ = now;
+        reported_ = false;
+        return;
+    }
+    if (d < bestDistance_ - 1.f) {
+        bestDistance_ = d;
+        lastProgress_ = now;
+        reported_ = false;
+        return;
+    }
+    if (now - lastProgress_ < kStuckSeconds) return;
+    stats_.stuckSeconds += view.dt;
+    if (!reported_) {
+        reported_ = true;
+        StuckReport r{now, view.self.feet, "autopilot", brain_.activity()};
+        fl::logWarning("autopilot", fl::str("stuck for ", kStuckSeconds, " s at (", view.self.feet.x, ", ", view.self.feet.y, ", ",
+                                            view.self.feet.z, ") while ", r.what, " in scene '", world_.activeScene().name, "'"));
+        stats_.stuck.push_back(r);
+        // It gives that goal up and looks for another, as a person would.
+        map_.avoid(*goal, now + 60.f);
+        brain_.abandonGoal();
+        watchedGoal_.reset();
+    }
+}
+
+void Autopilot::sample(const fl::Input& input, fl::SourceFrame& out) {
+    if (!mapBuilt_) {
+        map_.build(world_);
+        mapBuilt_ = !map_.empty();
+    }
+    const PilotView view = readView(world_, sight_);
+    if (!view.self.alive && view.self.maxHealth <= 1) return;  // no player in this scene
+    count(view);
+    // Learn how far the view turns per unit of look input from the last frame's answer.
+    if (haveLook_ && !view.self.climbing) {
+        auto learn = [](float& gain, float command, float turned) {
+            if (std::fabs(command) < 0.05f) return;
+            const float g = turned / command;
+            if (g > 0.05f && g < 50.f) gain += (g - gain) * 0.2f;
+        };
+        float turned = std::fmod(view.self.yaw - lastYaw_ + 540.f, 360.f) - 180.f;
+        learn(gainX_[lastAim_], lastCmdX_, turned);
+        learn(gainY_[lastAim_], lastCmdY_, view.self.pitch - lastPitch_);
+    } else if (!haveLook_) {
+        for (int a = 0; a < 2; ++a) gainX_[a] = gainY_[a] = std::max(0.1f, view.self.lookGain);
+    }
+    const PilotCommand cmd = brain_.think(view, sight_, map_);
+    lastAim_ = cmd.aim;
+    watchProgress(view);
+
+    auto axis = [&](const char* name, float value) {
+        const int i = input.indexOf(name);
+        if (i >= 0) out.setAxis(i, value);
+    };
+    auto hold = [&](const char* name, bool on) {
+        const int i = input.indexOf(name);
+        if (i >= 0 && on) out.hold(i);
+    };
+    // A press starts on one frame and lets go on the next.
+    auto press = [&](const char* name, bool want, bool& last) {
+        const bool now = want && !last;
+        hold(name, now);
+        last = now;
+    };
+    axis("Horizontal", cmd.strafe);
+    axis("Vertical", cmd.forward);
+    lastCmdX_ = cmd.turnYaw / gainX_[cmd.aim];
+    lastCmdY_ = cmd.turnPitch / gainY_[cmd.aim];
+    axis("Mouse X", lastCmdX_);
+    axis("Mouse Y", lastCmdY_);
+    lastYaw_ = view.self.yaw;
+    lastPitch_ = view.self.pitch;
+    haveLook_ = true;
+    hold("Fire1", cmd.fire);
+    hold("Aim", cmd.aim);
+    hold("Sprint", cmd.sprint);
+    press("Reload", cmd.reload, lastReload_);
+    press("Crouch", cmd.crouch, lastCrouch_);
+    press("Jump", cmd.jump, lastJump_);
+    press("ThrowGrenade", cmd.grenade, lastGrenade_);
+}
+
+}  // namespace autopilot

@@ -1,0 +1,120 @@
+#pragma once
+// PilotBrain: the autopilot's decisions, one frame at a time, from what it sees (PilotView) and
+// knows of the map (PilotMap) to what a person would do with the controls (PilotCommand): where
+// to walk, how far to turn the view, when to pull the trigger, reload, crouch, jump or throw a
+// grenade. It keeps to its skill's limits: the view turns no faster than turnSpeed, the first shot
+// at a new contact waits out the reaction time, and the aim wanders by the aim error.
+//
+// Sections: the command · the choices tests check on their own (target, reload, cover) · the brain.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "game/autopilot/PilotMap.h"
+#include "game/autopilot/PilotSkill.h"
+#include "game/autopilot/PilotView.h"
+
+namespace autopilot {
+
+// ---- The command: the controls for one frame ----
+struct PilotCommand {
+    float strafe = 0;   // -1 left .. 1 right
+    float forward = 0;  // -1 back .. 1 forward
+    float turnYaw = 0;  // degrees to turn the view this frame, positive to the right
+    float turnPitch = 0;  // degrees, positive up
+    bool fire = false, aim = false, reload = false, jump = false, sprint = false;
+    bool crouch = false;  // pressed this frame (the game's crouch is a toggle)
+    bool grenade = false;
+};
+
+// ---- Choices on their own ----
+
+// What the brain remembers of an enemy it has seen.
+struct Memory {
+    fl::Vec3 feet{0.f};
+    fl::Vec3 chest{0.f};
+    float firstSeen = 0;  // start of the current unbroken sighting
+    float lastSeen = 0;
+    bool visible = false;
+};
+
+// The contact to fight: the one it already fights while it stays in sight, else the one needing
+// the least turn, nearer ones first (a contact twice as far weighs like 30 degrees more turn).
+// Null when none is in sight.
+const Contact* chooseTarget(const PilotView& view, std::optional<uint64_t> current);
+
+// Reload now: the clip is empty with rounds in reserve, or nothing is in sight and the clip is
+// below half (never during a reload, or with nothing in reserve).
+bool wantsReload(const PilotSelf& self, bool contactsInSight);
+
+// Whether a shot now would hit: the aim is within the target's width at its distance (at least
+// half a degree of slack).
+bool onTarget(float yawError, float pitchError, float distance);
+
+// ---- The brain ----
+class PilotBrain {
+public:
+    PilotBrain(PilotLimits limits, uint64_t seed);
+
+    // The command for this frame. `map` is its knowledge of the level (points and ladders).
+    PilotCommand think(const PilotView& view, const PilotWorld& world, PilotMap& map);
+
+    // What it is doing, for the stuck report and the log: "explore", "fight", "cover", "objective",
+    // "pickup", "search".
+    const char* activity() const { return activity_; }
+    // Where it is walking to, if anywhere.
+    std::optional<fl::Vec3> goal() const { return goal_; }
+    // How far it still has to go along its route from `feet`: progress is this shrinking.
+    float remainingDistance(fl::Vec3 feet) const;
+    // Drops the goal it walks to, and any enemy it searched for there (it could not get there).
+    void abandonGoal();
+
+private:
+    struct Walk {
+        Route route;
+        size_t leg = 0, corner = 0;
+        float legStarted = 0;
+        bool jumped = false;
+    };
+    void remember(const PilotView& view);
+    void dropGoal();
+    void setGoal(const PilotWorld& world, const PilotMap& map, fl::Vec3 p, float now, const char* why);
+    // The flat direction to walk this frame along the route (zero when there), with ladder handling.
+    fl::Vec3 steer(const PilotView& view, PilotCommand& cmd);
+    void turnToward(const PilotView& view, float yaw, float pitch, PilotCommand& cmd);
+    void moveAlong(const PilotView& view, fl::Vec3 direction, PilotCommand& cmd);
+
+    PilotLimits limits_;
+    fl::Random random_;
+    std::map<uint64_t, Memory> memory_;
+    std::optional<uint64_t> target_;
+    bool aimHead_ = false;
+    fl::Vec2 wander_{0.f};      // the aim's current error, degrees
+    fl::Vec2 wanderGoal_{0.f};
+    float nextWander_ = 0;
+    float flick_ = 0;           // extra error after a big turn, settling
+    float lastYaw_ = 0;
+    bool haveYaw_ = false;
+    bool fireHeld_ = false;
+    int lastClip_ = -1;
+    float clipStill_ = 0;       // seconds the trigger was held without the clip going down
+    float nextGrenade_ = 0;
+    float nextReload_ = 0;
+    float strafeSign_ = 1, nextStrafeFlip_ = 0;
+    bool wantCrouch_ = false;
+    std::optional<fl::Vec3> goal_;
+    const char* goalWhy_ = "explore";
+    Walk walk_;
+    float lastHealth_ = -1;
+    float nextExplore_ = 0;
+    std::optional<fl::Vec3> lastHurtFrom_;
+    float hurtAt_ = -1e9f;
+    fl::Vec3 lastFeet_{0.f};
+    float stillFor_ = 0;  // seconds it meant to walk but stayed put
+    const char* activity_ = "explore";
+};
+
+}  // namespace autopilot

@@ -1,0 +1,234 @@
+// The autopilot's pieces on small fixtures: whom it fights, when it reloads, where it takes cover,
+// how it climbs a ladder, and how well it keeps its human limits.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/autopilot/PilotBrain.h"
+#include "game/autopilot/PilotMap.h"
+
+using namespace autopilot;
+using fl::Vec3;
+
+namespace {
+
+// A flat floor with walls given as vertical boxes on the ground: a line is blocked when it passes
+// through a box below its top. Walking goes straight (no box stands on a route the tests ask for).
+class BoxWorld : public PilotWorld {
+public:
+    struct Box {
+        Vec3 lo, hi;
+    };
+    std::vector<Box> boxes;
+
+    bool clearLine(Vec3 from, Vec3 to) const override {
+        for (const Box& b : boxes) {
+            // Slab test of the segment against the box.
+            float t0 = 0, t1 = 1;
+            bool hit = true;
+            for (int a = 0; a < 3 && hit; ++a) {
+                const float d = to[a] - from[a];
+                if (std::fabs(d) < 1e-6f) {
+                    if (from[a] < b.lo[a] || from[a] > b.hi[a]) hit = false;
+                    continue;
+                }
+                float u = (b.lo[a] - from[a]) / d, v = (b.hi[a] - from[a]) / d;
+                if (u > v) std::swap(u, v);
+                t0 = std::max(t0, u);
+                t1 = std::min(t1, v);
+                if (t0 > t1) hit = false;
+            }
+            if (hit) return false;
+        }
+        return true;
+    }
+    bool walkPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const override {
+        corners = {from, to};
+        return std::fabs(from.y - to.y) < 0.5f;  // no stairs: another level is reached by ladder
+    }
+    std::optional<Vec3> onMesh(Vec3 p, float) const override { return p; }
+    float walkable(Vec3 from, Vec3 to) const override { return glm::length(to - from); }
+};
+
+PilotView viewAt(Vec3 feet, float yaw) {
+    PilotView v;
+    v.time = 10;
+    v.dt = 1.f / 60.f;
+    v.mode = PilotMode::Campaign;
+    v.self.alive = true;
+    v.self.feet = feet;
+    v.self.eye = feet + Vec3(0, 1.6f, 0);
+    v.self.yaw = yaw;
+    v.self.health = v.self.maxHealth = 1000;
+    v.self.clip = 20;
+    v.self.clipSize = 30;
+    v.self.reserve = 90;
+    return v;
+}
+
+Contact contactAt(uint64_t id, Vec3 feet) {
+    Contact c;
+    c.id = id;
+    c.feet = feet;
+    c.chest = feet + Vec3(0, 1.3f, 0);
+    c.head = feet + Vec3(0, 1.65f, 0);
+    c.headVisible = true;
+    return c;
+}
+
+}  // namespace
+
+TEST(PilotChoices, TargetIsTheLeastTurnNearerFirstAndStaysWhileSeen) {
+    PilotView v = viewAt(Vec3(0.f), 0);  // looking along +Z
+    v.contacts = {contactAt(1, Vec3(0, 0, 40)), contactAt(2, Vec3(10, 0, 10)), contactAt(3, Vec3(0, 0, -5))};
+    // Ahead at 40 m (no turn) beats 45 degrees at 14 m and the one right behind at 5 m.
+    ASSERT_NE(chooseTarget(v, std::nullopt), nullptr);
+    EXPECT_EQ(chooseTarget(v, std::nullopt)->id, 1u);
+    // One it already fights stays its target while in sight, else a new one is chosen.
+    EXPECT_EQ(chooseTarget(v, 3u)->id, 3u);
+    EXPECT_EQ(chooseTarget(v, 9u)->id, 1u);
+    v.contacts.clear();
+    EXPECT_EQ(chooseTarget(v, 1u), nullptr);
+}
+
+TEST(PilotChoices, ReloadTiming) {
+    struct Case {
+        int clip, clipSize, reserve;
+        bool reloading, inSight, want;
+    };
+    const Case cases[] = {
+        {0, 30, 90, false, true, true},    // empty: now, fight or not
+        {10, 30, 90, false, false, true},  // below half with nobody in sight
+        {10, 30, 90, false, true, false},  // below half in a fight: keep shooting
+        {20, 30, 90, false, false, false}, // above half
+        {0, 30, 0, false, false, false},   // nothing to reload with
+        {0, 30, 90, true, false, false},   // already reloading
+        {-1, 0, -1, false, false, false},  // a weapon without rounds (fists)
+    };
+    for (const Case& c : cases) {
+        PilotSelf s;
+        s.clip = c.clip;
+        s.clipSize = c.clipSize;
+        s.reserve = c.reserve;
+        s.reloading = c.reloading;
+        EXPECT_EQ(wantsReload(s, c.inSight), c.want) << "clip " << c.clip << " reserve " << c.reserve;
+    }
+}
+
+TEST(PilotChoices, CoverIsTheNearestPlaceNoThreatSees) {
+    // Points along x; the threat stands 20 m to the north. A wall 2 m tall spans x 3-5 two metres
+    // north of the line, a crate 1.1 m tall spans x -5 to -3.
+    BoxWorld w;
+    const fl::Vec3 north(0, 1.6f, 20);
+    w.boxes = {{Vec3(3, 0, 2), Vec3(5, 2, 3)}, {Vec3(-5, 0, 2), Vec3(-3, 1.1f, 3)}};
+    PilotMap map;
+    std::vector<Vec3> points;
+    for (int x = -8; x <= 8; ++x) points.push_back(Vec3(static_cast<float>(x), 0, 0));
+    map.build(points, {});
+    bool crouch = true;
+    // Standing behind the wall hides it: the nearest such point.
+    auto p = map.cover(w, Vec3(0.f), {north}, 10.f, crouch);
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(p->x, 4.f);
+    EXPECT_FALSE(crouch);
+    // Without the wall only the crate hides, and only crouched.
+    w.boxes.erase(w.boxes.begin());
+    p = map.cover(w, Vec3(0.f), {north}, 10.f, crouch);
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(p->x, -4.f);
+    EXPECT_TRUE(crouch);
+    // A second threat to the south sees every point: none.
+    EXPECT_FALSE(map.cover(w, Vec3(0.f), {north, Vec3(0, 1.6f, -20)}, 10.f, crouch));
+}
+
+TEST(PilotChoices, RouteClimbsTheLadderToAnUpperFloor) {
+    BoxWorld w;
+    Ladder l;
+    l.foot = Vec3(0, 0, 10);
+    l.away = Vec3(0, 0, -1);
+    l.height = 4;
+    l.bottom = Vec3(0, 0, 9);
+    l.top = Vec3(0, 4, 11);
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 4, 15)}, {l});
+    const Route r = map.route(w, Vec3(0.f), Vec3(0, 4, 15));
+    ASSERT_TRUE(r.reachesGoal);
+    ASSERT_EQ(r.legs.size(), 3u);
+    EXPECT_EQ(r.legs[0].kind, RouteLeg::Kind::Walk);
+    EXPECT_EQ(r.legs[1].kind, RouteLeg::Kind::ClimbUp);
+    EXPECT_EQ(r.legs[2].kind, RouteLeg::Kind::Walk);
+    // Down again by the same ladder.
+    EXPECT_EQ(map.route(w, Vec3(0, 4, 15), Vec3(0.f)).legs.at(1).kind, RouteLeg::Kind::ClimbDown);
+
+    // The brain on that route: it walks to the foot, jumps onto the ladder, then holds forward.
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 1);
+    PilotView v = viewAt(Vec3(0, 0, 8.9f), 0);
+    v.objective = Objective{Vec3(0, 5, 15), Vec3(1.f)};
+    PilotCommand c = brain.think(v, w, map);
+    bool jumped = c.jump;
+    for (int i = 0; i < 60 && !jumped; ++i) {
+        v.time += v.dt;
+        c = brain.think(v, w, map);
+        jumped = c.jump;
+    }
+    EXPECT_TRUE(jumped);
+    v.self.grounded = false;
+    v.self.climbing = true;
+    v.self.feet.y = 2;
+    v.time += v.dt;
+    c = brain.think(v, w, map);
+    EXPECT_GT(c.forward, 0.5f);
+    EXPECT_FALSE(c.fire);
+}
+
+TEST(PilotBrainLimits, TurnsNoFasterThanItsSkillAndWaitsOutItsReaction) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f)}, {});
+    for (float skill : {0.f, 0.7f, 1.f}) {
+        const PilotLimits limits = PilotLimits::forSkill(skill);
+        PilotBrain brain(limits, 7);
+        PilotView v = viewAt(Vec3(0.f), 0);
+        v.contacts = {contactAt(5, Vec3(0, 0, -10))};  // right behind
+        float firstShot = -1;
+        for (int frame = 0; frame < 600 && firstShot < 0; ++frame) {
+            const PilotCommand c = brain.think(v, w, map);
+            EXPECT_LE(std::fabs(c.turnYaw), limits.turnSpeed * v.dt + 1e-3f) << "skill " << skill;
+            v.self.yaw += c.turnYaw;
+            v.self.pitch += c.turnPitch;
+            if (c.fire) firstShot = v.time - 10;
+            v.time += v.dt;
+        }
+        ASSERT_GE(firstShot, 0) << "skill " << skill << " never fired";
+        // The first shot waits for the reaction time and for a half turn at the skill's speed.
+        EXPECT_GE(firstShot, std::max(limits.reactionTime, 180.f / limits.turnSpeed) - 2 * v.dt) << "skill " << skill;
+    }
+}
+
+TEST(PilotBrainLimits, BombZoneIsWalkedIntoAndHeld) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 0, 20)}, {});
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 3);
+    PilotView v = viewAt(Vec3(0.f), 90);
+    v.objective = Objective{Vec3(0, 1, 20), Vec3(2, 1, 2)};
+    // Far from the zone it walks toward it (forward once the view turns there).
+    float forward = 0;
+    for (int i = 0; i < 120; ++i) {
+        const PilotCommand c = brain.think(v, w, map);
+        v.self.yaw += c.turnYaw;
+        forward = c.forward;
+        v.time += v.dt;
+    }
+    EXPECT_NEAR(v.self.yaw, 0.f, 5.f);
+    EXPECT_GT(forward, 0.9f);
+    // Inside it, it stands still even with an enemy in sight.
+    v.self.feet = Vec3(0, 0, 20);
+    v.self.eye = v.self.feet + Vec3(0, 1.6f, 0);
+    v.contacts = {contactAt(4, Vec3(0, 0, 40))};
+    const PilotCommand c = brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "objective");
+    EXPECT_FALSE(brain.goal());
+    EXPECT_LT(std::fabs(c.forward), 0.7f);
+}
