@@ -404,16 +404,6 @@ Vec3 SoldierBrain::spreadAround(Vec3 point) const {
 
 void SoldierBrain::Think() {
     if (!alive()) return;
-    // Told to hunt, or to hold where it stands, while in play: it follows from this thought on.
-    if (state_ == mind::State::Post && !holdPost) {
-        state_ = mind::State::Hunt;
-        state = std::string(mind::stateName(state_));
-    } else if (state_ == mind::State::Hunt && holdPost) {
-        post_ = transform().position();
-        postFacing_ = transform().forward();
-        state_ = mind::State::Post;
-        state = std::string(mind::stateName(state_));
-    }
     perceive(senses_);
     mind::State next = mind::think(state_, senses_, memory_, profile(), orders_);
     if (next != state_) {
