@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "content/ads/ads_content.h"
 #include "content/hud/game_hud.h"
 #include "content/levels/level_table.h"
 #include "content/levels/zombie_levels.h"
@@ -39,6 +40,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/actors/AmmoCrate.h"
+#include "game/ads/Banner.h"
 #include "game/actors/CameraShake.h"
 #include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
@@ -790,7 +792,12 @@ void buildZombieTownScene(World& w) {
     GameObject& townLights = w.createObject("TownLights");
     GameObject& fires = w.createObject("Fires");
     buildTown(w, townLights, fires);
-    addSoundController(w);
+    addGameServices(w);  // a level started on its own (--level) has its ads and analytics too
+    // The banner host, switched on by the sound controller when the device is online.
+    GameObject& bannerHost = w.createObject("BannerAd");
+    bannerHost.addComponent<Banner>();
+    bannerHost.setActive(false);
+    addSoundController(w, &bannerHost);
     addWaveClips(w);
 
     // The zombies' mesh, from the town's solids and walls once the scene has loaded.

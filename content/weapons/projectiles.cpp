@@ -18,8 +18,10 @@ namespace {
 using namespace fl;
 
 
-AudioSource& spatialSource(GameObject& o) {
+// Heard from where it is, and only while the sound effects are on.
+AudioSource& spatialSource(World& w, GameObject& o) {
     AudioSource& s = o.addComponent<AudioSource>();
+    s.volume = effectsVolume(w);
     s.playOnAwake = false;
     s.spatialBlend = 1.f;
     s.minDistance = 2.f;
@@ -70,7 +72,7 @@ void registerProjectileTemplates(World& world) {
         // Not swept: a thrown grenade is slow enough for the level's walls, and sweeping would
         // take its bounce away.
         Grenade& g = root.addComponent<Grenade>();
-        g.bounceSource = &spatialSource(root);
+        g.bounceSource = &spatialSource(w, root);
         g.bounceSound = weaponClip(w, "grenade_bounce");
         buildGrenadeLook(w, root);
     });
@@ -102,7 +104,7 @@ void registerProjectileTemplates(World& world) {
         smoke.transform().setLocalEulerAngles(Vec3(0, 180, 0));
         rocketSmoke(smoke.addComponent<ParticleSystem>());
         r.smoke = &smoke;
-        AudioSource& motor = spatialSource(root);
+        AudioSource& motor = spatialSource(w, root);
         motor.clip = weaponClip(w, "rocket_flight");
         motor.loop = true;
         motor.playOnAwake = true;

@@ -20,6 +20,7 @@
 #include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/enemies/AudioTarget.h"
 #include "game/actors/Crate.h"
 #include "game/actors/Outline.h"
 #include "game/actors/SoldierHealth.h"
@@ -229,6 +230,12 @@ void registerWeaponTemplates(World& world) {
         bang.minDistance = 6.f;
         bang.maxDistance = 250.f;
         bang.pitch = 0.9f + 0.2f * w.random().value();  // no two blasts quite alike
+        bang.volume = effectsVolume(w);
+        // Zombies within earshot hear it a moment later and come to see (to where it was, once the
+        // smoke has gone).
+        AudioTarget& noise = root.addComponent<AudioTarget>();
+        noise.AudioRange = 30.f;
+        noise.enableAtStart = true;
     });
     world.registerTemplate("CrateDebris", [](World&, GameObject& root) { root.addComponent<PickupObject>().destroyTime = 6; });
 

@@ -6,6 +6,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_service.h"
+#include "game/core/PrefKeys.h"
 
 namespace content {
 namespace {
@@ -124,6 +126,11 @@ AudioClipPtr blastClip(std::string name) {
 AudioClipPtr weaponClip(World& world, std::string_view name) {
     auto* audio = world.service<AudioSystem>();
     return audio && audio->clips().has(name) ? audio->clips().get(name) : nullptr;
+}
+
+float effectsVolume(World& world) {
+    PrefsStore* prefs = prefsOf(world);
+    return !prefs || prefs->getInt(PrefKeys::SfxVolume) == 1 ? 1.f : 0.f;
 }
 
 void registerWeaponSounds(ClipLibrary& clips) {

@@ -18,4 +18,8 @@ void registerWeaponSounds(fl::ClipLibrary& clips);
 // A clip of the world's library by name; null (and nothing logged) without audio or such a clip.
 fl::AudioClipPtr weaponClip(fl::World& world, std::string_view name);
 
+// The volume of the sounds a blast or a projectile makes: 1 while the sound effects are switched
+// on ("SfxVolume" 1), 0 when the player switched them off.
+float effectsVolume(fl::World& world);
+
 }  // namespace content

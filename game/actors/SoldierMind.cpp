@@ -179,7 +179,16 @@ State chase(const Senses& s, Memory& m, const SoldierProfile&, Orders& o) {
     return State::Chase;
 }
 
+// A noise heard (a shot from someone unseen among them) while it flinches or in the thought that
+// makes it flinch: a soldier that was at ease goes to look at it afterwards, not back to its ease.
+void rememberNoise(const Senses& s, Memory& m) {
+    if (!s.heard || (m.resume != State::Post && m.resume != State::Hunt && m.resume != State::Alert)) return;
+    m.resume = State::Alert;
+    m.investigate = s.heardPosition;
+}
+
 State flinch(const Senses& s, Memory& m, const SoldierProfile&, Orders&) {
+    rememberNoise(s, m);
     return timeIn(s, m) >= kFlinchTime ? m.resume : State::Flinch;
 }
 
@@ -205,6 +214,7 @@ State think(State state, const Senses& s, Memory& m, const SoldierProfile& p, Or
         // Whatever it was doing, a hit makes it flinch first; it goes back to it afterwards (a peek
         // goes back into cover).
         m.resume = state == State::Peek ? State::InCover : state;
+        rememberNoise(s, m);
         m.lastFlinch = s.now;
         o.flinch = true;
         next = State::Flinch;

@@ -23,12 +23,10 @@ void drop(std::vector<fl::Handle<T>>& list, T& item) {
 
 }  // namespace
 
-SoldierRoster* SoldierRoster::find(fl::World& world) {
-    if (auto* r = world.cachedInstance<SoldierRoster>()) return r;
-    auto* r = world.findObjectOfType<SoldierRoster>(true);
-    if (r) world.cacheInstance(r);
-    return r;
-}
+// A roster only comes into being through of(), which keeps it in the world's cache: a scene
+// without soldiers (zombie mode, a yard of crates) answers at once, with no search of the scene for
+// each shot and blast.
+SoldierRoster* SoldierRoster::find(fl::World& world) { return world.cachedInstance<SoldierRoster>(); }
 
 SoldierRoster& SoldierRoster::of(fl::World& world) {
     if (SoldierRoster* r = find(world)) return *r;

@@ -149,6 +149,20 @@ TEST(SoldierMind, AHitMakesItFlinchAndThenCarryOn) {
     s.wasHit = true;
     s.now += 0.2f;
     EXPECT_NE(think(State::InCover, s, m, coverMan, o), State::Flinch);
+    // Shot at its post by someone it cannot see (it heard where from): after the flinch it goes to
+    // look, rather than back to its post's ease.
+    Memory p;
+    p.lastFlinch = -100;
+    Senses shot = calm(30);
+    shot.wasHit = true;
+    shot.heard = true;
+    shot.heardPosition = Vec3(0, 0, -40);
+    EXPECT_EQ(think(State::Post, shot, p, rifleman, o), State::Flinch);
+    Senses after = calm(30 + kFlinchTime + 0.01f);
+    EXPECT_EQ(think(State::Flinch, after, p, rifleman, o), State::Alert);
+    after.now += 0.2f;
+    think(State::Alert, after, p, rifleman, o);
+    EXPECT_LT(o.aimAt.z, -30) << "it looks where the shot came from";
 }
 
 // ---- Shooting ----

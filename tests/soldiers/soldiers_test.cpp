@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/actors/Explosion.h"
+#include "game/player/playercontroller.h"
 #include "game/weapons/raycastfire.h"
 
 namespace soldiertest {
@@ -95,6 +96,24 @@ TEST_F(SoldierFixture, HearsAShotWithinItsRangeAndTheNoisesReach) {
     seconds(1.5f);
     EXPECT_GT(mate.transform().forward().x, 0.8f) << "the teammate faces the fight, not the shooter";
     EXPECT_GT(foe.transform().forward().z, 0.9f) << "the other side faces the shot";
+    w.destroy(mate.gameObject());
+    w.destroy(foe.gameObject());
+    seconds(0.05f);
+    // Shot in the back by the player from beyond earshot: it turns to where the shot came from.
+    SoldierBrain& back = soldier(Team::Enemy, 0, Vec3(0.f), 0, "ShotInTheBack");
+    giveHealth(back, 1e6f);
+    w.createObject("Player").transform().setPosition(Vec3(0, 0, -60));
+    w.find("Player")->addComponent<playercontroller>();
+    GameObject& gun = w.createObject("PlayerGun");
+    gun.transform().setPosition(Vec3(0, 1.3f, -60));
+    raycastfire& rays = gun.addComponent<raycastfire>();
+    rays.inaccuracy = 0;
+    rays.range = 100;
+    rays.mask = kDefaultRaycastLayers;
+    seconds(0.5f);
+    rays.fire();
+    seconds(2);
+    EXPECT_LT(back.transform().forward().z, -0.8f) << "it turned to the shot";
 }
 
 TEST_F(SoldierFixture, TakesTheNearestCoverThatHidesItFromTheThreat) {

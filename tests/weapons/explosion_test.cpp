@@ -274,6 +274,7 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     ASSERT_NE(bang->clip, nullptr);
     EXPECT_TRUE(bang->isPlaying());
     EXPECT_EQ(bang->spatialBlend, 1.f);
+    EXPECT_EQ(bang->volume, 1.f);
     EXPECT_TRUE(shake.isShaking());
     EXPECT_GT(shake.magnitude, blastShake(10, 6).magnitude);  // close in, a hard jolt
 
@@ -282,6 +283,11 @@ TEST_F(RangeBlasts, ABlastNearThePlayerHurtsThemAndShakesTheirView) {
     EXPECT_FALSE(shake.isShaking());
     explode(w, pc.transform().position() + Vec3(0, 1, 30), Blast{6, 200, 100, 1, ""});
     EXPECT_FALSE(shake.isShaking());
+
+    // With the sound effects switched off, a blast is seen but not heard.
+    prefs.setInt(PrefKeys::SfxVolume, 0);
+    GameObject* quiet = w.instantiate("Explosion", pc.transform().position() + Vec3(0, 0, 20));
+    EXPECT_EQ(quiet->getComponent<AudioSource>()->volume, 0.f);
 
     // With no effect left, the arrow points at what went off.
     GameObject& barrel = w.createObject("Barrel");
@@ -302,6 +308,27 @@ TEST_F(RangeBlasts, AZombieTakesTheBlastOnItsHealthRecord) {
     explode(w, at + Vec3(2, 1, 0), Blast{6, 200, 100, 1, ""});
     EXPECT_LT(zombie.ZombieHealthStats.CurrentHealth, 1000.f);
     EXPECT_GT(zombie.ZombieHealthStats.CurrentHealth, 800.f);  // once, by its nearest collider
+}
+
+TEST_F(RangeBlasts, ZombiesOutOfReachHearTheBlastAndComeToSee) {
+    load();
+    seconds(0.5f);
+    const Vec3 at = player().transform().position() + Vec3(0, 0, 12);
+    RotwalkZombieStateManager& zombie = *w.instantiate("Zombie", at)->getComponent<RotwalkZombieStateManager>();
+    zombie.ZombieHealthStats.Health = 100000;  // the player's friendly soldiers open fire on it
+    zombie.ZombieHealthStats.CurrentHealth = 100000;
+    seconds(0.1f);
+    physics().syncTransforms();
+    const Vec3 blastAt = at + Vec3(18, 1, 0);
+    explode(w, blastAt, Blast{6, 200, 40, 1, "Explosion"});
+    EXPECT_FLOAT_EQ(zombie.ZombieHealthStats.CurrentHealth, zombie.ZombieHealthStats.Health);  // out of its reach
+    seconds(1.f);
+    GameObject* target = zombie.chaseBehaviour.targetPosition.get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_LT(distance(target->transform().position(), blastAt), 2.f);
+    EXPECT_EQ(zombie.currentZombieState, ZombieStates::Chasing);
+    seconds(5.f);  // the smoke gone with what the zombie was after: nothing left dangling
+    EXPECT_EQ(count("Explosion(Clone)"), 0u);
 }
 
 }  // namespace
