@@ -495,7 +495,7 @@ LampShape lampShape(Lamp kind) {
     switch (kind) {
         case Lamp::Street: return {{0, 5.55f, 1.25f}, 16.f, 1.6f, {0.24f, 6.f, 0.24f}, {0, 3.f, 0}};
         case Lamp::Wall: return {{0, -0.12f, 0.3f}, 9.f, 1.2f, {0.2f, 0.2f, 0.35f}, {0, 0, 0.15f}};
-        case Lamp::Flood: return {{0, 7.6f, 0.4f}, 28.f, 2.2f, {0.3f, 8.f, 0.3f}, {0, 4.f, 0}};
+        case Lamp::Flood: return {{0, 7.6f, 0.4f}, 20.f, 2.6f, {0.3f, 8.f, 0.3f}, {0, 4.f, 0}};
     }
     return {};
 }

@@ -131,16 +131,22 @@ bool particleBatch(const ParticleSystem& ps, Vec3 lightTint, ParticleBatchDraw& 
     return true;
 }
 
+constexpr float kBigObjectRadius = 12.f;  // metres
+
 // The point and spot lights that reach an object, nearest first, as many as the quality allows.
 void assignLights(MeshDraw& d, Vec3 centre, int layer, const std::vector<LocalLightData>& lights,
                   const std::vector<const Light*>& sources, int limit) {
+    // Something as big as the ground holds every lamp; it takes those nearest the camera (the
+    // frame's lights come nearest first), and half as many, since each costs all its pixels.
+    const bool big = d.radius > kBigObjectRadius;
+    if (big) limit = std::max(1, limit / 2);
     std::array<std::pair<float, uint8_t>, kMaxFrameLights> found;
     int n = 0;
     for (size_t i = 0; i < lights.size(); ++i) {
         if (!sources[i]->lightsLayer(layer)) continue;
         const float gap = glm::distance(lights[i].position, centre) - d.radius;
         if (gap >= lights[i].range) continue;
-        found[size_t(n++)] = {gap, static_cast<uint8_t>(i)};
+        found[size_t(n++)] = {big ? float(i) : gap, static_cast<uint8_t>(i)};
     }
     std::sort(found.begin(), found.begin() + n);
     d.lightCount = static_cast<uint8_t>(std::min(n, std::min(limit, kMaxObjectLights)));

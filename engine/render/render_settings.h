@@ -67,6 +67,7 @@ struct QualityLevel {
     int shadowSoftness = 0;    // 0 hard edges, 1 soft, 2 softer (more samples)
     float shadowDistance = 60; // metres from the camera that sun shadows reach
     int lightsPerObject = 4;   // point and spot lights that reach one object, nearest first
+                               // (half as many, nearest the camera, for things as big as the ground)
 };
 
 class QualitySettings : public Service {

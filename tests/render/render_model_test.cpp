@@ -297,6 +297,18 @@ TEST_F(RenderWorld, LightsReachTheObjectsTheyLight) {
     EXPECT_NEAR(cone->cosOuter, std::cos(glm::radians(30.f)), 1e-5f);
     EXPECT_NEAR(cone->cosInner, std::cos(glm::radians(10.f)), 1e-5f);
 
+    // The ground holds every lamp: it takes half as many, those nearest the camera.
+    MeshRenderer& ground = mesh("Ground", Vec3(0, -1, 30));
+    ground.transform().setLocalScale(Vec3(80, 1, 80));
+    f = buildRenderFrame(w, kScreen);
+    const MeshDraw* g = nullptr;
+    for (const MeshDraw& o : f.passes[0].opaque)
+        if (o.radius > 30) g = &o;
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->lightCount, kMaxObjectLights / 2);
+    for (int i = 0; i < g->lightCount; ++i) EXPECT_LE(g->lights[size_t(i)], 2) << i;  // among the nearest three to the eye
+    ground.gameObject().setActive(false);
+
     quality.setQualityLevel(0);  // Low: two lights an object, no shadows
     f = buildRenderFrame(w, kScreen);
     EXPECT_EQ(f.passes[0].opaque[0].lightCount, 2);

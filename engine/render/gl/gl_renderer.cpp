@@ -508,7 +508,9 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
 
     const bool stillKept = staticShadow_.signature == stillSig;
     movingSig ^= stillSig * 31;
-    const bool movingKept = moving.empty() || movingShadow_.signature == movingSig;
+    // Moving shadows are drawn every other frame at most: a frame late is not to be seen.
+    const bool movingKept = moving.empty() || movingShadow_.signature == movingSig ||
+                            (stillKept && movingShadow_.signature != 0 && now - movingDrawn_ < 2);
     shadowTexture_ = moving.empty() ? staticShadow_.depth : movingShadow_.depth;
     shadowValid_ = true;
     if (stillKept && movingKept) {
@@ -530,7 +532,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         drawCasters(still);
         staticShadow_.signature = stillSig;
     }
-    if (!moving.empty()) {
+    if (!movingKept) {
         if (copyImage_) {
             glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
         } else {
@@ -541,6 +543,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, movingShadow_.fbo);
         drawCasters(moving);
         movingShadow_.signature = movingSig;
+        movingDrawn_ = now;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);

@@ -140,6 +140,7 @@ private:
     };
     static constexpr uint64_t kSettleFrames = 30;  // unmoved this long: into the still map
     std::unordered_map<uint64_t, CasterHistory> casterHistory_;
+    uint64_t movingDrawn_ = 0;  // the frame the moving map was last drawn
     bool copyImage_ = false;
     int shadowSize_ = 0;
     Mat4 shadowMatrix_{1.f}, shadowViewProj_{1.f};
