@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_components.h"
 #include "game/actors/CoverPoint.h"
+#include "game/actors/Grenade.h"
 #include "game/actors/SoldierFire.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/actors/Turret.h"
@@ -35,6 +36,7 @@ constexpr float kCoverSearch = 18.f;    // metres around itself it looks for cov
 constexpr float kAlertRadius = 25.f;    // metres its call for help carries
 constexpr float kTurnSpeed = 280.f;     // degrees a second when turning to aim
 constexpr float kArrive = 0.6f;         // metres from the goal that count as there
+constexpr float kGrenadeWatch = 10.f;   // metres around itself it looks for live grenades
 constexpr float kProgressCheck = 0.25f; // seconds between looks at its progress along the path
 constexpr float kLaneSpread = 10.f;     // metres to the side of the enemy a flanking hunter heads for
 
@@ -225,6 +227,8 @@ void SoldierBrain::perceive(mind::Senses& s) {
     }
     attackerKnown_ = false;
 
+    s.danger = findDanger(s.escapePoint);
+
     if (GameObject* e = escort.get(); e && e->activeInHierarchy()) {
         Vec3 f = e->transform().forward();
         f.y = 0;
@@ -389,6 +393,38 @@ bool SoldierBrain::pickRetreatPoint(Vec3 threat, Vec3& out) {
     float len = glm::length(away);
     away = len > 1e-3f ? away / len : -transform().forward();
     return onMesh(me + away * 10.f, &out);
+}
+
+bool SoldierBrain::findDanger(Vec3& escape) const {
+    PhysicsWorld* physics = world().service<PhysicsWorld>();
+    if (!physics) return false;
+    Vec3 me = transform().position();
+    const Grenade* nearest = nullptr;
+    float nearestDist = std::numeric_limits<float>::infinity();
+    for (Collider* c : physics->overlapSphere(me, kGrenadeWatch, Layers::bit(Layers::Projectile)))
+        if (auto* g = c->gameObject().getComponentInParent<Grenade>(); g && !g->exploded) {
+            float d = distance(me, g->transform().position());
+            if (d < g->radius + 1.f && d < nearestDist) {
+                nearest = g;
+                nearestDist = d;
+            }
+        }
+    if (!nearest) return false;
+    // Straight away from it, else off to a side, as far as the mesh goes: the farthest from it wins.
+    Vec3 at = nearest->transform().position();
+    Vec3 away = me - at;
+    away.y = 0;
+    float len = glm::length(away);
+    away = len > 1e-3f ? away / len : -transform().forward();
+    float best = -1;
+    for (float turn : {0.f, 60.f, -60.f, 110.f, -110.f}) {
+        Vec3 stop = alongMesh(me, me + quatFromEuler(Vec3(0, turn, 0)) * away * (nearest->radius + 2.5f));
+        if (float d = distance(stop, at); d > best) {
+            best = d;
+            escape = stop;
+        }
+    }
+    return true;
 }
 
 Vec3 SoldierBrain::spreadAround(Vec3 point) const {

@@ -115,6 +115,7 @@ private:
     bool coverHides(const CoverPoint& c, fl::Vec3 threat) const;
     bool pickHuntPoint(fl::Vec3& out, bool anywhere);
     bool pickRetreatPoint(fl::Vec3 threat, fl::Vec3& out);
+    bool findDanger(fl::Vec3& escape) const;
     fl::Vec3 spreadAround(fl::Vec3 point) const;
     fl::Vec3 huntLane(fl::Vec3 me, fl::Vec3 enemy) const;
     fl::Vec3 alongMesh(fl::Vec3 from, fl::Vec3 to) const;

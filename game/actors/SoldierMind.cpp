@@ -233,6 +233,11 @@ State think(State state, const Senses& s, Memory& m, const SoldierProfile& p, Or
             case State::Dead: break;
         }
     }
+    if (s.danger && next != State::Dead) {
+        go(o, s.escapePoint, Move::Run);
+        o.stance = Stance::Stand;
+        o.fire = false;
+    }
     if (next != state) {
         m.stateSince = s.now;
         m.searching = false;

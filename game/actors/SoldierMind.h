@@ -52,6 +52,9 @@ struct Senses {
     fl::Vec3 huntPoint{0.f};
     bool hasRetreatPoint = false;
     fl::Vec3 retreatPoint{0.f};
+    // A live grenade close by, and where to run to be clear of it (found on the mesh by the soldier).
+    bool danger = false;
+    fl::Vec3 escapePoint{0.f};
     // Movement: arrived at the destination of the last orders; no progress toward it for 5 s.
     bool arrived = false;
     bool stuck = false;
@@ -98,7 +101,9 @@ inline constexpr float kFlinchGap = 1.5f;    // seconds between two flinches
 inline constexpr float kPostSlack = 1.5f;    // metres from its post that still count as at the post
 inline constexpr float kHuntCloseIn = 18.f;  // metres: a hunter walks in on a target farther than this
 
-// One thought: the orders for now and the state to be in. `state` is the current state; the result
+// One thought: the orders for now and the state to be in. With a live grenade close by, whatever
+// the state, the soldier runs clear of it and holds its fire; the state's own orders come back
+// once it is clear (a soldier at a post walks back to it). `state` is the current state; the result
 // is the next one (the same when nothing changes). Memory's stateSince is updated on a change.
 State think(State state, const Senses& s, Memory& m, const SoldierProfile& p, Orders& o);
 

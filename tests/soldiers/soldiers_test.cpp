@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/actors/Explosion.h"
+#include "game/actors/Grenade.h"
 #include "game/player/playercontroller.h"
 #include "game/weapons/raycastfire.h"
 
@@ -145,6 +146,23 @@ TEST_F(SoldierFixture, TakesTheNearestCoverThatHidesItFromTheThreat) {
     EXPECT_TRUE(crouched);
     EXPECT_TRUE(peeked);
     EXPECT_GT(me.shotsFired, 0);
+}
+
+TEST_F(SoldierFixture, RunsClearOfALiveGrenadeAndThenBackToItsPost) {
+    LogCapture quiet;
+    bake();
+    SoldierBrain& me = soldier(Team::Enemy, 0, Vec3(0.f), 0, "Sentry");
+    seconds(0.5f);
+    GameObject* grenade = w.instantiate("Grenade", Vec3(1.2f, 0.1f, 0.5f));
+    ASSERT_NE(grenade, nullptr);
+    const float reach = grenade->getComponent<Grenade>()->radius;
+    const Vec3 at = grenade->transform().position();
+    seconds(2.7f);  // the fuse is 3 s
+    EXPECT_GT(distance(me.transform().position(), at), reach) << "still in the blast's reach";
+    seconds(1);
+    EXPECT_FLOAT_EQ(health(me), me.profile().health);
+    EXPECT_TRUE(waitFor([&] { return distance(me.transform().position(), Vec3(0.f)) < soldiermind::kPostSlack; }, 10))
+        << "it went back to its post";
 }
 
 TEST_F(SoldierFixture, ASoldierWithNoWayForwardAsksForANewPathThenAnotherGoal) {
