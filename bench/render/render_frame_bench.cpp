@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "app/runtime/runtime.h"
 #include "engine/render/render_frame.h"
 
@@ -24,6 +26,30 @@ void BM_BuildShowcaseFrame(benchmark::State& state) {
     state.counters["opaque"] = benchmark::Counter(double(items) / double(state.iterations()));
 }
 BENCHMARK(BM_BuildShowcaseFrame)->Unit(benchmark::kMicrosecond);
+
+// Shipment's first level from the player's start: what the main camera draws after culling and
+// far detail (the triangles counter is the scene pass's budget the software renderer pays for).
+void BM_BuildShipmentFrame(benchmark::State& state) {
+    fl::RuntimeOptions o;
+    o.prefsPath = ":memory:";
+    fl::Runtime rt(o);
+    std::string why;
+    if (!rt.startLevel("Campaign/Shipment/1", why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    rt.runFrames(30);
+    double draws = 0, triangles = 0;
+    for (auto _ : state) {
+        fl::RenderFrame f = fl::buildRenderFrame(rt.world(), fl::Vec2(1280, 720));
+        for (const fl::CameraPass& p : f.passes)
+            for (const fl::MeshDraw& d : p.opaque) draws += 1, triangles += d.mesh->triangleCount();
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["opaque"] = benchmark::Counter(draws / double(state.iterations()));
+    state.counters["triangles"] = benchmark::Counter(triangles / double(state.iterations()));
+}
+BENCHMARK(BM_BuildShipmentFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SimulateShowcaseFrame(benchmark::State& state) {
     fl::RuntimeOptions o;
