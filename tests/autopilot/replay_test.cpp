@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/runtime/playtest.h"
 #include "engine/core/log.h"
@@ -69,7 +70,9 @@ TEST(ReplayFileTest, RefusesWhatIsNotAWholeReplayOfThisVersion) {
 }
 
 TEST(ReplayRun, ARecordedPlaytestReplaysWithEveryHashMatching) {
-    const std::string path = (std::filesystem::temp_directory_path() / "fireline_replay_test.txt").string();
+    // One file per process: the release and sanitizer suites (and other checkouts) run at once.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("fireline_replay_test_" + std::to_string(getpid()) + ".txt")).string();
     std::ostringstream hashes;
     fl::PlaytestRun run;
     {
