@@ -7,10 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
 target=()
 jobs=$(nproc 2>/dev/null || echo 2)
+sanitizer_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 case "$flavour" in
   release) dir="$root/build"; extra=() ;;
-  asan) dir="$root/build-asan"; extra=(-DFIRELINE_SANITIZE=ON -DFIRELINE_BENCH=OFF) ;;
-  tsan) dir="$root/build-tsan"; extra=(-DFIRELINE_TSAN=ON -DFIRELINE_BENCH=OFF -DFIRELINE_CLIENT=OFF); target=(--target tests_ads_stress) ;;
+  # The sanitizer builds only run tests, so they are built at -O1 with line tables only (about half the
+  # compile time of -O2 -g) and without the desktop client, whose tests do not run under them.
+  asan) dir="$root/build-asan"; extra=(-DFIRELINE_SANITIZE=ON -DFIRELINE_BENCH=OFF -DFIRELINE_CLIENT=OFF "${sanitizer_flags[@]}") ;;
+  tsan) dir="$root/build-tsan"; extra=(-DFIRELINE_TSAN=ON -DFIRELINE_BENCH=OFF -DFIRELINE_CLIENT=OFF "${sanitizer_flags[@]}"); target=(--target tests_ads_stress) ;;
   *) echo "build.sh: unknown flavour '$flavour' (release, asan or tsan)" >&2; exit 2 ;;
 esac
 # ccache makes a rebuild of unchanged sources nearly free; paths are taken relative to the checkout so

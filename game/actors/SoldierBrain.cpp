@@ -440,16 +440,6 @@ Vec3 SoldierBrain::spreadAround(Vec3 point) const {
 
 void SoldierBrain::Think() {
     if (!alive()) return;
-    // Told to hunt, or to hold where it stands, while in play: it follows from this thought on.
-    if (state_ == mind::State::Post && !holdPost) {
-        state_ = mind::State::Hunt;
-        state = std::string(mind::stateName(state_));
-    } else if (state_ == mind::State::Hunt && holdPost) {
-        post_ = transform().position();
-        postFacing_ = transform().forward();
-        state_ = mind::State::Post;
-        state = std::string(mind::stateName(state_));
-    }
     perceive(senses_);
     mind::State next = mind::think(state_, senses_, memory_, profile(), orders_);
     if (next != state_) {
@@ -497,6 +487,10 @@ void SoldierBrain::lateUpdate() {
     if (!alive() || !agent || !agent->isActiveAndEnabled() || agent->updatePosition || !agent->isOnNavMesh()) return;
     Vec3 p = agent->nextPosition();
     if (!isFinite(p)) return;
+    // Standing still, its feet are where they were: no need to look for the ground again.
+    const Vec3 here = transform().position();
+    if (std::fabs(p.x - here.x) < 1e-4f && std::fabs(p.z - here.z) < 1e-4f && feetPlaced_) return;
+    feetPlaced_ = true;
     if (PhysicsWorld* physics = world().service<PhysicsWorld>()) {
         RaycastHit hit;
         if (physics->raycast(p + Vec3(0, 0.6f, 0), Vec3(0, -1, 0), hit, 1.2f, Layers::bit(Layers::Default))) {

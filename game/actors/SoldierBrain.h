@@ -172,6 +172,7 @@ private:
     float progressAt_ = 0;
     float nextProgressCheck_ = 0;
     float lastRemaining_ = 0;
+    bool feetPlaced_ = false;  // its feet were put on the ground at least once
     bool repathed_ = false;
     bool stuck_ = false;
     bool offMeshLogged_ = false;

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "app/runtime/playtest.h"
 #include "engine/core/log.h"
@@ -72,9 +72,9 @@ TEST(ReplayFileTest, RefusesWhatIsNotAWholeReplayOfThisVersion) {
 }
 
 TEST(ReplayRun, ARecordedPlaytestReplaysWithEveryHashMatching) {
-    // A name of its own: other builds run this test on the same machine at the same time.
+    // One file per process: the release and sanitizer suites (and other checkouts) run at once.
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("fireline_replay_test_" + std::to_string(::getpid()) + ".txt")).string();
+        (std::filesystem::temp_directory_path() / ("fireline_replay_test_" + std::to_string(getpid()) + ".txt")).string();
     std::ostringstream hashes;
     fl::PlaytestRun run;
     {
