@@ -1,5 +1,7 @@
 #include "game/player/playercontroller.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/core/world.h"
@@ -189,9 +191,11 @@ void playercontroller::update() {
     }
     prevGrounded = groundedNow;
 
-    // 13. HUD.
-    if (Text* t = healthtext.get()) t->text = floatToText(hitpoints);
-    if (Image* bar = HealthBar.get()) bar->setFillAmount(static_cast<float>(roundHalfEven(hitpoints)) / maxhitpoints);
+    // 13. HUD. Health runs below 0 on the killing hit (and stays there while a team deathmatch
+    // player waits to respawn); the readout stops at 0, the stored value is left for the game.
+    const float shownHealth = std::max(hitpoints, 0.f);
+    if (Text* t = healthtext.get()) t->text = floatToText(shownHealth);
+    if (Image* bar = HealthBar.get()) bar->setFillAmount(static_cast<float>(roundHalfEven(shownHealth)) / maxhitpoints);
     // Measured against 1000 whatever the full health is.
     if (RawImage* pain = painflashtexture.get()) pain->crossFadeAlpha(1.f - hitpoints / 1000.f, 0.5f, false);
 }

@@ -360,6 +360,20 @@ TEST(TeamDeathPlayer, ThePlayerWaitsThreeSecondsWithFistsAndComesBackWithFullHea
     EXPECT_EQ(m.playerDeaths(), 2);
 }
 
+TEST(TeamDeathPlayer, WhileThePlayerWaitsTheHealthReadsZeroAndTheGameKeepsItsOwnFigure) {
+    TdmWorld m;
+    m.play();
+    m.frames(5);
+    m.player().hitpoints = -60;  // the killing hit overshoots
+    m.frames(2);
+    ASSERT_TRUE(m.tdm().isplayerDead);
+    EXPECT_EQ(m.text(m.player().healthtext), "0");
+    EXPECT_FLOAT_EQ(m.player().hitpoints, -60.f);
+    m.seconds(3.1f);
+    ASSERT_FALSE(m.tdm().isplayerDead);
+    EXPECT_EQ(m.text(m.player().healthtext), "40");
+}
+
 TEST(TeamDeathPlayer, ADeathDuringAReloadIsTakenWhenTheReloadEnds) {
     TdmWorld m;
     m.play();
