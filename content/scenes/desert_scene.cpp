@@ -33,10 +33,11 @@ struct House {
     int paint;
     bool stair;
     float stairYaw;  // the direction the stair climbs: 0 north, 90 east, 180 south, 270 west
+    bool northLadder = false;  // a ladder up the middle of the north wall, the parapet open above it
 };
 
 constexpr House kHouses[] = {
-    {-32, -30, 10, 8, 4, 0, true, 90},    {-32, -12, 8, 10, 6, 1, false, 0},  {-30, 8, 12, 8, 4, 2, true, 0},
+    {-32, -30, 10, 8, 4, 0, true, 90},    {-32, -12, 8, 10, 6, 1, false, 0, true},  {-30, 8, 12, 8, 4, 2, true, 0},
     {-30, 28, 10, 10, 5, 3, true, 90},    {-12, -31, 8, 8, 4, 1, false, 0},   {12, -30, 10, 8, 5, 0, true, 270},
     {32, -28, 10, 10, 4, 2, false, 0},    {32, -8, 8, 10, 6, 3, true, 90},   {30, 12, 12, 8, 4, 1, true, 180},
     {30, 30, 10, 10, 5, 0, false, 0},     {12, 31, 10, 8, 4, 2, true, 270},
@@ -53,8 +54,16 @@ void house(World& w, const House& h) {
         k::block(w, "Parapet", (a + b) * 0.5f + Vec3(0, y, 0), Vec3(std::abs(b.x - a.x) + 0.3f, 0.8f, std::abs(b.z - a.z) + 0.3f),
                  trim, "Untagged");
     };
-    // A stair climbing east reaches the west wall, and so on.
-    parapet(Vec3(x0, 0, z1), Vec3(x1, 0, z1), 180);  // north side
+    // A stair climbing east reaches the west wall, and so on. A ladder comes up through a gap in
+    // the parapet: over a closed one the climber would hang below its top with nowhere to step.
+    if (h.northLadder) {
+        const float gap = 0.9f;  // half the opening, wide enough for the climber's shoulders
+        parapet(Vec3(x0, 0, z1), Vec3(h.x - gap - 0.15f, 0, z1), 180);
+        parapet(Vec3(h.x + gap + 0.15f, 0, z1), Vec3(x1, 0, z1), 180);
+        k::ladder(w, "HouseLadder", Vec3(h.x, 0, z1 + 0.05f), Vec3(0, 0, 1), h.height);
+    } else {
+        parapet(Vec3(x0, 0, z1), Vec3(x1, 0, z1), 180);  // north side
+    }
     parapet(Vec3(x0, 0, z0), Vec3(x1, 0, z0), 0);    // south side
     parapet(Vec3(x0, 0, z0), Vec3(x0, 0, z1), 90);   // west side
     parapet(Vec3(x1, 0, z0), Vec3(x1, 0, z1), 270);  // east side
@@ -134,7 +143,6 @@ void buildMap(World& w) {
     mosque(w);
     market(w);
     k::ladder(w, "MinaretLadder", Vec3(6, 0, 38.7f), Vec3(0, 0, -1), 16);
-    k::ladder(w, "HouseLadder", Vec3(-32, 0, -6.95f), Vec3(0, 0, 1), 6);
 }
 
 // ---- Team deathmatch: "DesertTdm" ----

@@ -5,19 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "app/runtime/runtime.h"
 #include "content/match/gameplay_scene.h"
 #include "content/scenes/campaign_scenes.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/prefs/prefs_service.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/actors/LadderVolume.h"
 #include "game/actors/SoldierHealth.h"
 #include "game/core/Layers.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelsController.h"
+#include "game/player/playercontroller.h"
+#include "game/player/playerrotate.h"
 
 namespace fl::test {
 namespace {
@@ -142,6 +151,87 @@ TEST(CampaignMapFallback, AMissingLevelFilePlaysTheMapsFallbackLevel) {
     rt.runFrames(1);
     EXPECT_TRUE(GameManager::Instance(rt.world())->resultDecided());
 }
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// Every ladder of a map, climbed by the player: from its foot up, off the top and onto the floor it
+// leads to, at about the ladder's height. A ladder that stops short of its roof holds the climber
+// below the edge for ever.
+//
+// Left out until their maps are rebuilt: two service ladders end under what they serve and lead
+// to no floor (the crane's, under its beam; the radar mast's, under its dish), and the Snow
+// watchtowers' roofs hang so low over their ladders that a climber wedges under them.
+constexpr const char* kLaddersToNoFloor[] = {"CraneLadder", "MastLadder", "TowerLadder"};
+
+class MapLadders : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(MapLadders, ThePlayerClimbsEveryLadderOntoWhatItLeadsTo) {
+    Runtime rt;
+    std::string why;
+    ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
+    rt.runFrames(1);
+    World& w = rt.world();
+    // Nobody shoots the climber.
+    for (SoldierHealth* s : w.findObjectsOfType<SoldierHealth>()) w.destroy(s->gameObject());
+    rt.runFrames(1);
+    ScriptedInput& in = w.service<Input>()->scripted();
+    auto player = [&] { return w.find("playerController"); };
+    const std::vector<LadderVolume*> ladders = w.findObjectsOfType<LadderVolume>();
+    ASSERT_FALSE(ladders.empty());
+    for (LadderVolume* ladder : ladders) {
+        if (std::find(std::begin(kLaddersToNoFloor), std::end(kLaddersToNoFloor), ladder->gameObject().name) !=
+            std::end(kLaddersToNoFloor))
+            continue;
+        const Transform& tr = ladder->transform();
+        const BoxCollider* box = ladder->gameObject().getComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const float height = box->size.y - 0.3f;
+        const std::string name = ladder->gameObject().path() + " at " + at(tr.position());
+        GameObject* body = player();
+        ASSERT_NE(body, nullptr) << name;
+        playercontroller& pc = *body->getComponent<playercontroller>();
+        body->transform().setPosition(tr.position() + tr.forward() * (ladder->standOff + 0.1f));
+        pc.moveDirection = Vec3(0.f);
+        rt.runFrames(10);
+        in.hold("Jump");
+        bool climbing = false;
+        for (int i = 0; i < 120 && !climbing; ++i) {
+            rt.runFrames(1);
+            climbing = body->getComponent<playerrotate>()->climbing;
+        }
+        in.release("Jump");
+        EXPECT_TRUE(climbing) << name << ": never got onto the ladder";
+        if (!climbing) continue;
+        in.setAxis("Vertical", 1);
+        bool off = false;
+        const int climbFrames = static_cast<int>(height / pc.climbspeed * 60.f) + 120;
+        for (int i = 0; i < climbFrames && !off; ++i) {
+            rt.runFrames(1);
+            off = !pc.climbladder;
+        }
+        bool landed = false;
+        for (int i = 0; i < 60 && off && !landed; ++i) {
+            rt.runFrames(1);
+            landed = body->getComponent<CharacterController>()->isGrounded();
+        }
+        in.setAxis("Vertical", 0);
+        const float y = body->transform().position().y;
+        EXPECT_TRUE(off) << name << ": the climber stays on it at " << y << " m of " << height;
+        if (off) {
+            EXPECT_TRUE(landed) << name << ": nothing to stand on off the top";
+            EXPECT_NEAR(y, height, 0.4f) << name << ": ends up at " << at(body->transform().position());
+        }
+        pc.hitpoints = pc.maxhitpoints;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MapLadders, ::testing::Values(MapCase{"Shipment", "Campaign/Shipment/1", 36}, MapCase{"Desert", "Campaign/Desert/1", 30},
+                                           MapCase{"Snow", "Campaign/Snow/1", 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fl::test
