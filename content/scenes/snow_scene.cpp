@@ -56,7 +56,8 @@ void watchtower(World& w, Vec3 base, float height, bool stair, float stairYaw) {
         k::block(w, "TowerRail", base + out + Vec3(0, height, 0), Vec3(2 * half + 0.4f, 1.0f, 0.12f), Vec4(0.42f, 0.32f, 0.22f, 1.f),
                  "wood", yaw);
     }
-    k::block(w, "TowerRoof", base + Vec3(0, height + 2.4f, 0), Vec3(2 * half + 0.8f, 0.2f, 2 * half + 0.8f), kRoofSnow, "nodecal");
+    // The roof overhangs the ladder: high enough that a climber coming off the top clears it.
+    k::block(w, "TowerRoof", base + Vec3(0, height + 2.8f, 0), Vec3(2 * half + 0.8f, 0.2f, 2 * half + 0.8f), kRoofSnow, "nodecal");
     const Vec3 out = angleAxis(ladderSide, kUp) * Vec3(0, 0, 1);
     k::ladder(w, "TowerLadder", base + out * (half + 0.2f), out, height + 0.2f);
     if (!stair) return;

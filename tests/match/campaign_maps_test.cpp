@@ -162,10 +162,9 @@ namespace {
 // leads to, at about the ladder's height. A ladder that stops short of its roof holds the climber
 // below the edge for ever.
 //
-// Left out until their maps are rebuilt: two service ladders end under what they serve and lead
-// to no floor (the crane's, under its beam; the radar mast's, under its dish), and the Snow
-// watchtowers' roofs hang so low over their ladders that a climber wedges under them.
-constexpr const char* kLaddersToNoFloor[] = {"CraneLadder", "MastLadder", "TowerLadder"};
+// Two service ladders end under what they serve and lead to no floor: the crane's, under its beam,
+// and the radar mast's, under its dish. They are left out until those two are rebuilt.
+constexpr const char* kLaddersToNoFloor[] = {"CraneLadder", "MastLadder"};
 
 class MapLadders : public ::testing::TestWithParam<MapCase> {};
 
