@@ -16,6 +16,7 @@
 #include "content/scenes/map_kit.h"
 #include "content/sound_setup.h"
 #include "content/zombies/zombie_content.h"
+#include "content/zombies/zombie_map_kit.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav.h"
@@ -186,26 +187,9 @@ void safehouse(World& w) {
 // Links: the window (a vault, closed while boarded), the fence (two vaults), the dock (a jump)
 // ---------------------------------------------------------------------------------------------
 
-OffMeshLink& link(World& w, const char* name, Vec3 from, Vec3 to, int area, bool both, const char* startBool,
-                  const char* endBool) {
-    GameObject& root = w.createObject(name);
-    GameObject& a = w.createObject("Start", &root.transform());
-    a.transform().setPosition(from);
-    GameObject& b = w.createObject("End", &root.transform());
-    b.transform().setPosition(to);
-    OffMeshLink& l = root.addComponent<OffMeshLink>();
-    l.startTransform = &a;
-    l.endTransform = &b;
-    l.area = area;
-    l.biDirectional = both;
-    OffMeshLinkIdentifier& names = root.addComponent<OffMeshLinkIdentifier>();
-    names.startBoolName = startBool;
-    names.endBoolName = endBool;
-    return l;
-}
-
-constexpr int kVaultArea = 3;
-constexpr int kJumpArea = 4;
+using zombiekit::kJumpArea;
+using zombiekit::kVaultArea;
+using zombiekit::link;
 
 void links(World& w) {
     OffMeshLink& window = link(w, "WindowVault", Vec3(kWindowX, 0, kWindowZ - 1.0f), Vec3(kWindowX, 0, kWindowZ + 1.0f),
@@ -333,8 +317,8 @@ void buildZombieYardScene(World& w) {
     surface.agentHeight = 1.8f;
     surface.cellSize = 0.15f;
     if (NavSystem* nav = w.service<NavSystem>()) {
-        nav->setAreaCost(kVaultArea, 2.f);
-        nav->setAreaCost(kJumpArea, 1.5f);
+        nav->setAreaCost(kVaultArea, zombiekit::kVaultCost);
+        nav->setAreaCost(kJumpArea, zombiekit::kJumpCost);
     }
     GameObject& level = w.createObject("ZombieYardLevel");
     ZombieLevelSettings& settings = level.addComponent<ZombieLevelSettings>();

@@ -106,51 +106,46 @@ PilotView readView(fl::World& world, const GamePilotWorld& sight) {
     // Enemies on the screen with a clear line to them.
     const Vec3 facing = directionOf(s.yaw, 0);
     const float cosHalf = std::cos(glm::radians(halfFov));
-    for (const SoldierHealth* h : world.findObjectsOfType<SoldierHealth>()) {
-        if (!h->enemy || h->dead) continue;
-        const fl::GameObject& o = h->gameObject();
+    // A humanoid's aim points are its head and chest bones (standing heights when a bone is missing).
+    auto contactAt = [](const fl::GameObject& o) {
         Contact c;
         c.id = (static_cast<uint64_t>(o.id().generation) << 32) | o.id().index;
-        c.feet = o.transform().position();
-        if (o.getComponent<Turret>()) {
-            c.kind = ContactKind::Turret;
-            c.chest = c.head = c.feet + Vec3(0, 1.2f, 0);
-        } else {
-            const fl::Transform* head = findBone(o.transform(), "mixamorig:Head");
-            const fl::Transform* spine = findBone(o.transform(), "mixamorig:Spine1");
-            if (!spine) spine = findBone(o.transform(), "mixamorig:Spine");
-            c.head = head ? head->position() : c.feet + Vec3(0, 1.65f, 0);
-            c.chest = spine ? spine->position() : c.feet + Vec3(0, 1.25f, 0);
-        }
-        const Vec3 to = c.chest - s.eye;
-        const float d = glm::length(to);
-        if (d > v.sightRange) continue;
-        if (d > 2.f && glm::dot(glm::normalize(flat(to) + Vec3(1e-4f, 0, 0)), facing) < cosHalf) continue;
-        c.headVisible = sight.seesObject(s.eye, c.head, o);
-        if (!c.headVisible && !sight.seesObject(s.eye, c.chest, o)) continue;
-        v.contacts.push_back(c);
-    }
-
-    // Zombies standing (a falling or fallen one is no longer a threat).
-    for (const RotwalkZombieStateManager* z : world.findObjectsOfType<RotwalkZombieStateManager>()) {
-        if (z->currentZombieState == ZombieStates::Die) continue;
-        const fl::GameObject& o = z->gameObject();
-        Contact c;
-        c.id = (static_cast<uint64_t>(o.id().generation) << 32) | o.id().index;
-        c.kind = ContactKind::Zombie;
         c.feet = o.transform().position();
         const fl::Transform* head = findBone(o.transform(), "mixamorig:Head");
         const fl::Transform* spine = findBone(o.transform(), "mixamorig:Spine1");
         if (!spine) spine = findBone(o.transform(), "mixamorig:Spine");
         c.head = head ? head->position() : c.feet + Vec3(0, 1.65f, 0);
         c.chest = spine ? spine->position() : c.feet + Vec3(0, 1.25f, 0);
+        return c;
+    };
+    // Kept only when it is in range, on the screen and its head or chest can be seen.
+    auto addIfSeen = [&](Contact& c, const fl::GameObject& o) {
         const Vec3 to = c.chest - s.eye;
         const float d = glm::length(to);
-        if (d > v.sightRange) continue;
-        if (d > 2.f && glm::dot(glm::normalize(flat(to) + Vec3(1e-4f, 0, 0)), facing) < cosHalf) continue;
+        if (d > v.sightRange) return;
+        if (d > 2.f && glm::dot(glm::normalize(flat(to) + Vec3(1e-4f, 0, 0)), facing) < cosHalf) return;
         c.headVisible = sight.seesObject(s.eye, c.head, o);
-        if (!c.headVisible && !sight.seesObject(s.eye, c.chest, o)) continue;
+        if (!c.headVisible && !sight.seesObject(s.eye, c.chest, o)) return;
         v.contacts.push_back(c);
+    };
+    for (const SoldierHealth* h : world.findObjectsOfType<SoldierHealth>()) {
+        if (!h->enemy || h->dead) continue;
+        const fl::GameObject& o = h->gameObject();
+        Contact c = contactAt(o);
+        if (o.getComponent<Turret>()) {
+            c.kind = ContactKind::Turret;
+            c.chest = c.head = c.feet + Vec3(0, 1.2f, 0);
+        }
+        addIfSeen(c, o);
+    }
+
+    // Zombies standing (a falling or fallen one is no longer a threat).
+    for (const RotwalkZombieStateManager* z : world.findObjectsOfType<RotwalkZombieStateManager>()) {
+        if (z->currentZombieState == ZombieStates::Die) continue;
+        const fl::GameObject& o = z->gameObject();
+        Contact c = contactAt(o);
+        c.kind = ContactKind::Zombie;
+        addIfSeen(c, o);
     }
 
     // The bomb's zone, while it is there to defuse.
