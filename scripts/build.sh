@@ -17,10 +17,13 @@ case "$flavour" in
   *) echo "build.sh: unknown flavour '$flavour' (release, asan or tsan)" >&2; exit 2 ;;
 esac
 # ccache makes a rebuild of unchanged sources nearly free; paths are taken relative to the checkout so
-# that clones and worktrees share one cache.
+# that clones and worktrees share one cache. The sloppiness lets it cache sources built with the
+# precompiled headers (it hashes the precompiled file itself, which is rebuilt just before them), and
+# the inode cache hashes that large file once per build instead of once per source.
 if command -v ccache >/dev/null 2>&1; then
   extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G} \
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_INODECACHE=1
 fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs" "${target[@]}"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build lld
   libbullet-dev librecast-dev libsqlite3-dev libglm-dev
   libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core
   nlohmann-json3-dev libcli11-dev

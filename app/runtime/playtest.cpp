@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/runtime/playtest_profile.h"
 #include "app/runtime/runtime.h"
 #include "content/content.h"
 #include "engine/core/log.h"
@@ -95,10 +96,15 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // How long a level should take a fair player: half a minute, and a quarter of a minute to find and
 // fight each enemy; for the bomb a minute to reach and defuse it; a match its clock.
-float expectedSeconds(World& w, const std::string& level) {
-    int enemies = 1;
+// The soldiers the level sends, from its table (0 for a level without one).
+int levelEnemies(World& w) {
     if (const LevelsController* lc = w.findObjectOfType<LevelsController>())
-        if (const Enemy* e = lc->record(lc->currentLevel + 1)) enemies = std::max<int>(1, static_cast<int>(e->enemiesType.size()));
+        if (const Enemy* e = lc->record(lc->currentLevel + 1)) return static_cast<int>(e->enemiesType.size());
+    return 0;
+}
+
+float expectedSeconds(World& w, const std::string& level) {
+    const int enemies = std::max(1, levelEnemies(w));
     if (level.rfind("BombDiffuse", 0) == 0) return 60.f + 5.f * static_cast<float>(enemies);
     if (level.rfind("TeamDeath", 0) == 0) return tdm::kMatchSeconds + 10.f;  // the clock, and its result
     if (const LevelManager* zombies = LevelManager::Instance(w); zombies && level.rfind("Zombie", 0) == 0) {
@@ -132,6 +138,9 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
     ro.seed = seed;
     Runtime rt(ro);
     World& w = rt.world();
+    // The player comes to the level as one who won the levels before it would: their cash and weapons.
+    run.profile = startProfileFor(level);
+    if (PrefsStore* store = prefsOf(w)) writeStartProfile(*store, level, run.profile);
     const std::vector<autopilot::ReplayPref> prefs = prefsOf(w) ? autopilot::snapshotPrefs(*prefsOf(w)) : std::vector<autopilot::ReplayPref>{};
     std::string why;
     if (!rt.startLevel(level, why)) {
@@ -158,13 +167,17 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
     // The referee's count of hits: enemies the player's shots hurt in a frame the player fired in
     // (the autopilot counts a round when the HUD shows the clip go down, two frames later).
     std::unordered_map<const SoldierHealth*, float> enemyHealth;
+    std::unordered_map<const RotwalkZombieStateManager*, float> zombieHealth;
     int shotsSeen = 0;
     int hurt[2] = {0, 0};  // enemies hurt one and two frames ago
     while (true) {
         w.runFrame(kFrame);
         ++run.frames;
         // The level sets its enemies up in its first frame.
-        if (run.frames == 1) run.expected = expectedSeconds(w, level);
+        if (run.frames == 1) {
+            run.expected = expectedSeconds(w, level);
+            if (level.rfind("Campaign", 0) == 0 || level.rfind("BombDiffuse", 0) == 0) run.enemies = levelEnemies(w);
+        }
         if (pilot.stats().shots != shotsSeen) {
             run.hits += hurt[0] + hurt[1];
             hurt[0] = hurt[1] = 0;
@@ -176,9 +189,16 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
             if (!h->enemy) continue;
             auto [it, fresh] = enemyHealth.try_emplace(h, h->health);
             if (!fresh && h->health < it->second) ++hurt[0];
-            // A kill is an enemy that falls to the player's hit.
+            // A kill is an enemy that falls to the player's bullet (team deathmatch keeps no kill count of
+            // the player's own; other modes take the HUD's below).
             if (!fresh && it->second > 0 && h->dead && h->lastHitByPlayer) ++run.kills;
             it->second = h->dead ? 0.f : h->health;
+        }
+        for (const RotwalkZombieStateManager* z : w.findObjectsOfType<RotwalkZombieStateManager>()) {
+            const float health = z->ZombieHealthStats.CurrentHealth;
+            auto [it, fresh] = zombieHealth.try_emplace(z, health);
+            if (!fresh && health < it->second) ++hurt[0];
+            it->second = health;
         }
         // Once a second: where the autopilot is, what it does, what it sees, and where the enemies are.
         if (trace && run.frames % 60 == 0) {
@@ -246,6 +266,10 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
     run.agentsStuck = static_cast<int>(agents.reports().size());
     if (const InGameProperties* hud = InGameProperties::Instance(w)) {
         run.headShots = hud->totalHeadShot;
+        // Outside team deathmatch the kills are those the level counts and pays for: every enemy
+        // that fell, to a bullet, a knife, a grenade, a rocket or a barrel the player set off. The
+        // referee's count above sees only the deaths a bullet of the player's made.
+        if (level.rfind("TeamDeath", 0) != 0) run.kills = hud->bodyShotIndex;
     }
     run.cashEarned = cash(w) - cashBefore;
     if (const LevelManager* zombies = LevelManager::Instance(w); zombies && level.rfind("Zombie", 0) == 0)
@@ -270,7 +294,7 @@ std::string formatRun(const PlaytestRun& r) {
 
 std::string csvHeader() {
     return "mode,level,seed,skill,result,seconds,expected_seconds,damage_taken,shots,hits,hit_rate,head_shots,kills,"
-           "grenades,cash_earned,stuck_seconds,agents_stuck";
+           "grenades,cash_earned,stuck_seconds,agents_stuck,start_cash,start_weapon";
 }
 
 std::string csvRow(const PlaytestRun& r) {
@@ -278,10 +302,10 @@ std::string csvRow(const PlaytestRun& r) {
     const std::string mode = modeOfLevel(r.level);
     const std::string number = r.level.substr(std::min(r.level.size(), mode.size() + 1));
     char line[400];
-    std::snprintf(line, sizeof line, "%s,%s,%llu,%.2f,%s,%.2f,%.1f,%.0f,%d,%d,%.3f,%d,%d,%d,%d,%.1f,%d", mode.c_str(),
+    std::snprintf(line, sizeof line, "%s,%s,%llu,%.2f,%s,%.2f,%.1f,%.0f,%d,%d,%.3f,%d,%d,%d,%d,%.1f,%d,%d,%d", mode.c_str(),
                   number.c_str(), static_cast<unsigned long long>(r.seed), r.skill, r.result.c_str(), r.seconds, r.expected,
                   r.damageTaken, r.shots, r.hits, hitRate, r.headShots, r.kills, r.grenades, r.cashEarned, r.stuckSeconds,
-                  r.agentsStuck);
+                  r.agentsStuck, r.profile.cash, r.profile.equipped);
     return line;
 }
 
@@ -320,6 +344,7 @@ int runPlaytest(const PlaytestOptions& o, std::ostream& out, std::ostream& err) 
             ++runs;
             if (r.result != "won") ++lost;
             out << formatRun(r) << "\n";
+            out << "  " << describeProfile(r.profile) << "\n";
             if (!r.note.empty()) out << "  " << r.note << "\n";
             for (const std::string& s : r.stuckReports) out << "  " << s << "\n";
             out << std::flush;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/runtime/playtest_profile.h"
+
 namespace fl {
 
 // ---- Levels and selectors ----
@@ -53,6 +55,7 @@ struct PlaytestRun {
     std::string result;  // "won", "lost", "stuck", "timeout"
     float seconds = 0;   // game time played
     float expected = 0;  // the level's expected length
+    int enemies = 0;     // the soldiers a campaign or bomb level sends (0 elsewhere)
     float damageTaken = 0;
     int shots = 0, hits = 0, headShots = 0, kills = 0, grenades = 0;
     int cashEarned = 0;
@@ -61,6 +64,7 @@ struct PlaytestRun {
     std::vector<std::string> stuckReports;  // one line each: who, where, doing what
     std::string note;                       // the match's own result line, where it has one
     uint64_t frames = 0;
+    StartProfile profile;  // what the player started the level with
 };
 
 // One run. `record` gets the replay, `hashes` its hash lines, `trace` a line a second (each may be null).

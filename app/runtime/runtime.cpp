@@ -3,6 +3,7 @@
 #include "content/content.h"
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/detail_focus.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/device/device.h"
@@ -62,6 +63,7 @@ Runtime::Runtime(const RuntimeOptions& options) : world_(std::make_unique<World>
     w.addService<PhysicsWorld>();  // every scene has physics
     w.addService<NavSystem>();     // and a navigation mesh when it has a NavMeshSurface
     w.addService<AnimationSystem>();
+    w.addService<DetailFocus>();   // the player's eye, for what is refreshed less often far away
     w.addService<AudioSystem>();
     w.addService<Device>();
     w.addService<RenderSettings>();

@@ -148,7 +148,8 @@ GameServicesConfig loadAdsConfig(const std::string& path) {
     return parseAdsConfig(text.str(), path);
 }
 
-std::string adsConfigPath() { return std::string(FIRELINE_CONTENT_DIR) + "/ads/ads_config.json"; }
+// append, not operator+: GCC 12 inlines the latter into a false -Warray-bounds warning here.
+std::string adsConfigPath() { return std::string(FIRELINE_CONTENT_DIR).append("/ads/ads_config.json"); }
 
 GameServicesConfig addGameServices(fl::World& world) {
     const GameServicesConfig config = loadAdsConfig(adsConfigPath());

@@ -65,7 +65,8 @@ void HudLayout::update() {
     if (--framesToCheck_ > 0) return;
     framesToCheck_ = 30;
     bool touch = false;
-    for (TouchJoystick* stick : world().findObjectsOfType<TouchJoystick>()) touch = touch || stick->isActiveAndEnabled();
+    for (Component* stick : world().componentsOf(TypeInfo::of<TouchJoystick>()))
+        touch = touch || (stick->isActiveAndEnabled() && !stick->gameObject().destroyRequested());
     if (touch == touchLayout) return;
     touchLayout = touch;
     apply();

@@ -75,8 +75,12 @@ SNOW["looks"] = {(-40, 0, -25): (-41.5, 0, 10), (40, 0, -25): (28, 0, 5)}
 BOMB_SITES = [(0, 0, 0), (-30, 0, -12.5), (29, 0, -29), (28, 0, 28), (4, 0, 36)]
 
 # ---- difficulty ----
+# The shapes in main() were set from the autopilot's sweeps (scripts/playtest-sweep.sh): a player of
+# skill 0.7 carrying what the earlier levels bought should win each level most times, and lose the
+# last ones now and then. More than three awake at once or a dozen soldiers wore it down before the end.
 
 TYPES = ["A", "AHealth", "B", "BHealth", "ACovers", "BossA"]
+BOSS_EASE = 0.25
 
 
 def lerp(a, b, t):
@@ -87,18 +91,28 @@ def type_weights(t):
     """How likely each type is at difficulty t in [0, 1]; tougher types fade in one after another."""
     ramp = lambda start, full: max(0.0, min(1.0, (t - start) / max(full - start, 1e-6)))
     return {
-        "A": lerp(1.0, 0.25, t),
+        "A": lerp(1.0, 0.4, t),
         "B": 0.8 * ramp(0.12, 0.5),
-        "AHealth": 0.7 * ramp(0.3, 0.7),
-        "ACovers": 0.6 * ramp(0.4, 0.8),
-        "BHealth": 0.6 * ramp(0.55, 0.95),
+        "AHealth": 0.45 * ramp(0.35, 0.8),
+        "ACovers": 0.45 * ramp(0.45, 0.9),
+        "BHealth": 0.3 * ramp(0.65, 1.0),
     }
 
 
-def pick_type(rng, t):
+def level_types(rng, t, count):
+    """The types of a level's `count` soldiers: each type's share of the weights at t, rounded so the
+    shares add up (largest remainders first), in a shuffled order. Shares rather than a draw per
+    soldier keep each level a little harder than the one before, with no lucky or unlucky level."""
     weights = type_weights(t)
-    names = list(weights)
-    return rng.choices(names, [weights[n] for n in names])[0]
+    total = sum(weights.values())
+    exact = {name: count * w / total for name, w in weights.items()}
+    counts = {name: int(x) for name, x in exact.items()}
+    by_remainder = sorted(exact, key=lambda name: (-(exact[name] - counts[name]), TYPES.index(name)))
+    for name in by_remainder[: count - sum(counts.values())]:
+        counts[name] += 1
+    types = [name for name in TYPES if name in counts for _ in range(counts[name])]
+    rng.shuffle(types)
+    return types
 
 
 def yaw_towards(frm, to):
@@ -128,10 +142,13 @@ def level_record(name, n, count_of, rng, game_map, shape, bomb_sites=None):
     if not bomb:
         rng.shuffle(chosen)
     wave = max(1, min(count, round(lerp(1, shape["wave"], t))))
-    types = [pick_type(rng, t) for _ in chosen]
-    # The last stretch ends with a boss, the final soldier of the level.
+    # The last stretch ends with a boss, the final soldier of the level. The boss is worth several
+    # soldiers, so the rest of a boss level are drawn as if BOSS_EASE earlier: the step the boss
+    # brings is not a cliff.
     if t >= shape["boss_from"] and count >= 3:
-        types[-1] = "BossA"
+        types = level_types(rng, max(0.0, t - BOSS_EASE), len(chosen) - 1) + ["BossA"]
+    else:
+        types = level_types(rng, t, len(chosen))
     focus = bomb if bomb else (sum(p[0] for p in chosen) / count, 0, sum(p[2] for p in chosen) / count)
     facing = yaw_towards(spawn, game_map.get("looks", {}).get(spawn, focus))
     record = {
@@ -165,11 +182,11 @@ def write_table(file_name, environment, count_of, game_map, shape, seed, bomb_si
 
 def main():
     write_table("shipment.json", "Shipment", 36, SHIPMENT,
-                {"min": 3, "max": 14, "wave": 4, "boss_from": 0.72}, seed=2)
+                {"min": 3, "max": 11, "wave": 3, "boss_from": 0.88}, seed=2)
     write_table("desert.json", "Desert", 30, DESERT,
-                {"min": 3, "max": 13, "wave": 4, "boss_from": 0.75}, seed=3)
+                {"min": 3, "max": 10, "wave": 3, "boss_from": 0.88}, seed=3)
     write_table("snow.json", "Snow", 15, SNOW,
-                {"min": 3, "max": 12, "wave": 4, "boss_from": 0.7}, seed=5)
+                {"min": 3, "max": 9, "wave": 3, "boss_from": 0.85}, seed=5)
     write_table("bomb_defuse.json", "BombDiffuse", 15, SNOW,
                 {"min": 3, "max": 10, "wave": 3, "boss_from": 0.8}, seed=7, bomb_sites=BOMB_SITES)
 

@@ -75,6 +75,8 @@ void ModelBuilder::emit(MeshBuilder& part, const Place& at) {
 
 ModelBuilder& ModelBuilder::add(const ModelBuilder& other, const Place& at) {
     mesh_.append(other.mesh_, at.matrix());
+    const Vec3 s = glm::abs(at.scale);
+    leaveOut(other.leftOut_ * std::max(s.x, std::max(s.y, s.z)));
     return *this;
 }
 
@@ -85,7 +87,8 @@ std::shared_ptr<const Mesh> ModelBuilder::build() const { return mesh_.build(nam
 ModelBuilder& ModelBuilder::box(Vec3 size, float bevel, const Place& at) {
     size = glm::max(size, Vec3(1e-4f));
     const Vec3 h = size * 0.5f;
-    const float b = std::clamp(std::isfinite(bevel) ? bevel : 0.f, 0.f, 0.45f * std::min({size.x, size.y, size.z}));
+    float b = std::clamp(std::isfinite(bevel) ? bevel : 0.f, 0.f, 0.45f * std::min({size.x, size.y, size.z}));
+    if (!full() && b > 0) leaveOut(b), b = 0;
     const Vec3 in = h - Vec3(b);  // the flat part of each face reaches this far from the centre
     MeshBuilder m;
     // Six faces, each spanning the flat part of the two other axes.
@@ -138,7 +141,9 @@ ModelBuilder& ModelBuilder::box(Vec3 size, float bevel, const Place& at) {
 
 ModelBuilder& ModelBuilder::lathe(const std::vector<Vec2>& profile, int sides, const Place& at) {
     if (profile.size() < 2) return *this;
-    sides = std::clamp(sides, 3, 256);
+    float widest = 0;
+    for (Vec2 p : profile) widest = std::max(widest, std::fabs(p.x));
+    sides = sidesFor(std::clamp(sides, 3, 256), widest);
     const size_t n = profile.size();
     // The outward normal of each profile segment, in the (radius, height) plane.
     std::vector<Vec2> segNormal(n - 1);
@@ -174,9 +179,18 @@ ModelBuilder& ModelBuilder::lathe(const std::vector<Vec2>& profile, int sides, c
     return *this;
 }
 
+int ModelBuilder::sidesFor(int sides, float radius) {
+    if (full() || sides <= 6) return sides;
+    const int fewer = std::max(6, sides / 2);
+    // The light polygon's edges sink further into the round part than the full one's.
+    leaveOut(std::fabs(radius) * (std::cos(kPi / float(sides)) - std::cos(kPi / float(fewer))));
+    return fewer;
+}
+
 ModelBuilder& ModelBuilder::cylinder(float radius, float height, int sides, float bevel, const Place& at) {
     const float r = std::max(radius, 1e-4f), h = std::max(height, 1e-4f) * 0.5f;
-    const float b = std::clamp(std::isfinite(bevel) ? bevel : 0.f, 0.f, 0.45f * std::min(r, h * 2.f));
+    float b = std::clamp(std::isfinite(bevel) ? bevel : 0.f, 0.f, 0.45f * std::min(r, h * 2.f));
+    if (!full() && b > 0) leaveOut(b), b = 0;
     std::vector<Vec2> p;
     if (b > 0) p = {{0, -h}, {r - b, -h}, {r, -h + b}, {r, h - b}, {r - b, h}, {0, h}};
     else p = {{0, -h}, {r, -h}, {r, h}, {0, h}};
@@ -197,7 +211,7 @@ ModelBuilder& ModelBuilder::capsule(float radius, float height, int sides, const
     const float r = std::max(radius, 1e-4f);
     const float straight = std::max(0.f, height * 0.5f - r);
     std::vector<Vec2> p;
-    const int steps = std::max(3, sides / 3);
+    const int steps = std::max(3, sidesFor(sides, r) / 3);
     arc(p, r, -straight, -kPi * 0.5f, 0.f, steps);
     arc(p, r, straight, 0.f, kPi * 0.5f, steps);
     return lathe(p, sides, at);
@@ -205,7 +219,7 @@ ModelBuilder& ModelBuilder::capsule(float radius, float height, int sides, const
 
 ModelBuilder& ModelBuilder::sphere(float radius, int sides, const Place& at) {
     std::vector<Vec2> p;
-    arc(p, std::max(radius, 1e-4f), 0.f, -kPi * 0.5f, kPi * 0.5f, std::max(4, sides / 2));
+    arc(p, std::max(radius, 1e-4f), 0.f, -kPi * 0.5f, kPi * 0.5f, std::max(4, sidesFor(sides, radius) / 2));
     return lathe(p, sides, at);
 }
 
@@ -228,6 +242,7 @@ ModelBuilder& ModelBuilder::extrusion(const std::vector<Vec2>& outlineIn, float 
         edgeNormal[i] = Vec2(d.y, -d.x);
     }
     float b = std::clamp(std::isfinite(bevel) ? bevel : 0.f, 0.f, half * 0.9f);
+    if (!full() && b > 0) leaveOut(b), b = 0;
     // The cap's outline, pulled in by the bevel along each corner's mitre.
     std::vector<Vec2> inset = outline;
     if (b > 0) {
@@ -329,6 +344,17 @@ std::shared_ptr<const Mesh> ModelLibrary::get(const std::string& name, const Bui
 std::shared_ptr<const Mesh> cached(World& world, const std::string& name, const ModelLibrary::Build& build) {
     if (ModelLibrary* lib = world.service<ModelLibrary>()) return lib->get(name, build);
     return build();
+}
+
+std::shared_ptr<const Mesh> buildWithLighter(const BuildModel& build) {
+    std::shared_ptr<const Mesh> full = build(Detail::Full).build();
+    const ModelBuilder light = build(Detail::Light);
+    if (!full || light.triangleCount() * 5 > full->triangleCount() * 4) return full;
+    return Mesh::withLighter(full, light.build(), light.leftOut());
+}
+
+std::shared_ptr<const Mesh> cachedWithLighter(World& world, const std::string& name, const BuildModel& build) {
+    return cached(world, name, [&build] { return buildWithLighter(build); });
 }
 
 }  // namespace content::model

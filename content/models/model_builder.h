@@ -13,6 +13,7 @@
 // engine). Each part's uv runs in metres along its surface, so patterns keep their real scale.
 // ModelLibrary keeps one mesh per name for the world, so twenty crates share one.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,9 +49,20 @@ struct Place {
     fl::Mat4 matrix() const;
 };
 
+// How much of a model a build makes: all of it, or a lighter one for far away, where bevels stay
+// sharp, round parts get half their sides (at least 6), and whatever the model leaves out itself
+// when not `full()` (ribs, rivets) is noted with `leaveOut`.
+enum class Detail { Full, Light };
+
 class ModelBuilder {
 public:
-    explicit ModelBuilder(std::string name) : name_(std::move(name)) {}
+    explicit ModelBuilder(std::string name, Detail detail = Detail::Full) : name_(std::move(name)), detail_(detail) {}
+
+    bool full() const { return detail_ == Detail::Full; }
+    // A light build notes the size (metres) of a detail it leaves out: how far the lighter model
+    // strays from the full one, which decides how far away it may stand in for it.
+    void leaveOut(float size) { leftOut_ = std::max(leftOut_, size); }
+    float leftOut() const { return leftOut_; }
 
     ModelBuilder& paint(const Paint& p) {
         paint_ = p;
@@ -83,7 +95,12 @@ private:
     // Paints and places a finished part.
     void emit(fl::MeshBuilder& part, const Place& at);
 
+    // The sides a round part of this radius gets in this build.
+    int sidesFor(int sides, float radius);
+
     std::string name_;
+    Detail detail_ = Detail::Full;
+    float leftOut_ = 0;
     Paint paint_;
     fl::MeshBuilder mesh_;
 };
@@ -101,6 +118,13 @@ private:
 
 // The world's library (added on first use), then the named mesh from it.
 std::shared_ptr<const fl::Mesh> cached(fl::World& world, const std::string& name, const ModelLibrary::Build& build);
+
+// The model built in full, carrying its light build as the lighter copy for far away
+// (Mesh::lighter) when that saves at least a fifth of the triangles.
+using BuildModel = std::function<ModelBuilder(Detail)>;
+std::shared_ptr<const fl::Mesh> buildWithLighter(const BuildModel& build);
+// As `cached`, built with buildWithLighter.
+std::shared_ptr<const fl::Mesh> cachedWithLighter(fl::World& world, const std::string& name, const BuildModel& build);
 
 // Splits a simple polygon into triangles (indices into `outline`); either winding. Empty for
 // fewer than three points.

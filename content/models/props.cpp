@@ -18,6 +18,7 @@ namespace content::props {
 using namespace fl;
 using model::ModelBuilder;
 using model::Paint;
+using model::Detail;
 using model::Place;
 
 namespace {
@@ -88,8 +89,8 @@ float wobble(int i, int salt) {
 
 // ---- Crates ----
 
-std::shared_ptr<const Mesh> woodenCrateMesh() {
-    ModelBuilder b("CrateWooden");
+ModelBuilder woodenCrateModel(Detail detail) {
+    ModelBuilder b("CrateWooden", detail);
     const Paint wood = surfacePaint("wood");
     const Paint dark = wood.tint(scaled(wood.color, 0.7f));
     b.paint(wood).box(Vec3(0.94f), 0.005f, Place({0, 0.5f, 0}));
@@ -108,11 +109,11 @@ std::shared_ptr<const Mesh> woodenCrateMesh() {
         Vec3 at = q * Vec3(0, 0, 0.475f) + Vec3(0, 0.5f, 0);
         b.box(Vec3(1.18f, 0.08f, 0.04f), 0.f, Place(at, Vec3(0, yaw, 45)));
     }
-    return b.build();
+    return b;
 }
 
-std::shared_ptr<const Mesh> militaryCrateMesh() {
-    ModelBuilder b("CrateMilitary");
+ModelBuilder militaryCrateModel(Detail detail) {
+    ModelBuilder b("CrateMilitary", detail);
     const Paint olive = painted(Vec4(0.381f, 0.409f, 0.299f, 1.f), 0.7f);
     const Vec3 size(1.2f, 0.6f, 0.6f);
     b.paint(olive).box(size - Vec3(0.02f), 0.02f, Place({0, 0.3f, 0}));
@@ -126,17 +127,17 @@ std::shared_ptr<const Mesh> militaryCrateMesh() {
             for (float z : {-0.28f, 0.28f}) b.box(Vec3(0.07f), 0.01f, Place({x, y, z}));
     b.paint(Paint{Vec4(0.621f, 0.579f, 0.481f, 1.f), 0.9f, 0.f, SurfacePattern::Fabric, 0.f});
     for (float x : {-0.615f, 0.615f}) b.capsule(0.018f, 0.3f, 6, Place({x, 0.38f, 0}, Vec3(90, 0, 0)));
-    return b.build();
+    return b;
 }
 
-std::shared_ptr<const Mesh> ammoBoxMesh() {
-    ModelBuilder b("CrateAmmo");
+ModelBuilder ammoBoxModel(Detail detail) {
+    ModelBuilder b("CrateAmmo", detail);
     const Paint olive = painted(Vec4(0.409f, 0.435f, 0.317f, 1.f), 0.5f);
     b.paint(olive).box(Vec3(0.5f, 0.26f, 0.25f), 0.01f, Place({0, 0.13f, 0}));
     b.box(Vec3(0.52f, 0.04f, 0.27f), 0.01f, Place({0, 0.25f, 0}));  // the lid's lip
     b.paint(bareMetal(Vec4(0.533f, 0.533f, 0.533f, 1.f), 0.5f)).box(Vec3(0.16f, 0.02f, 0.03f), 0.005f, Place({0, 0.285f, 0}));
     b.paint(olive.tint(Vec4(0.73f, 0.696f, 0.481f, 1.f))).box(Vec3(0.2f, 0.06f, 0.252f), 0.f, Place({-0.1f, 0.13f, 0}));
-    return b.build();
+    return b;
 }
 
 }  // namespace
@@ -145,16 +146,16 @@ GameObject& crate(World& w, Vec3 position, float yaw, Crate kind, Transform* par
     GameObject& o = makeRoot(w, "Crate", position, yaw, parent, "wood");
     switch (kind) {
         case Crate::Wooden:
-            addModel(w, o, model::cached(w, "CrateWooden", woodenCrateMesh));
+            addModel(w, o, model::cachedWithLighter(w, "CrateWooden", woodenCrateModel));
             solid(o, Vec3(1.f), Vec3(0, 0.5f, 0));
             break;
         case Crate::Military:
-            addModel(w, o, model::cached(w, "CrateMilitary", militaryCrateMesh));
+            addModel(w, o, model::cachedWithLighter(w, "CrateMilitary", militaryCrateModel));
             solid(o, Vec3(1.2f, 0.6f, 0.6f), Vec3(0, 0.3f, 0));
             break;
         case Crate::Ammo:
             o.tag = "metal";
-            addModel(w, o, model::cached(w, "CrateAmmo", ammoBoxMesh));
+            addModel(w, o, model::cachedWithLighter(w, "CrateAmmo", ammoBoxModel));
             solid(o, Vec3(0.52f, 0.3f, 0.27f), Vec3(0, 0.15f, 0));
             break;
     }
@@ -165,8 +166,8 @@ GameObject& crate(World& w, Vec3 position, float yaw, Crate kind, Transform* par
 
 namespace {
 
-std::shared_ptr<const Mesh> barrelMesh(Barrel kind) {
-    ModelBuilder b("Barrel");
+ModelBuilder barrelModel(Barrel kind, Detail detail) {
+    ModelBuilder b("Barrel", detail);
     Paint body = kind == Barrel::Blue   ? painted(Vec4(0.232f, 0.381f, 0.621f, 1.f))
                  : kind == Barrel::Rusty ? Paint{Vec4(0.579f, 0.409f, 0.278f, 1.f), 0.85f, 0.3f, SurfacePattern::Rust, 0.f}
                                          : painted(Vec4(0.674f, 0.256f, 0.203f, 1.f));
@@ -181,7 +182,7 @@ std::shared_ptr<const Mesh> barrelMesh(Barrel kind) {
     b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.629f, 1.f), 0.5f))
         .cylinder(0.035f, 0.025f, 10, 0.004f, Place({0.15f, 0.895f, 0.05f}))
         .cylinder(0.02f, 0.02f, 8, 0.003f, Place({-0.16f, 0.893f, -0.04f}));
-    return b.build();
+    return b;
 }
 
 }  // namespace
@@ -189,7 +190,7 @@ std::shared_ptr<const Mesh> barrelMesh(Barrel kind) {
 GameObject& barrel(World& w, Vec3 position, float yaw, Barrel kind, Transform* parent) {
     GameObject& o = makeRoot(w, "Barrel", position, yaw, parent, kind == Barrel::Explosive ? "Explosive" : "metal");
     const std::string key = "Barrel" + std::to_string(int(kind));
-    addModel(w, o, model::cached(w, key, [kind] { return barrelMesh(kind); }));
+    addModel(w, o, model::cachedWithLighter(w, key, [kind](Detail d) { return barrelModel(kind, d); }));
     CapsuleCollider& c = o.addComponent<CapsuleCollider>();
     c.radius = 0.3f;
     c.height = 0.9f;
@@ -203,21 +204,25 @@ namespace {
 
 constexpr Vec3 kContainerSize{2.44f, 2.59f, 6.06f};
 
-std::shared_ptr<const Mesh> containerMesh(Vec4 colour) {
-    ModelBuilder b("Container");
+ModelBuilder containerModel(Vec4 colour, Detail detail) {
+    ModelBuilder b("Container", detail);
     const Vec3 s = kContainerSize;
     const Paint paint = painted(colour, 0.6f);
     const Paint frame = painted(scaled(colour, 0.6f), 0.6f);
     b.paint(paint).box(s - Vec3(0.1f, 0.06f, 0.1f), 0.f, Place({0, s.y * 0.5f, 0}));
     // Corrugated long sides: vertical ribs standing out of the skin (sharp-edged: a container
-    // yard holds dozens of these, and every triangle is drawn for each).
-    const int ribs = 12;
+    // yard holds dozens of these, and every triangle is drawn for each). From afar half the ribs
+    // keep the stripes, and the roof panels, door bars and end ribs are left out: none stands out
+    // more than 4 cm.
+    const bool ribbed = b.full();
+    if (!ribbed) b.leaveOut(0.04f);
+    const int ribs = ribbed ? 12 : 7;
     for (int i = 0; i < ribs; ++i) {
         float z = -s.z * 0.5f + 0.3f + (s.z - 0.6f) * float(i) / float(ribs - 1);
         for (float x : {-1.f, 1.f}) b.box(Vec3(0.04f, s.y - 0.3f, 0.2f), 0.f, Place({x * (s.x * 0.5f - 0.04f), s.y * 0.5f, z}));
     }
     // Roof panels.
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < (ribbed ? 6 : 0); ++i) {
         float z = -s.z * 0.5f + 0.4f + (s.z - 0.8f) * float(i) / 5.f;
         b.box(Vec3(s.x - 0.3f, 0.03f, 0.25f), 0.f, Place({0, s.y - 0.02f, z}));
     }
@@ -235,22 +240,24 @@ std::shared_ptr<const Mesh> containerMesh(Vec4 colour) {
     for (float x : {-0.6f, 0.6f}) b.box(Vec3(1.1f, s.y - 0.34f, 0.04f), 0.f, Place({x, s.y * 0.5f, door}));
     b.paint(bareMetal(Vec4(0.621f, 0.621f, 0.621f, 1.f), 0.6f));
     for (float x : {-0.95f, -0.3f, 0.3f, 0.95f}) {
+        if (!ribbed) break;
         b.cylinder(0.022f, s.y - 0.3f, 6, 0, Place({x, s.y * 0.5f, door + 0.05f}));
         b.box(Vec3(0.05f, 0.3f, 0.03f), 0.f, Place({x + 0.07f, 1.1f, door + 0.07f}));
     }
     b.paint(paint);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < (ribbed ? 6 : 0); ++i) {
         float x = -s.x * 0.5f + 0.3f + (s.x - 0.6f) * float(i) / 5.f;
         b.box(Vec3(0.16f, s.y - 0.3f, 0.04f), 0.f, Place({x, s.y * 0.5f, -s.z * 0.5f + 0.04f}));
     }
-    return b.build();
+    return b;
 }
 
 }  // namespace
 
 GameObject& container(World& w, Vec3 position, float yaw, Vec4 paint, Transform* parent) {
     GameObject& o = makeRoot(w, "Container", position, yaw, parent, "metal");
-    addModel(w, o, model::cached(w, "Container" + colourKey(paint), [paint] { return containerMesh(paint); }));
+    addModel(w, o, model::cachedWithLighter(w, "Container" + colourKey(paint), [paint](Detail d) { return containerModel(paint, d); }))
+        .occluder = true;  // closed: its skin fills its bounds
     solid(o, kContainerSize, Vec3(0, kContainerSize.y * 0.5f, 0));
     return o;
 }
@@ -261,8 +268,8 @@ namespace {
 
 constexpr float kBagLength = 0.56f, kBagHeight = 0.17f, kBagDepth = 0.34f;
 
-std::shared_ptr<const Mesh> sandbagMesh(float length, int rows) {
-    ModelBuilder b("Sandbags");
+ModelBuilder sandbagModel(float length, int rows, Detail detail) {
+    ModelBuilder b("Sandbags", detail);
     const Paint sack{Vec4(0.674f, 0.629f, 0.523f, 1.f), 0.95f, 0.f, SurfacePattern::Fabric, 0.f};
     int bag = 0;
     for (int r = 0; r < rows; ++r) {
@@ -278,7 +285,7 @@ std::shared_ptr<const Mesh> sandbagMesh(float length, int rows) {
             b.box(Vec3(kBagLength * 0.98f, kBagHeight * 1.1f, kBagDepth), 0.06f, Place(at, Vec3(0, 4.f * wobble(bag, 3), 2.f * wobble(bag, 4))));
         }
     }
-    return b.build();
+    return b;
 }
 
 }  // namespace
@@ -288,7 +295,7 @@ GameObject& sandbags(World& w, Vec3 position, float yaw, float length, int rows,
     rows = std::clamp(rows, 1, 12);
     GameObject& o = makeRoot(w, "Sandbags", position, yaw, parent, "sand");
     const std::string key = "Sandbags" + std::to_string(int(length * 100)) + "_" + std::to_string(rows);
-    addModel(w, o, model::cached(w, key, [length, rows] { return sandbagMesh(length, rows); }));
+    addModel(w, o, model::cachedWithLighter(w, key, [length, rows](Detail d) { return sandbagModel(length, rows, d); }));
     solid(o, Vec3(length, kBagHeight * float(rows), kBagDepth), Vec3(0, kBagHeight * float(rows) * 0.5f, 0));
     return o;
 }
@@ -297,8 +304,8 @@ GameObject& sandbags(World& w, Vec3 position, float yaw, float length, int rows,
 
 namespace {
 
-std::shared_ptr<const Mesh> fenceMesh(float length, Fence kind, float height) {
-    ModelBuilder b("Fence");
+ModelBuilder fenceModel(float length, Fence kind, float height, Detail detail) {
+    ModelBuilder b("Fence", detail);
     const int spans = std::max(1, int(std::ceil(length / 2.5f)));
     const float step = length / float(spans);
     if (kind == Fence::Wooden) {
@@ -321,7 +328,7 @@ std::shared_ptr<const Mesh> fenceMesh(float length, Fence kind, float height) {
             b.cylinder(0.03f, height, 8, 0.003f, Place({-length * 0.5f + step * float(i), height * 0.5f, 0}));
         for (float y : {height - 0.03f, 0.08f}) b.cylinder(0.02f, length, 8, 0, Place({0, y, 0}, Vec3(0, 0, 90)));
     }
-    return b.build();
+    return b;
 }
 
 }  // namespace
@@ -332,7 +339,7 @@ GameObject& fence(World& w, Vec3 position, float yaw, float length, Fence kind, 
     GameObject& o = makeRoot(w, "Fence", position, yaw, parent, kind == Fence::Wooden ? "wood" : "metal");
     const std::string key = "Fence" + std::to_string(int(kind)) + "_" + std::to_string(int(length * 100)) + "_" +
                             std::to_string(int(height * 100));
-    addModel(w, o, model::cached(w, key, [length, kind, height] { return fenceMesh(length, kind, height); }));
+    addModel(w, o, model::cachedWithLighter(w, key, [length, kind, height](Detail d) { return fenceModel(length, kind, height, d); }));
     if (kind == Fence::Chainlink) {
         // The wire mesh: see-through, drawn on its own so it can blend.
         GameObject& wire = w.createObject("Wire", &o.transform());
@@ -401,9 +408,9 @@ std::vector<Panel> wallPanels(Vec3 size, std::vector<Opening>& openings) {
     return panels;
 }
 
-std::shared_ptr<const Mesh> wallMesh(Vec3 size, const std::vector<Panel>& panels, const std::vector<Opening>& openings,
-                                     std::string_view surface) {
-    ModelBuilder b("Wall");
+ModelBuilder wallModel(Vec3 size, const std::vector<Panel>& panels, const std::vector<Opening>& openings, std::string_view surface,
+                       Detail detail) {
+    ModelBuilder b("Wall", detail);
     const Paint face = surfacePaint(surface);
     b.paint(face);
     for (const Panel& p : panels) b.box(p.size, 0.f, Place(p.centre));
@@ -424,7 +431,7 @@ std::shared_ptr<const Mesh> wallMesh(Vec3 size, const std::vector<Panel>& panels
             b.box(Vec3(0.04f, o.height, 0.05f), 0.005f, Place({o.offset, o.sill + o.height * 0.5f, 0}));
         }
     }
-    return b.build();
+    return b;
 }
 
 }  // namespace
@@ -437,7 +444,7 @@ GameObject& wall(World& w, Vec3 position, float yaw, Vec3 size, const std::vecto
     const std::vector<Panel> panels = wallPanels(size, openings);
     GameObject& o = makeRoot(w, "Wall", position, yaw, parent, surface);
     // Walls differ by their openings, so each gets its own mesh.
-    addModel(w, o, wallMesh(size, panels, openings, surface));
+    addModel(w, o, model::buildWithLighter([&](Detail d) { return wallModel(size, panels, openings, surface, d); }));
     for (const Panel& p : panels) solid(o, p.size, p.centre);
     for (const Opening& op : openings) {
         if (op.kind != Opening::Window) continue;
@@ -461,22 +468,22 @@ GameObject& wall(World& w, Vec3 position, float yaw, Vec3 size, const std::vecto
 
 namespace {
 
-std::shared_ptr<const Mesh> barrierMesh() {
-    ModelBuilder b("Barrier");
+ModelBuilder barrierModel(Detail detail) {
+    ModelBuilder b("Barrier", detail);
     // The classic safety-shape profile across the barrier, pushed 2 m along its length.
     const std::vector<Vec2> profile = {{-0.3f, 0}, {0.3f, 0}, {0.3f, 0.08f}, {0.19f, 0.26f}, {0.075f, 0.81f}, {-0.075f, 0.81f}, {-0.19f, 0.26f}, {-0.3f, 0.08f}};
     b.paint(surfacePaint("concrete")).extrusion(profile, 1.98f, 0.015f, Place({0, 0, 0}, Vec3(0, 90, 0)));
     // A reflective stripe.
     b.paint(Paint{Vec4(0.904f, 0.762f, 0.256f, 1.f), 0.4f, 0.f, SurfacePattern::None, 0.f})
         .box(Vec3(1.2f, 0.06f, 0.005f), 0.f, Place({0, 0.6f, 0.1f}, Vec3(-12, 0, 0)));
-    return b.build();
+    return b;
 }
 
 }  // namespace
 
 GameObject& barrier(World& w, Vec3 position, float yaw, Transform* parent) {
     GameObject& o = makeRoot(w, "Barrier", position, yaw, parent, "concrete");
-    addModel(w, o, model::cached(w, "Barrier", barrierMesh));
+    addModel(w, o, model::cachedWithLighter(w, "Barrier", barrierModel));
     solid(o, Vec3(2.f, 0.81f, 0.6f), Vec3(0, 0.405f, 0));
     return o;
 }
@@ -500,8 +507,8 @@ LampShape lampShape(Lamp kind) {
     return {};
 }
 
-std::shared_ptr<const Mesh> lampMesh(Lamp kind) {
-    ModelBuilder b("Lamp");
+ModelBuilder lampModel(Lamp kind, Detail detail) {
+    ModelBuilder b("Lamp", detail);
     const Paint pole = painted(Vec4(0.381f, 0.396f, 0.396f, 1.f), 0.5f);
     const Paint bulb = lampGlow(Vec4(1.f, 0.929f, 0.793f, 1.f));
     switch (kind) {
@@ -528,14 +535,14 @@ std::shared_ptr<const Mesh> lampMesh(Lamp kind) {
             }
             break;
     }
-    return b.build();
+    return b;
 }
 
 }  // namespace
 
 GameObject& lamp(World& w, Vec3 position, float yaw, Lamp kind, Transform* parent) {
     GameObject& o = makeRoot(w, "Lamp", position, yaw, parent, "metal");
-    addModel(w, o, model::cached(w, "Lamp" + std::to_string(int(kind)), [kind] { return lampMesh(kind); }));
+    addModel(w, o, model::cachedWithLighter(w, "Lamp" + std::to_string(int(kind)), [kind](Detail d) { return lampModel(kind, d); }));
     const LampShape shape = lampShape(kind);
     solid(o, shape.collider, shape.colliderCentre);
     GameObject& bulb = w.createObject("Light", &o.transform());
@@ -554,8 +561,8 @@ GameObject& lamp(World& w, Vec3 position, float yaw, Lamp kind, Transform* paren
 namespace {
 
 // A wheel with its axle along X: a tyre turned about its axis and a metal rim inside it.
-ModelBuilder wheel(float radius, float width) {
-    ModelBuilder b("Wheel");
+ModelBuilder wheel(float radius, float width, Detail detail) {
+    ModelBuilder b("Wheel", detail);
     const float r = radius, h = width * 0.5f, hub = radius * 0.58f;
     b.paint(rubber()).lathe({{hub, -h}, {r - 0.05f, -h}, {r, -h + 0.04f}, {r, h - 0.04f}, {r - 0.05f, h}, {hub, h}}, 18,
                             Place({0, 0, 0}, Vec3(0, 0, 90)));
@@ -592,8 +599,8 @@ VehicleShape vehicleShape(Vehicle kind) {
     return {};
 }
 
-std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
-    ModelBuilder b("Vehicle");
+ModelBuilder vehicleModel(Vehicle kind, Vec4 colour, Detail detail) {
+    ModelBuilder b("Vehicle", detail);
     const Paint paint = painted(colour, 0.35f);
     const Paint trim = Paint{Vec4(0.256f, 0.256f, 0.256f, 1.f), 0.6f, 0.f, SurfacePattern::None, 0.f};
     switch (kind) {
@@ -609,7 +616,7 @@ std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
             b.box(Vec3(1.83f, 0.05f, 2.6f), 0.01f, Place({0, 0.55f, 0}));  // the rubbing strip along the doors
             for (float s : {-1.f, 1.f}) b.box(Vec3(0.14f, 0.08f, 0.1f), 0.02f, Place({s * 0.93f, 0.95f, 0.85f}));
             lights(b, 2.255f, -2.26f, 0.64f, 0.62f);
-            const ModelBuilder wl = wheel(0.33f, 0.22f);
+            const ModelBuilder wl = wheel(0.33f, 0.22f, detail);
             for (float x : {-0.78f, 0.78f})
                 for (float z : {-1.38f, 1.38f}) b.add(wl, Place({x, 0.33f, z}));
             break;
@@ -630,7 +637,7 @@ std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
             b.box(Vec3(1.98f, 0.18f, 0.14f), 0.03f, Place({0, 0.6f, -2.66f}));
             b.box(Vec3(1.4f, 0.08f, 0.06f), 0.01f, Place({0, 0.85f, 2.63f}));  // the grille
             lights(b, 2.62f, -2.67f, 0.85f, 0.7f);
-            const ModelBuilder wl = wheel(0.4f, 0.27f);
+            const ModelBuilder wl = wheel(0.4f, 0.27f, detail);
             for (float x : {-0.85f, 0.85f})
                 for (float z : {-1.65f, 1.6f}) b.add(wl, Place({x, 0.4f, z}));
             break;
@@ -653,13 +660,13 @@ std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
             for (int i = 0; i < 5; ++i) b.box(Vec3(2.46f, 0.05f, 0.05f), 0.005f, Place({0, 3.12f, 1.3f - 1.2f * float(i)}));
             b.cylinder(0.22f, 1.0f, 12, 0.02f, Place({-1.0f, 1.0f, 1.0f}, Vec3(90, 0, 0)));  // the fuel tank
             lights(b, 3.72f, -3.62f, 1.0f, 0.95f);
-            const ModelBuilder wl = wheel(0.5f, 0.32f);
+            const ModelBuilder wl = wheel(0.5f, 0.32f, detail);
             for (float x : {-1.0f, 1.0f})
                 for (float z : {2.75f, -1.5f, -2.6f}) b.add(wl, Place({x, 0.5f, z}));
             break;
         }
     }
-    return b.build();
+    return b;
 }
 
 }  // namespace
@@ -667,7 +674,7 @@ std::shared_ptr<const Mesh> vehicleMesh(Vehicle kind, Vec4 colour) {
 GameObject& vehicle(World& w, Vec3 position, float yaw, Vehicle kind, Vec4 paint, Transform* parent) {
     GameObject& o = makeRoot(w, "Vehicle", position, yaw, parent, "metal");
     const std::string key = "Vehicle" + std::to_string(int(kind)) + colourKey(paint);
-    addModel(w, o, model::cached(w, key, [kind, paint] { return vehicleMesh(kind, paint); }));
+    addModel(w, o, model::cachedWithLighter(w, key, [kind, paint](Detail d) { return vehicleModel(kind, paint, d); }));
     const Vec3 s = vehicleShape(kind).size;
     solid(o, s, Vec3(0, s.y * 0.5f, 0));
     return o;

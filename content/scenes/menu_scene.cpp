@@ -57,8 +57,6 @@ constexpr Vec4 kGood{0.22f, 0.62f, 0.32f, 1.f};
 constexpr Vec4 kHighlight{1.f, 0.82f, 0.25f, 1.f};
 constexpr Vec4 kTextDim{0.68f, 0.72f, 0.78f, 1.f};
 
-// Weapon prices in the shop, by roster number (the first two are always owned).
-constexpr std::array<int, roster::kWeapons.size()> kWeaponPrices = {0, 0, 1500, 2500, 4000, 3000, 3500, 6000, 500, 5000, 7000, 8000, 300};
 // The free-cash ladder, slot by slot.
 constexpr std::array<int, 4> kLadderCash = {250, 500, 750, 1500};
 // The daily reward week.
@@ -486,7 +484,7 @@ void buildShop(const Ui& ui, GameObject& canvas, MenuManager& menu, const Stage&
         tile.onClick.addOperation(shopObject, "Weapon_Manager", "CustomSelect", i);
         GameObject& tag = ui.object(tile.gameObject(), "PriceTag", Vec2(0.5f, 0.f), Vec2(52, 20), Vec2(0, -14));
         tag.addComponent<Image>().color = Vec4(0.1f, 0.3f, 0.16f, 0.95f);
-        ui.text(tag, "Price", std::to_string(kWeaponPrices[static_cast<size_t>(i)]), Vec2(0.5f), Vec2(52, 20), Vec2(0.f), 13,
+        ui.text(tag, "Price", std::to_string(roster::kWeapons[static_cast<size_t>(i)].price), Vec2(0.5f), Vec2(52, 20), Vec2(0.f), 13,
                 TextAnchor::MiddleCenter);
         shop.WeaponsPrices.push_back(&tag);
         tags.tags.push_back(&tag);
@@ -494,7 +492,7 @@ void buildShop(const Ui& ui, GameObject& canvas, MenuManager& menu, const Stage&
 
     for (const auto& r : roster::kWeapons) {
         shop.WeaponsName.emplace_back(r.name);
-        shop.WeaponPrices.push_back(kWeaponPrices[static_cast<size_t>(r.index)]);
+        shop.WeaponPrices.push_back(r.price);
         shop.DamageStat.push_back(static_cast<int>(std::lround(r.damage * float(r.projectilecount))));
         shop.RangeStat.push_back(static_cast<int>(std::lround(r.range)));
         shop.GripStat.push_back(gripOf(r));

@@ -160,6 +160,7 @@ void buildZombie(World& w, GameObject& root, ZombieKind kind) {
     Humanoid figure = buildHumanoid(w, root, zombieLook(kind.look));
     Animator& anim = animateHumanoid(figure, zombieController());
     anim.applyRootMotion = true;
+    anim.coarseWhenFar = true;  // a wave is a crowd: far zombies are posed and steered less often
 
     // The body shots hit: the hit boxes on the bones stay off while the zombie lives.
     CapsuleCollider& body = root.addComponent<CapsuleCollider>();
@@ -175,6 +176,7 @@ void buildZombie(World& w, GameObject& root, ZombieKind kind) {
     agent.acceleration = 12;
     agent.stoppingDistance = 0.8f;
     agent.autoTraverseOffMeshLink = false;  // the zombie vaults and jumps by itself
+    agent.coarseWhenFar = true;
 
     AudioSource& voice = root.addComponent<AudioSource>();
     voice.playOnAwake = false;

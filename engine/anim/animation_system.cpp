@@ -4,8 +4,14 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/anim/animator.h"
+#include "engine/core/detail_focus.h"
 
 namespace fl {
+
+namespace {
+// Figures farther than this from the detail focus are posed at a lower rate.
+constexpr float kFarFigureDistance = 20.f;
+}  // namespace
 
 void AnimationSystem::add(Animator& a) { addUniqueHandle(animators_, a); }
 void AnimationSystem::remove(Animator& a) { removeHandle(animators_, a); }
@@ -14,13 +20,19 @@ void AnimationSystem::remove(AnimationPlayer& p) { removeHandle(players_, p); }
 
 void AnimationSystem::afterUpdate(World& world) {
     const Time& t = world.time();
+    const DetailFocus* focus = world.service<DetailFocus>();
+    const bool lod = focus && focus->point();
     // Callbacks may enable or disable components (changing the lists): walk by index over the
     // length at the start, and check each handle.
     size_t n = animators_.size();
     for (size_t i = 0; i < n && i < animators_.size(); ++i) {
         Animator* a = animators_[i].get();
         if (!a || !a->isActiveAndEnabled() || a->gameObject().destroyRequested()) continue;
-        a->advance(a->useUnscaledTime ? t.unscaledDeltaTime() : t.deltaTime());
+        bool pose = true;
+        if (lod && a->coarseWhenFar)
+            pose = DetailFocus::due(t.frameCount(), a->id().index,
+                                    focus->interval(a->transform().position(), kFarFigureDistance));
+        a->advance(a->useUnscaledTime ? t.unscaledDeltaTime() : t.deltaTime(), pose);
     }
     n = players_.size();
     for (size_t i = 0; i < n && i < players_.size(); ++i) {

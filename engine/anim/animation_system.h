@@ -3,6 +3,10 @@
 // services' afterUpdate hook (after the per-frame updates and resumed sequences, before lateUpdate),
 // in the order they were enabled. Components register themselves on enable and leave on disable, so
 // a world without this service simply never advances them.
+//
+// With a DetailFocus point, figures of a crowd of extras (Animator::coarseWhenFar) far from it are
+// posed every second frame (every fourth beyond twice the distance), staggered between figures;
+// their states, events and root motion still run every frame.
 
 #include <vector>
 

@@ -26,6 +26,7 @@ void Animator::reflect(Reflector<Animator>& r) {
     r.field("speed", &Animator::speed)
         .field("applyRootMotion", &Animator::applyRootMotion)
         .field("useUnscaledTime", &Animator::useUnscaledTime)
+        .field("coarseWhenFar", &Animator::coarseWhenFar)
         .op("Play", &Animator::playOp)
         .op("SetTrigger", &Animator::setTriggerOp);
 }
@@ -358,7 +359,7 @@ void Animator::fireEvents(const AnimState& s, float prev, float now) {
     }
 }
 
-void Animator::advance(float deltaTime) {
+void Animator::advance(float deltaTime, bool pose) {
     if (!controller_ || controller_->states().empty() || current_.state < 0) return;
     inAdvance_ = true;
     bool curFresh = false, nextFresh = false;
@@ -429,7 +430,7 @@ void Animator::advance(float deltaTime) {
     if (!curFresh) callUpdate(current_);
     if (fading_ && !nextFresh) callUpdate(next_);
 
-    const bool posed = controller_->posesBones();
+    const bool posed = pose && controller_->posesBones();
     if (posed) writePose(fading_ && fadeDuration_ > 0 ? clamp01(fadeElapsed_ / fadeDuration_) : 0.f);
 
     // Root motion: the transform's own frame, so a turning object walks along its new heading.
@@ -437,19 +438,19 @@ void Animator::advance(float deltaTime) {
     deltaPosition_ = tr.rotation() * (vel * step);
     deltaRotation_ = quatFromEuler(ang * step);
 
-    std::vector<Component*> listeners;
-    for (const auto& c : gameObject().components())
-        if (c.get() != this && dynamic_cast<AnimatorListener*>(c.get()) && c->isActiveAndEnabled())
-            listeners.push_back(c.get());
+    refreshListeners();
+    activeListeners_.clear();
+    for (const Listener& l : listeners_)
+        if (l.handle && l.component->isActiveAndEnabled()) activeListeners_.push_back(l);
+    const std::vector<Listener>* active = &activeListeners_;  // only the next advance changes it
     bool moveHandled = false;
     if (onAnimatorMove) {
         guarded(*this, "onAnimatorMove", [&] { onAnimatorMove(*this); });
         moveHandled = true;
     } else {
-        for (Component* c : listeners) {
-            auto* l = dynamic_cast<AnimatorListener*>(c);
-            if (l->handlesAnimatorMove()) {
-                guarded(*c, "onAnimatorMove", [&] { l->onAnimatorMove(*this); });
+        for (const Listener& l : *active) {
+            if (l.listener->handlesAnimatorMove()) {
+                guarded(*l.component, "onAnimatorMove", [&] { l.listener->onAnimatorMove(*this); });
                 moveHandled = true;
             }
         }
@@ -457,9 +458,8 @@ void Animator::advance(float deltaTime) {
     if (!moveHandled && applyRootMotion) applyBuiltinRootMotion();
 
     if (onAnimatorIK) guarded(*this, "onAnimatorIK", [&] { onAnimatorIK(*this, 0); });
-    for (Component* c : listeners)
-        guarded(*c, "onAnimatorIK", [&] { dynamic_cast<AnimatorListener*>(c)->onAnimatorIK(*this, 0); });
-    applyLookAt(posed);
+    for (const Listener& l : *active) guarded(*l.component, "onAnimatorIK", [&] { l.listener->onAnimatorIK(*this, 0); });
+    if (pose) applyLookAt(posed);
 
     inAdvance_ = false;
     if (controllerPending_) {
@@ -472,6 +472,17 @@ void Animator::advance(float deltaTime) {
         requests_.clear();
         for (const auto& r : reqs) applyRequest(r);
     }
+}
+
+void Animator::refreshListeners() {
+    const GameObject& o = gameObject();
+    if (listenersVersion_ == o.componentsVersion()) return;
+    listenersVersion_ = o.componentsVersion();
+    listeners_.clear();
+    for (const auto& c : o.components())
+        if (c.get() != this)
+            if (auto* l = dynamic_cast<AnimatorListener*>(c.get()))
+                listeners_.push_back({Handle<Component>(c.get()), c.get(), l});
 }
 
 void Animator::applyBuiltinRootMotion() {

@@ -67,6 +67,7 @@ public:
     float speed = 1;              // multiplies every state's speed; 0 freezes the animator
     bool applyRootMotion = false; // move the transform by the states' root motion
     bool useUnscaledTime = false; // advance with real time instead of game time
+    bool coarseWhenFar = false;   // one of a crowd of extras: posed less often far from the detail focus
 
     static void reflect(Reflector<Animator>& r);
 
@@ -142,7 +143,9 @@ public:
 
     // ---- Advancing ----
     // One step of deltaTime seconds (before speed). The service calls it; tests and tools may too.
-    void advance(float deltaTime);
+    // Without `pose` the bones keep the pose they have (a far figure between its posing frames):
+    // states, events and root motion still move on.
+    void advance(float deltaTime, bool pose = true);
 
     // Named operations for the console and animation-event wiring.
     void playOp(std::string state) { play(state); }
@@ -202,6 +205,7 @@ private:
     void initState();
     void applyLookAt(bool posed);
     void registerWithService(bool on);
+    void refreshListeners();
 
     AnimatorControllerPtr controller_;
     std::vector<ParamValue> params_;
@@ -226,6 +230,16 @@ private:
     std::vector<Handle<GameObject>> humanBones_ = std::vector<Handle<GameObject>>(static_cast<size_t>(HumanBone::Count));
     std::vector<std::pair<std::string, Handle<GameObject>>> namedBones_;
     std::array<Rest, static_cast<size_t>(HumanBone::Count)> rest_{};
+    // The object's other components that are AnimatorListeners, found again when a component joins
+    // the object (one destroyed since no longer resolves); and those enabled for the running advance.
+    struct Listener {
+        Handle<Component> handle;
+        Component* component;
+        AnimatorListener* listener;
+    };
+    std::vector<Listener> listeners_;
+    uint64_t listenersVersion_ = ~0ull;
+    std::vector<Listener> activeListeners_;
     // The bound bones no other bound bone is above: marked once after a pose is written.
     std::vector<Handle<GameObject>> topBones_;
     bool topBonesStale_ = true;

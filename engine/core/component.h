@@ -132,6 +132,7 @@ const TypeInfo& TypeInfo::of() {
         if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t.phases |= kPhaseUpdate;
         if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) t.phases |= kPhaseFixedUpdate;
         if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) t.phases |= kPhaseLateUpdate;
+        if constexpr (requires { T::kWorldIndexed; }) t.worldIndexed = T::kWorldIndexed;
         if constexpr (HasReflect<T>) {
             Reflector<T> r(t);
             T::reflect(r);

@@ -45,6 +45,7 @@ void GameObject::parentChanged() {
 void GameObject::addComponentInternal(std::unique_ptr<Component> c) {
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     world().componentAdded(*this, ref);
 }
 

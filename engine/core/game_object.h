@@ -35,6 +35,8 @@ public:
     bool survivesSceneLoad() const { return survivesLoad_; }
     void setSurvivesSceneLoad(bool keep) { survivesLoad_ = keep; }
     bool destroyRequested() const { return destroyRequested_; }
+    // Rises with each object the world creates: the order of World::objects().
+    uint64_t creationOrder() const { return creationOrder_; }
 
     template <class T, class... Args>
     T& addComponent(Args&&... args);
@@ -53,6 +55,9 @@ public:
     // By class name, for the console and the scene tables.
     Component* getComponentByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Moves on whenever a component joins the object, so callers may keep (by handle) what they
+    // found among the components until it changes.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Name-addressed messages: every component of the object that has an operation of that name runs
     // it with the optional argument. No receiver is required. Inactive objects receive nothing.
@@ -81,11 +86,13 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
+    uint64_t creationOrder_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool survivesLoad_ = false;
     bool destroyRequested_ = false;
     bool creationDone_ = false;
+    uint64_t componentsVersion_ = 0;
 };
 
 template <class T, class... Args>

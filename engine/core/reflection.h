@@ -49,6 +49,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     uint32_t phases = 0;
+    // The world keeps a list of every component of this type (World::componentsOf), for lookups
+    // asked every frame; a class asks for it with `static constexpr bool kWorldIndexed = true`.
+    bool worldIndexed = false;
 
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields)

@@ -9,11 +9,21 @@
 
 namespace fl {
 
-// The whole subtree's world pose changes, so every version below moves too.
+// The whole subtree's world pose changes, so every version below moves too. A child that is still
+// dirty and whose subtree nobody has asked a version of since it was marked needs no new mark: its
+// whole subtree is dirty already (a clean node has clean ancestors), and no reader can have seen a
+// version there that it would now have to tell apart.
 void Transform::markDirty() {
     ++version_;
     dirty_ = true;
-    for (Transform* c : children_) c->markDirty();
+    versionRead_ = false;
+    for (Transform* c : children_)
+        if (!c->dirty_ || c->versionRead_) c->markDirty();
+}
+
+uint64_t Transform::version() const {
+    for (const Transform* t = this; t && !t->versionRead_; t = t->parent_) t->versionRead_ = true;
+    return version_;
 }
 
 const Mat4& Transform::localToWorldMatrix() const {

@@ -86,8 +86,8 @@ public:
     int siblingIndex() const;
     void setSiblingIndex(int index);
 
-    // Bumped on every change of the world pose; physics uses it to sync moved colliders cheaply.
-    uint64_t version() const { return version_; }
+    // Changes with every change of the world pose; physics uses it to sync moved colliders cheaply.
+    uint64_t version() const;
 
 private:
     friend class GameObject;
@@ -104,6 +104,8 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
+    // Someone asked this node's version, or one below it, since it was last marked (see markDirty).
+    mutable bool versionRead_ = false;
 };
 
 }  // namespace fl

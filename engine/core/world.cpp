@@ -121,6 +121,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject());
     GameObject& o = *owned;
     o.name = std::move(name);
+    o.creationOrder_ = ++objectsCreated_;
     registerEntity(o);
     objects_.push_back(std::move(owned));
     if (parent) {
@@ -131,10 +132,22 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     return o;
 }
 
+const std::vector<Component*>& World::componentsOf(const TypeInfo& type) const {
+    static const std::vector<Component*> none;
+    for (const auto& [t, list] : indexed_)
+        if (t == &type) return list;
+    return none;
+}
+
 void World::componentAdded(GameObject& o, Component& c) {
     registerEntity(c);
     c.object_ = &o;
     c.phases_ = c.typeInfo().phases;
+    if (const TypeInfo& type = c.typeInfo(); type.worldIndexed) {
+        auto it = std::find_if(indexed_.begin(), indexed_.end(), [&](const auto& e) { return e.first == &type; });
+        if (it == indexed_.end()) it = indexed_.insert(indexed_.end(), {&type, {}});
+        it->second.push_back(&c);
+    }
     if (constructionDepth_ > 0) {
         pendingActivation_.push_back(&o);
         return;
@@ -301,8 +314,13 @@ void World::destroyComponentNow(Component& c) {
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
     stopSequencesOf(c);
     cancelInvokes(c, "");
+    if (const TypeInfo& type = c.typeInfo(); type.worldIndexed)
+        for (auto& [t, list] : indexed_)
+            if (t == &type) std::erase(list, &c);
     entities_.release(c.id_);
     componentsDied_ = true;
+    // An object going away takes its whole list with it; any other keeps a hole to close.
+    if (!c.object_->destroyRequested_) holesIn_.push_back(c.object_);
     c.object_ = nullptr;  // marks the entry for removal from the live list
 }
 
@@ -331,10 +349,12 @@ void World::compactObjects() {
     if (componentsDied_) {
         std::erase_if(live_, [](Component* c) { return c->object_ == nullptr; });
         std::erase_if(pendingStart_, [](Component* c) { return c->object_ == nullptr; });
-        for (auto& o : objects_) {
-            if (entities_.resolve(o->id_) != o.get()) continue;
+        // Objects destroyed since are still allocated here (they leave objects_ below).
+        for (GameObject* o : holesIn_) {
+            if (entities_.resolve(o->id_) != o) continue;
             std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->object_ == nullptr; });
         }
+        holesIn_.clear();
         componentsDied_ = false;
     }
     if (objectsDied_) {
@@ -560,14 +580,22 @@ void World::runFrame(double realDeltaSeconds) {
 
     inFrameWalk_ = true;
     // With timing on, each stretch below adds its thread CPU time to the components' or the
-    // services' share.
+    // services' share. The clock (a system call) is read only where the share changes hands, so
+    // back-to-back stretches of one share cost no extra reads.
     double* const components = timing_ ? &frameTiming_.componentSeconds : nullptr;
     double* const services = timing_ ? &frameTiming_.serviceSeconds : nullptr;
-    const auto timed = [](double* into, auto&& run) {
-        if (!into) return run();
-        const double from = threadCpuSeconds();
+    double* share = nullptr;
+    double shareFrom = 0;
+    const auto switchTo = [&](double* into) {
+        if (into == share) return;
+        const double now = threadCpuSeconds();
+        if (share) *share += now - shareFrom;
+        share = into;
+        shareFrom = now;
+    };
+    const auto timed = [&](double* into, auto&& run) {
+        switchTo(into);
         run();
-        *into += threadCpuSeconds() - from;
     };
     timed(services, [&] {
         for (auto& s : services_) s->frameStart(*this);
@@ -629,6 +657,7 @@ void World::runFrame(double realDeltaSeconds) {
     timed(services, [&] {
         for (auto& s : services_) s->draw(*this);
     });
+    switchTo(nullptr);
     inFrameWalk_ = false;
     endOfFrame();
 }

@@ -70,6 +70,10 @@ public:
     GameObject* findByPath(std::string_view path) const;
     std::vector<GameObject*> roots() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Every component not yet destroyed of a type whose table asks to be indexed, in the order
+    // they were added, whatever their object's state; empty for any other type. Objects() lists
+    // objects in GameObject::creationOrder().
+    const std::vector<Component*>& componentsOf(const TypeInfo& type) const;
     EntityTable& entities() { return entities_; }
 
     // ---- Destruction (takes effect at the end of the frame, or after a delay in game time) ----
@@ -156,7 +160,7 @@ public:
     // With timing on, the world adds up the thread CPU time of the frame's two halves: the
     // components' callbacks, sequences and delayed calls, and the services' hooks (physics with
     // its contact and trigger callbacks, navigation, animation, audio, drawing). Off by default:
-    // it reads a clock about a dozen times a frame. Switching it on starts the sums from zero.
+    // it reads a clock several times a frame. Switching it on starts the sums from zero.
     struct FrameTiming {
         double componentSeconds = 0;
         double serviceSeconds = 0;
@@ -211,10 +215,13 @@ private:
     std::vector<std::type_index> serviceTypes_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;  // awoken components in awake order, walked each frame
+    std::vector<std::pair<const TypeInfo*, std::vector<Component*>>> indexed_;  // see componentsOf
+    uint64_t objectsCreated_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingActivation_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> holesIn_;  // live objects that lost a component since the last compaction
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<Invocation> invocations_;

@@ -31,6 +31,7 @@ void NavMeshAgent::reflect(Reflector<NavMeshAgent>& r) {
         .field("updatePosition", &NavMeshAgent::updatePosition)
         .field("updateRotation", &NavMeshAgent::updateRotation)
         .field("autoTraverseOffMeshLink", &NavMeshAgent::autoTraverseOffMeshLink)
+        .field("coarseWhenFar", &NavMeshAgent::coarseWhenFar)
         .op("SetDestination", &NavMeshAgent::SetDestination)
         .op("Warp", &NavMeshAgent::Warp)
         .op("ResetPath", &NavMeshAgent::ResetPath)

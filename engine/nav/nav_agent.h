@@ -57,6 +57,8 @@ public:
     bool updatePosition = true;
     bool updateRotation = true;
     bool autoTraverseOffMeshLink = true;
+    // One of a crowd of extras: far from the detail focus it is steered less often (see NavSystem).
+    bool coarseWhenFar = false;
 
     static void reflect(Reflector<NavMeshAgent>& r);
 
@@ -109,6 +111,7 @@ private:
     bool destinationLogged_ = false; // one line per run of bad destinations
     bool offMeshLogged_ = false;     // one line while the agent has no mesh under it
     bool parked_ = false;            // held out of the crowd's step (see NavSystem)
+    bool coasting_ = false;          // far from the focus, between its steering frames (see NavSystem)
     Vec3 written_{std::numeric_limits<float>::quiet_NaN()};  // where the agent last put the transform
     OffMeshLinkData link_;
     Vec3 linkFrom_{0.f};             // where the agent stood when it took the link

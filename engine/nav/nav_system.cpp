@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/detail_focus.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 
@@ -32,6 +33,10 @@ constexpr float kReplanInterval = 1.0f;
 constexpr float kCrowdTriggerFactor = 2.25f;
 // How thin the crowd sees an agent near a link.
 constexpr float kNearLinkRadius = 0.2f;
+// Agents of a crowd of extras (coarseWhenFar) farther than this from the detail focus are steered by
+// the crowd every second frame (beyond twice this, every fourth), with avoidance a step coarser; in
+// between they coast along the mesh at their velocity.
+constexpr float kFarAgentDistance = 20.f;
 
 float linkRadius(const NavMeshAgent& a) { return std::min(a.radius, kNearLinkRadius); }
 
@@ -288,6 +293,8 @@ void NavSystem::step(World& world, float dt) {
     bool meshChanged = mesh_.rebuildChangedTiles() > 0;
     if (!crowd_) return;
     std::erase_if(agents_, [](const Handle<NavMeshAgent>& h) { return !h; });
+    const DetailFocus* focus = world.service<DetailFocus>();
+    const uint64_t frame = world.time().frameCount();
 
     // Before the crowd's step: join, settings, transforms followed, links claimed. An agent near a
     // link whose path may change inside the step is held out of it, so the crowd never starts a
@@ -297,6 +304,7 @@ void NavSystem::step(World& world, float dt) {
         if (!a || !a->isActiveAndEnabled()) continue;
         if (a->crowdIndex_ < 0 && !joinCrowd(*a)) continue;
         dtCrowdAgent& ag = *crowdAgent(*a);
+        a->coasting_ = false;
         if (a->link_.valid) {
             applyParams(*a, ag, false);
             holdOnLink(*a, ag, dt);
@@ -325,7 +333,14 @@ void NavSystem::step(World& world, float dt) {
                 a->parked_ = true;
             }
         }
-        applyParams(*a, ag, nearLink);
+        const int every = focus && a->coarseWhenFar ? focus->interval(toVec(ag.npos), kFarAgentDistance) : 1;
+        applyParams(*a, ag, nearLink, every > 1);
+        if (every > 1 && !nearLink && !meshChanged && mayCoast(*a, ag, dt) &&
+            !DetailFocus::due(frame, static_cast<uint32_t>(a->crowdIndex_), every)) {
+            ag.state = DT_CROWDAGENT_STATE_OFFMESH;
+            a->parked_ = true;
+            a->coasting_ = true;
+        }
     }
 
     if (dt > 0) crowd_->update(dt, nullptr);
@@ -338,11 +353,44 @@ void NavSystem::step(World& world, float dt) {
             ag.state = DT_CROWDAGENT_STATE_WALKING;
             a->parked_ = false;
         }
+        if (a->coasting_) {
+            coast(ag, dt);
+            a->coasting_ = false;
+        }
         if (ag.state == DT_CROWDAGENT_STATE_OFFMESH && !a->link_.valid)
             logError("nav", str("the crowd started a link crossing of its own for '", a->gameObject().path(), "'"));
         if (!a->link_.valid) writeTransform(*a, ag, dt);
         a->cornersFrame_ = ~0ull;
     }
+}
+
+// A far agent may skip the crowd's step when it walks a settled path well short of its end: the
+// step would only refine a velocity nobody near sees.
+bool NavSystem::mayCoast(const NavMeshAgent& a, const dtCrowdAgent& ag, float dt) const {
+    if (dt <= 0 || ag.state != DT_CROWDAGENT_STATE_WALKING || ag.targetState != DT_CROWDAGENT_TARGET_VALID || a.isStopped)
+        return false;
+    const float reach = a.stoppingDistance + std::max(a.speed, 0.f) * 0.5f + 1.f;
+    return dtVdist2DSqr(ag.npos, ag.targetPos) > reach * reach;
+}
+
+// Between its steering frames an agent speeds up or slows toward the velocity last planned for it,
+// and slides along the mesh, as the crowd's own step would move it.
+void NavSystem::coast(dtCrowdAgent& ag, float dt) {
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) return;
+    const float maxDelta = ag.params.maxAcceleration * dt;
+    float dv[3];
+    dtVsub(dv, ag.nvel, ag.vel);
+    const float ds = dtVlen(dv);
+    if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+    dtVadd(ag.vel, ag.vel, dv);
+    if (dtVlen(ag.vel) <= 1e-4f) {
+        dtVset(ag.vel, 0, 0, 0);
+        return;
+    }
+    float p[3];
+    dtVmad(p, ag.npos, ag.vel, dt);
+    ag.corridor.movePosition(p, mesh_.detourQuery(), crowd_->getFilter(ag.params.queryFilterType));
+    dtVcopy(ag.npos, ag.corridor.getPos());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,7 +537,7 @@ void NavSystem::leaveCrowd(NavMeshAgent& a) {
     a.parked_ = false;
 }
 
-void NavSystem::applyParams(NavMeshAgent& a, dtCrowdAgent& ag, bool nearLink) {
+void NavSystem::applyParams(NavMeshAgent& a, dtCrowdAgent& ag, bool nearLink, bool far) {
     auto sane = [](float v, float fallback) { return std::isfinite(v) && v >= 0 ? v : fallback; };
     dtCrowdAgentParams p{};
     p.radius = std::clamp(sane(nearLink ? linkRadius(a) : a.radius, 0.5f), 0.05f, kMaxAgentRadius);
@@ -508,7 +556,9 @@ void NavSystem::applyParams(NavMeshAgent& a, dtCrowdAgent& ag, bool nearLink) {
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
     p.separationWeight = 2.f;
+    // Far from the focus one step coarser (never none): nobody near sees the finer choice.
     int quality = std::clamp(a.avoidanceQuality, 0, 4);
+    if (far && quality > 1) --quality;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_SEPARATION;
     if (!nearLink) p.updateFlags |= DT_CROWD_OPTIMIZE_TOPO;  // a search that might take a link in the step
     if (quality > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

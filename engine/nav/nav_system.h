@@ -87,11 +87,13 @@ private:
     bool joinCrowd(NavMeshAgent& a);
     void leaveCrowd(NavMeshAgent& a);
     int filterFor(uint32_t areaMask);
-    void applyParams(NavMeshAgent& a, dtCrowdAgent& ag, bool nearLink);
+    void applyParams(NavMeshAgent& a, dtCrowdAgent& ag, bool nearLink, bool far = false);
     void followTransform(NavMeshAgent& a, dtCrowdAgent& ag);
     bool claimLink(NavMeshAgent& a, dtCrowdAgent& ag, bool& nearLink);
     void holdOnLink(NavMeshAgent& a, dtCrowdAgent& ag, float dt);
     void writeTransform(NavMeshAgent& a, dtCrowdAgent& ag, float dt);
+    bool mayCoast(const NavMeshAgent& a, const dtCrowdAgent& ag, float dt) const;
+    void coast(dtCrowdAgent& ag, float dt);
     bool requestPath(NavMeshAgent& a, Vec3 target);
     void endLink(NavMeshAgent& a);
     dtCrowdAgent* crowdAgent(const NavMeshAgent& a) const;

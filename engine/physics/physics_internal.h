@@ -82,6 +82,16 @@ struct PhysicsWorld::ColliderSlot {
     Vec3 scale{1.f};
     Vec3 center{0.f};
     Collider::ShapeParams params{};
+    // The step in which Bullet last saw this collider placed, moved, reshaped or moved to another
+    // layer: a trigger's answer about a still collider holds until either of them changes.
+    uint64_t posedStep = 0;
+    // For a trigger: what it found about each still collider it met, and in which step it tested.
+    struct StillTouch {
+        int other;
+        uint64_t testedStep;
+        bool touching;
+    };
+    std::vector<StillTouch> stillTouches;
     bool trigger = false;
     bool inUse = false;
 };

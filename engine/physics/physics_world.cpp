@@ -167,6 +167,8 @@ void PhysicsWorld::addStandalone(int i) {
     Transform& t = c->transform();
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
+    s.posedStep = stepCount_;
+    s.stillTouches.clear();
     s.object->setUserIndex(i);
     s.object->setUserIndex2(kKindCollider);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -472,6 +474,7 @@ void PhysicsWorld::syncCollider(int i, Collider& c) {
     if (reshape) {
         // The new shape replaces the old in place, so overlaps carry on (a shrinking trigger does not
         // exit and re-enter); a bad new size takes the collider out of the world (logged).
+        quietMoves_ = false;  // the collider may now be part of a simulated body
         ColliderSlot fresh;
         if (!buildShape(fresh, c)) {
             unregisterCollider(c);
@@ -498,6 +501,7 @@ void PhysicsWorld::syncCollider(int i, Collider& c) {
             dynamics_->removeCollisionObject(s.object.get());
             dynamics_->addCollisionObject(s.object.get(), groupOf(layer), static_cast<int>(matrix_[layer]));
             if (!c.isController_) s.object->forceActivationState(ISLAND_SLEEPING);
+            s.posedStep = stepCount_;
         }
     }
     if (t.version() == s.version || !s.object) return;
@@ -505,7 +509,12 @@ void PhysicsWorld::syncCollider(int i, Collider& c) {
     Quat rot = c.isController_ ? identityQuat() : t.rotation();
     Vec3 offset = c.isController_ ? t.rotation() * c.center : t.rotation() * (c.center * t.lossyScale());
     s.object->setWorldTransform(poseOf(t.position() + offset, rot));
+    // A quiet move only refreshes the broadphase's bounds: no new pair can be wanted (see
+    // syncTransforms), so the search for pairs that a moved leaf starts is skipped.
+    bt_->broadphase.m_deferedcollide = quietMoves_;
     dynamics_->updateSingleAabb(s.object.get());
+    bt_->broadphase.m_deferedcollide = false;
+    s.posedStep = stepCount_;
 }
 
 void PhysicsWorld::syncBody(int i, Rigidbody& rb) {
@@ -549,10 +558,18 @@ void PhysicsWorld::syncTransforms() {
     for (size_t i = 0; i < bodies_.size(); ++i)
         if (bodies_[i]->inUse)
             if (Rigidbody* rb = bodies_[i]->handle.get()) syncBody(static_cast<int>(i), *rb);
+    // Pairs are kept only where a simulated body takes part (PairFilter). While there is none and
+    // no pair is kept, a moved collider (the hit boxes on animated bones, every step) can start no
+    // pair, and its moves are quiet.
+    quietMoves_ = dynamics_->getPairCache()->getNumOverlappingPairs() == 0 &&
+                  std::none_of(bodies_.begin(), bodies_.end(), [](const std::unique_ptr<BodySlot>& b) {
+                      return b->inUse && b->body && b->body->getBroadphaseHandle() && !b->body->isStaticOrKinematicObject();
+                  });
     for (size_t i = 0; i < colliders_.size(); ++i) {
         if (!colliders_[i]->inUse) continue;
         if (Collider* c = colliders_[i]->handle.get()) syncCollider(static_cast<int>(i), *c);
     }
+    quietMoves_ = false;
     syncJoints();
 }
 
@@ -564,6 +581,7 @@ void PhysicsWorld::fixedStep(World& world) { step(world.time().fixedDeltaTime())
 
 void PhysicsWorld::step(float dt) {
     if (!(dt > 0) || !finite(dt)) return;
+    ++stepCount_;
     syncTransforms();
     for (auto& bp : bodies_)
         if (bp->inUse) bp->preStepVelocity = toFl(bp->body->getLinearVelocity());
@@ -696,19 +714,74 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The objects whose bounds overlap a trigger's, as the trigger's filter lets them through.
+struct Candidates : btBroadphaseAabbCallback {
+    const btCollisionObject* self;
+    const TouchCallback& filter;
+    std::vector<btCollisionObject*> objects;
+    Candidates(const btCollisionObject* s, const TouchCallback& f) : self(s), filter(f) {}
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (o != self && filter.needsCollision(o->getBroadphaseHandle())) objects.push_back(o);
+        return true;
+    }
+};
+
 }  // namespace
+
+// Most triggers (ladders, pickups) lie still among still level geometry, so the exact shape test
+// against a static collider is only redone once the trigger or that collider has been moved,
+// reshaped or re-layered since the last test; every other candidate is tested each step.
+void PhysicsWorld::touchesOf(int t, std::vector<std::pair<const btCollisionObject*, int>>& found) {
+    found.clear();
+    ColliderSlot& s = *colliders_[t];
+    btCollisionObject* self = s.object.get();
+    TouchCallback filter(self, matrix_[s.layer], true, true);
+    btVector3 lo, hi;
+    self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+    Candidates candidates(self, filter);
+    dynamics_->getBroadphase()->aabbTest(lo, hi, candidates);
+
+    // The exact test of one candidate; true when they touch.
+    auto test = [&](btCollisionObject* o) {
+        TouchCallback cb(self, matrix_[s.layer], true, true);
+        dynamics_->contactPairTest(self, o, cb);
+        found.insert(found.end(), cb.found.begin(), cb.found.end());
+        return !cb.found.empty();
+    };
+    std::vector<ColliderSlot::StillTouch> remembered;
+    remembered.swap(s.stillTouches);
+    for (btCollisionObject* o : candidates.objects) {
+        const bool still = o->getUserIndex2() == kKindCollider && o->isStaticObject() &&
+                           !(o->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+        const int other = o->getUserIndex();
+        if (!still || other < 0 || other >= static_cast<int>(colliders_.size())) {
+            test(o);
+            continue;
+        }
+        const uint64_t changed = std::max(s.posedStep, colliders_[other]->posedStep);
+        auto memo = std::find_if(remembered.begin(), remembered.end(),
+                                 [&](const ColliderSlot::StillTouch& m) { return m.other == other; });
+        if (memo != remembered.end() && memo->testedStep > changed) {
+            if (memo->touching) found.emplace_back(o, -1);
+            s.stillTouches.push_back(*memo);
+        } else {
+            s.stillTouches.push_back({other, stepCount_, test(o)});
+        }
+    }
+}
 
 void PhysicsWorld::deliverTriggers() {
     for (auto& kv : bt_->triggerPairs) kv.second = false;
     std::vector<uint64_t> entered, stayed, exited;
     std::vector<uint64_t> now;
+    std::vector<std::pair<const btCollisionObject*, int>> found;
     for (int t : triggers_) {
         ColliderSlot& s = *colliders_[t];
         Collider* tc = s.handle.get();
         if (!s.object || !tc) continue;
-        TouchCallback cb(s.object.get(), matrix_[s.layer], true, true);
-        dynamics_->contactTest(s.object.get(), cb);
-        for (auto [o, child] : cb.found) {
+        touchesOf(t, found);
+        for (auto [o, child] : found) {
             Collider* other = colliderOf(o, child);
             if (!other || &other->gameObject() == &tc->gameObject()) continue;
             now.push_back(pairKey(t, other->slot_));
@@ -798,13 +871,43 @@ bool passes(btBroadphaseProxy* p, LayerMask mask, bool triggers) {
     return triggers || !isTriggerObject(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
 
+// Whether the segment from a to b meets the box lo-hi (slabs, one axis at a time).
+bool segmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+    btScalar enter = 0, leave = 1;
+    for (int k = 0; k < 3; ++k) {
+        const btScalar d = b[k] - a[k];
+        if (std::fabs(d) < btScalar(1e-12)) {
+            if (a[k] < lo[k] || a[k] > hi[k]) return false;
+            continue;
+        }
+        btScalar u = (lo[k] - a[k]) / d, v = (hi[k] - a[k]) / d;
+        if (u > v) std::swap(u, v);
+        enter = std::max(enter, u);
+        leave = std::min(leave, v);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     LayerMask mask;
     bool triggers;
     int child = -1;
     ClosestRay(const btVector3& a, const btVector3& b, LayerMask m, bool t)
         : ClosestRayResultCallback(a, b), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return passes(p, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (!passes(p, mask, triggers)) return false;
+        if (!hasHit()) return true;
+        // Nothing whose bounds lie past the nearest hit so far can be nearer: its exact test is
+        // skipped. The bounds are padded beyond the convex test's tolerance (it stops within 1 cm
+        // of the surface), so no hit it would have reported as nearer is missed.
+        constexpr btScalar kPad = 0.05f;
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 pad(kPad, kPad, kPad);
+        return segmentMeetsBox(m_rayFromWorld, m_rayFromWorld.lerp(m_rayToWorld, m_closestHitFraction), lo - pad, hi + pad);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);

@@ -161,6 +161,8 @@ private:
                     LayerMask mask, QueryTriggers triggers, RaycastHit& hit) const;
     void deliverContacts();
     void deliverTriggers();
+    // The colliders trigger slot t touches now, as (Bullet object, child index) pairs.
+    void touchesOf(int t, std::vector<std::pair<const btCollisionObject*, int>>& found);
     void dropPairsOf(int slot);
     btRigidBody* bodyOf(const Rigidbody& rb) const;
     static uint64_t pairKey(int a, int b);
@@ -186,8 +188,10 @@ private:
     LayerMask matrix_[kLayerCount];
     size_t liveColliders_ = 0;
     size_t liveBodies_ = 0;
+    uint64_t stepCount_ = 1;  // steps begun, from 1 so that a fresh slot's posedStep of 0 is before all
     bool shuttingDown_ = false;
     bool filtersDirty_ = false;
+    bool quietMoves_ = false;  // while syncing colliders: no moved collider can start a pair
 };
 
 }  // namespace fl

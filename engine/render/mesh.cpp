@@ -57,6 +57,21 @@ std::shared_ptr<const Mesh> Mesh::create(std::string name, std::vector<MeshVerte
     return m;
 }
 
+std::shared_ptr<const Mesh> Mesh::withLighter(const std::shared_ptr<const Mesh>& full, std::shared_ptr<const Mesh> lighter,
+                                              float lighterDetail) {
+    if (!full || !lighter) return full;
+    auto m = std::shared_ptr<Mesh>(new Mesh());
+    m->name_ = full->name_;
+    m->vertices_ = full->vertices_;
+    m->indices_ = full->indices_;
+    m->vertexMaterials_ = full->vertexMaterials_;
+    m->min_ = full->min_, m->max_ = full->max_;
+    m->radius_ = full->radius_;
+    m->lighter_ = std::move(lighter);
+    m->lighterDetail_ = std::isfinite(lighterDetail) ? std::max(lighterDetail, 0.f) : 0.f;
+    return m;
+}
+
 const std::shared_ptr<const Mesh>& Mesh::coarse() const {
     std::call_once(coarseOnce_, [this] {
         if (triangleCount() < kCoarseFromTriangles) return;

@@ -84,6 +84,15 @@ public:
     static constexpr int kCoarseFromTriangles = 150;  // smaller meshes are not worth a copy
     const std::shared_ptr<const Mesh>& coarse() const;
 
+    // A lighter model of the same thing made by whoever built this one (bevels left sharp, fewer
+    // sides on round parts, small parts left out), drawn instead wherever what it leaves out
+    // (`lighterDetail` metres) would cover less than a pixel or two. Null when there is none.
+    // Gives a copy of `full` carrying `lighter`; `full` itself when either is null.
+    static std::shared_ptr<const Mesh> withLighter(const std::shared_ptr<const Mesh>& full, std::shared_ptr<const Mesh> lighter,
+                                                   float lighterDetail);
+    const std::shared_ptr<const Mesh>& lighter() const { return lighter_; }
+    float lighterDetail() const { return lighterDetail_; }
+
 private:
     Mesh() = default;
     std::string name_;
@@ -94,6 +103,8 @@ private:
     float radius_ = 0;
     mutable std::once_flag coarseOnce_;
     mutable std::shared_ptr<const Mesh> coarse_;
+    std::shared_ptr<const Mesh> lighter_;
+    float lighterDetail_ = 0;
 };
 
 // ---- MeshBuilder ----

@@ -265,6 +265,11 @@ void ParticleSystem::emitBetween(int count, Vec3 from, Vec3 to, float span) {
 
 void ParticleSystem::Simulate(float seconds) {
     if (!(seconds > 0)) return;  // paused (0), or nonsense
+    // Stopped with nothing left in the air and no stop action due: a step would change nothing.
+    if (!playing_ && particles_.empty() && !stopActionArmed_) {
+        refreshMirrors();
+        return;
+    }
     seconds = std::min(seconds, kMaxSimulate);
     while (seconds > 1e-7f) {
         float dt = std::min(seconds, kMaxStep);

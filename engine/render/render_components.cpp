@@ -62,19 +62,25 @@ Ray Camera::screenPointToRay(Vec2 screen, Vec2 screenSize) const {
 }
 
 Camera* Camera::main(const World& world) {
-    // Weapons ask every frame, in scenes of thousands of objects: components are told apart by
-    // their type table rather than a cast each.
-    const TypeInfo* cameraType = &TypeInfo::of<Camera>();
+    // Weapons ask every frame, in scenes of thousands of objects: the world's list of cameras is
+    // walked, and "first" means first in the world's object order (then in the object's own order,
+    // which the list keeps).
+    Camera* tagged = nullptr;
     Camera* best = nullptr;
-    for (const auto& o : world.objects()) {
-        if (o->destroyRequested() || !o->activeInHierarchy()) continue;
-        for (const auto& component : o->components()) {
-            if (&component->typeInfo() != cameraType || !component->enabled()) continue;
-            auto* c = static_cast<Camera*>(component.get());
-            if (o->compareTag("MainCamera")) return c;
-            if (!best || c->depth < best->depth) best = c;
+    auto before = [](const Camera* a, const Camera* b) {
+        return a->gameObject().creationOrder() < b->gameObject().creationOrder();
+    };
+    for (Component* component : world.componentsOf(TypeInfo::of<Camera>())) {
+        const GameObject& o = component->gameObject();
+        if (o.destroyRequested() || !o.activeInHierarchy() || !component->enabled()) continue;
+        auto* c = static_cast<Camera*>(component);
+        if (o.compareTag("MainCamera")) {
+            if (!tagged || before(c, tagged)) tagged = c;
+        } else if (!best || c->depth < best->depth || (c->depth == best->depth && before(c, best))) {
+            best = c;
         }
     }
+    if (tagged) return tagged;
     return best;
 }
 

@@ -43,6 +43,7 @@ struct Ray {
 // a higher depth, DepthOnly clear and its own field of view draws over the main camera.
 class Camera : public Behaviour<Camera> {
 public:
+    static constexpr bool kWorldIndexed = true;  // main() asks every frame
     float fieldOfView = 60.f;  // vertical, degrees; used clamped to [1, 179]
     float nearClipPlane = 0.1f;
     float farClipPlane = 1000.f;
@@ -114,6 +115,9 @@ public:
     SurfacePattern pattern = SurfacePattern::None;
     float patternScale = 1.f;
     bool castShadows = true;
+    // A closed solid that fills its mesh's bounds (a container, a plain wall): it hides what
+    // stands wholly behind it, so that is not drawn. Box primitives always count as such.
+    bool occluder = false;
 
     bool transparent() const { return color.a < 0.999f; }
     // Draws this mesh as the given kind of surface.

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/render_settings.h"
 
 namespace fl {
@@ -68,13 +73,24 @@ struct Frustum {
     }
 };
 
-// The mesh to draw for something of this radius this far away: its coarse copy once it is small
-// on screen (under kCoarseBelow of the half height across; focal is the projection's y scale).
+// The mesh to draw for something of this radius (world units) this far away; focal is the
+// projection's y scale and halfHeight half the viewport's height in pixels. Its lighter copy once
+// what that leaves out would cover under kLighterBelowPixels at the thing's nearest point, and the
+// coarse copy of whichever once the whole is small on screen (under kCoarseBelow of the half height
+// across).
+constexpr float kLighterBelowPixels = 1.f;
+constexpr float kOccluderMinRadius = 1.f;  // metres: smaller boxes hide too little to be worth drawing
+constexpr float kOccluderReach = 80.f;     // metres from the camera
 constexpr float kCoarseBelow = 0.06f;
-const std::shared_ptr<const Mesh>& detailFor(const std::shared_ptr<const Mesh>& mesh, float radius, float distance, float focal) {
-    if (radius * focal >= kCoarseBelow * distance) return mesh;
-    const std::shared_ptr<const Mesh>& far = mesh->coarse();
-    return far ? far : mesh;
+const std::shared_ptr<const Mesh>& detailFor(const std::shared_ptr<const Mesh>& mesh, float radius, float distance, float focal,
+                                             float halfHeight) {
+    const float scale = mesh->radius() > 0 ? radius / mesh->radius() : 1.f;
+    const float nearest = std::max(distance - radius, 0.05f);
+    const bool light = mesh->lighter() && mesh->lighterDetail() * scale * focal * halfHeight < kLighterBelowPixels * nearest;
+    const std::shared_ptr<const Mesh>& base = light ? mesh->lighter() : mesh;
+    if (radius * focal >= kCoarseBelow * distance) return base;
+    const std::shared_ptr<const Mesh>& far = base->coarse();
+    return far ? far : base;
 }
 
 template <class C>
@@ -148,14 +164,86 @@ void assignLights(MeshDraw& d, Vec3 centre, int layer, const std::vector<LocalLi
         if (gap >= lights[i].range) continue;
         found[size_t(n++)] = {big ? float(i) : gap, static_cast<uint8_t>(i)};
     }
+    d.reachCount = static_cast<uint8_t>(std::min(n, kMaxReachLights));
+    for (int i = 0; i < d.reachCount; ++i) d.reach[size_t(i)] = found[size_t(i)].second;
+    std::sort(d.reach.begin(), d.reach.begin() + d.reachCount);
     std::sort(found.begin(), found.begin() + n);
     d.lightCount = static_cast<uint8_t>(std::min(n, std::min(limit, kMaxObjectLights)));
     for (int i = 0; i < d.lightCount; ++i) d.lights[size_t(i)] = found[size_t(i)].second;
 }
 
+// A model of many small moving parts (a soldier's limbs, the weapon in the hand) merged for one
+// frame: the parts under one root of the hierarchy on one layer, each at the detail its distance
+// from the main camera asks for, when the main camera sees them or they are near enough
+// (`shadowReach`, negative for none) for their moving shadow. It casts as one when all its parts cast.
+struct MovingModel {
+    StaticBatches::Batch merged;
+    std::vector<const MeshRenderer*> parts;
+    uint64_t casterId = 0, casterVersion = 0;
+    bool casts = true;
+};
+
+std::vector<MovingModel> mergeMovingModels(const std::vector<MeshRenderer*>& meshes, const StaticBatches& batches, const Camera& mainCamera,
+                                           float aspect, float drawDistance, float shadowReach, float halfHeight) {
+    const Mat4 projection = mainCamera.projectionMatrix(aspect);
+    const Frustum mainView(projection * mainCamera.viewMatrix());
+    const Vec3 mainEye = mainCamera.transform().position();
+    const float focal = projection[1][1];
+    std::unordered_map<const Transform*, std::vector<MeshRenderer*>> byRoot;
+    for (MeshRenderer* m : meshes) {
+        if (batches.batched(*m) || !StaticBatches::mayJoin(*m, kMovingGroupMaxPartTriangles)) continue;
+        const Transform* root = &m->transform();
+        while (root->parent()) root = root->parent();
+        byRoot[root].push_back(m);
+    }
+    std::vector<MovingModel> out;
+    for (auto& [root, parts] : byRoot) {
+        if (parts.size() < size_t(kMovingGroupMinParts)) continue;
+        // Each hierarchy merges per layer: the cameras that see one may not see another.
+        std::stable_sort(parts.begin(), parts.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+            return a->gameObject().layer() < b->gameObject().layer();
+        });
+        for (size_t from = 0, end = 0; from < parts.size(); from = end) {
+            const int layer = parts[from]->gameObject().layer();
+            Vec3 lo(1e30f), hi(-1e30f);
+            for (end = from; end < parts.size() && parts[end]->gameObject().layer() == layer; ++end) {
+                const Transform& t = parts[end]->transform();
+                const float r = parts[end]->drawnMesh()->radius() * maxScale(t);
+                lo = glm::min(lo, t.position() - Vec3(r)), hi = glm::max(hi, t.position() + Vec3(r));
+            }
+            const Vec3 centre = (lo + hi) * 0.5f;
+            const float radius = glm::length(hi - lo) * 0.5f;
+            if (end - from < size_t(kMovingGroupMinParts) || !(radius <= kMovingGroupMaxRadius) || !mainCamera.seesLayer(layer)) continue;
+            const float gap = glm::distance(mainEye, centre) - radius;
+            const bool seen = gap <= drawDistance && mainView.touches(centre, radius);
+            if (!seen && !(gap < shadowReach)) continue;
+            std::vector<MeshVertex> verts;
+            std::vector<uint32_t> idx;
+            MovingModel g;
+            for (size_t i = from; i < end; ++i) {
+                const MeshRenderer& m = *parts[i];
+                const float r = m.drawnMesh()->radius() * maxScale(m.transform());
+                const float distance = glm::distance(mainEye, m.transform().position());
+                appendInWorld(m, *detailFor(m.drawnMesh(), r, distance, focal, halfHeight), verts, idx);
+                g.parts.push_back(&m);
+                g.casts = g.casts && m.castShadows;
+                g.casterVersion = g.casterVersion * 1099511628211ull + m.transform().version();
+            }
+            g.merged.layer = layer;
+            g.merged.mesh = centredMesh("moving group", std::move(verts), std::move(idx), g.merged.centre, g.merged.radius);
+            if (!g.merged.mesh) continue;
+            // Named by its first part, apart from that part's own name as a caster.
+            const EntityId lead = parts[from]->id();
+            g.casterId = ((uint64_t(lead.index) << 32) | lead.generation) ^ (1ull << 63);
+            out.push_back(std::move(g));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
+RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize, StaticBatches* staticBatches) {
     RenderFrame frame;
     static const RenderSettings kDefaultSettings;
     static const QualitySettings kDefaultQuality;
@@ -239,6 +327,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
     }
 
     const std::vector<MeshRenderer*> meshes = liveOf<MeshRenderer>(world);
+    if (staticBatches) staticBatches->update(meshes);
     const std::vector<LineRenderer*> lines = liveOf<LineRenderer>(world);
     const std::vector<Billboard*> billboards = liveOf<Billboard>(world);
     const std::vector<Decal*> decals = liveOf<Decal>(world);
@@ -264,13 +353,31 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
     }
     const float aspect = viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f;
     const float mainFocal = mainCamera->projectionMatrix(aspect)[1][1];
+    const float halfHeight = std::max(viewportSize.y, 1.f) * 0.5f;
+
+    // Models of many small moving parts are merged for this frame.
+    std::vector<MovingModel> moving;
+    std::unordered_set<const MeshRenderer*> grouped;
+    if (staticBatches) {
+        const float shadowReach = frame.shadow.enabled ? frame.shadow.distance * kMovingShadowReach : -1.f;
+        moving = mergeMovingModels(meshes, *staticBatches, *mainCamera, aspect, drawDistance, shadowReach, halfHeight);
+        for (const MovingModel& g : moving) grouped.insert(g.parts.begin(), g.parts.end());
+    }
 
     // The sun's shadow casters: opaque meshes of the main camera's layers near it (tiny things
-    // such as spent casings are left out; their shadows would be a texel or two).
+    // such as spent casings are left out; their shadows would be a texel or two). A merged moving
+    // model casts as one when all its parts cast.
     if (frame.shadow.enabled) {
         const float reach = frame.shadow.distance * 1.6f;
+        std::unordered_set<const MeshRenderer*> castByGroup;
+        for (const MovingModel& g : moving) {
+            const StaticBatches::Batch& b = g.merged;
+            if (!g.casts || glm::distance(b.centre, mainEye) - b.radius > reach) continue;
+            frame.shadowCasters.push_back({b.mesh, glm::translate(Mat4(1.f), b.centre), b.centre, b.radius, g.casterId, g.casterVersion, true});
+            castByGroup.insert(g.parts.begin(), g.parts.end());
+        }
         for (MeshRenderer* m : meshes) {
-            if (!m->castShadows || m->transparent() || !mainCamera->seesLayer(m->gameObject().layer())) continue;
+            if (!m->castShadows || m->transparent() || !mainCamera->seesLayer(m->gameObject().layer()) || castByGroup.count(m)) continue;
             const Transform& t = m->transform();
             const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
             const float radius = mesh->radius() * maxScale(t);
@@ -279,10 +386,11 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             const float distance = glm::distance(centre, mainEye);
             if (distance - radius > reach) continue;
             const EntityId id = m->id();
-            frame.shadowCasters.push_back({detailFor(mesh, radius, distance, mainFocal), t.localToWorldMatrix(), centre, radius,
+            frame.shadowCasters.push_back({detailFor(mesh, radius, distance, mainFocal, halfHeight), t.localToWorldMatrix(), centre, radius,
                                            (uint64_t(id.index) << 32) | id.generation, t.version()});
         }
     }
+
 
     for (Camera* cam : cameras) {
         CameraPass pass;
@@ -294,19 +402,66 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
         const Vec3 eye = pass.position;
         // Whatever lies outside the view costs the renderer its vertices all the same: left out.
         const Frustum frustum(pass.projection * pass.view);
-        auto visible = [&](const GameObject& o, Vec3 centre, float radius) {
-            return cam->seesLayer(o.layer()) && glm::distance(eye, centre) - radius <= drawDistance && frustum.touches(centre, radius);
+        auto visibleOnLayer = [&](int layer, Vec3 centre, float radius) {
+            return cam->seesLayer(layer) && glm::distance(eye, centre) - radius <= drawDistance && frustum.touches(centre, radius);
         };
-
+        auto visible = [&](const GameObject& o, Vec3 centre, float radius) { return visibleOnLayer(o.layer(), centre, radius); };
+        auto directionalMask = [&](int layer) {
+            uint8_t mask = 0;
+            for (size_t i = 0; i < suns.size(); ++i)
+                if (suns[i].first->lightsLayer(layer)) mask |= uint8_t(1u << i);
+            return mask;
+        };
+        // The big solid boxes in view hide what stands wholly behind them (perspective views only).
+        OcclusionBuffer occlusion(pass.projection * pass.view, cam->nearClipPlane);
+        if (pass.projection[2][3] != 0.f) {
+            for (MeshRenderer* m : meshes) {
+                const bool box = !m->sharedMesh && m->mesh == PrimitiveMesh::Box;
+                if ((!box && !m->occluder) || m->transparent()) continue;
+                const Transform& t = m->transform();
+                const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
+                const float radius = mesh->radius() * maxScale(t);
+                if (radius < kOccluderMinRadius || glm::distance(eye, t.position()) - radius > kOccluderReach ||
+                    !visible(m->gameObject(), t.position(), radius))
+                    continue;
+                // Taken a little inside: a box exactly, a model's bounds by a tenth (its frame and ribs).
+                const Vec3 mid = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f, half = (mesh->boundsMax() - mesh->boundsMin()) * 0.5f;
+                const Vec3 inner = half * (box ? 0.98f : 0.9f);
+                const Mat4 model = t.localToWorldMatrix();
+                // From inside a box one sees out through its culled back faces.
+                const Vec3 eyeInside = glm::abs(Vec3(glm::inverse(model) * Vec4(eye, 1.f)) - mid);
+                if (eyeInside.x <= half.x && eyeInside.y <= half.y && eyeInside.z <= half.z) continue;
+                occlusion.addBox(model, mid - inner, mid + inner);
+            }
+            occlusion.finish();
+        }
+        auto drawMerged = [&](const StaticBatches::Batch& b, bool streamed) {
+            if (!visibleOnLayer(b.layer, b.centre, b.radius) || occlusion.hidden(b.centre, b.radius)) return;
+            MeshDraw d;
+            d.mesh = b.mesh;
+            d.primitive = false;
+            d.model = glm::translate(Mat4(1.f), b.centre);
+            d.distance = glm::distance(eye, b.centre);
+            d.radius = b.radius;
+            d.directionalMask = directionalMask(b.layer);
+            d.streamed = streamed;
+            assignLights(d, b.centre, b.layer, frame.lights, lightSources, lightLimit);
+            pass.opaque.push_back(d);
+        };
+        if (staticBatches)
+            for (const StaticBatches::Batch& b : staticBatches->batches()) drawMerged(b, false);
+        for (const MovingModel& g : moving) drawMerged(g.merged, true);
         for (MeshRenderer* m : meshes) {
+            if (staticBatches && staticBatches->batched(*m)) continue;
+            if (grouped.count(m)) continue;
             const Transform& t = m->transform();
             Vec3 centre = t.position();
             const std::shared_ptr<const Mesh>& mesh = m->drawnMesh();
             const float radius = mesh->radius() * maxScale(t);
-            if (!visible(m->gameObject(), centre, radius)) continue;
+            if (!visible(m->gameObject(), centre, radius) || (!m->transparent() && occlusion.hidden(centre, radius))) continue;
             MeshDraw d;
             d.distance = glm::distance(eye, centre);
-            d.mesh = detailFor(mesh, radius, d.distance, pass.projection[1][1]);
+            d.mesh = detailFor(mesh, radius, d.distance, pass.projection[1][1], halfHeight);
             d.primitive = !m->sharedMesh;
             d.model = t.localToWorldMatrix();
             d.color = Vec4(linearColor(m->color), m->color.a);
@@ -317,9 +472,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize) {
             d.patternScale = m->patternScale;
             d.radius = radius;
             const int layer = m->gameObject().layer();
-            d.directionalMask = 0;
-            for (size_t i = 0; i < suns.size(); ++i)
-                if (suns[i].first->lightsLayer(layer)) d.directionalMask |= uint8_t(1u << i);
+            d.directionalMask = directionalMask(layer);
             assignLights(d, centre, layer, frame.lights, lightSources, lightLimit);
             if (m->transparent()) {
                 pass.transparent.push_back({TransparentKind::Mesh, static_cast<uint32_t>(pass.transparentMeshes.size()), d.distance});

@@ -18,6 +18,7 @@
 #include "engine/core/math.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
+#include "engine/render/static_batches.h"
 
 namespace fl {
 
@@ -26,6 +27,7 @@ class World;
 inline constexpr int kMaxDirectionalLights = 2;
 inline constexpr int kMaxObjectLights = 4;   // point and spot lights on one object
 inline constexpr int kMaxFrameLights = 64;   // point and spot lights in one frame, nearest first
+inline constexpr int kMaxReachLights = 16;   // point and spot lights listed as reaching one object
 
 // The colour as linear light (gamma 2, alpha kept); values over 1 stay brighter than white.
 Vec3 linearColor(Vec4 srgb);
@@ -49,6 +51,12 @@ struct MeshDraw {
     uint8_t directionalMask = 0b11;    // which of the frame's directional lights reach it
     uint8_t lightCount = 0;            // the point and spot lights reaching it: indices into RenderFrame::lights
     std::array<uint8_t, kMaxObjectLights> lights{};
+    // Every point and spot light that reaches it (its layer allowing), not only those it is shaded
+    // with: what the client may carry at its vertices instead. Indices into RenderFrame::lights,
+    // in ascending order.
+    uint8_t reachCount = 0;
+    std::array<uint8_t, kMaxReachLights> reach{};
+    bool streamed = false;             // made for this frame only: sent anew, not kept by the client
 };
 
 struct LineDraw {
@@ -122,7 +130,11 @@ struct ShadowCaster {
     Vec3 centre{0.f};
     float radius = 0;
     uint64_t id = 0, version = 0;
+    bool streamed = false;  // made for this frame only (MeshDraw::streamed)
 };
+
+// What moves casts its shadow only this far from the camera, as a share of the shadow distance.
+inline constexpr float kMovingShadowReach = 0.6f;
 
 struct ShadowSettings {
     bool enabled = false;
@@ -171,7 +183,8 @@ struct RenderFrame {
 
 // Flattens the world's render model for a viewport of that size (pixels; the aspect of the
 // projection). Uses the world's RenderSettings and QualitySettings when present, their defaults
-// otherwise. A world without an active camera gives no passes.
-RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize);
+// otherwise. A world without an active camera gives no passes. With `batches` (kept by the
+// caller from frame to frame), the small solid things that stand still are drawn merged.
+RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize, StaticBatches* batches = nullptr);
 
 }  // namespace fl

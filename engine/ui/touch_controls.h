@@ -18,6 +18,7 @@ class Input;
 
 class TouchJoystick : public BehaviourOf<TouchJoystick, PointerHandler> {
 public:
+    static constexpr bool kWorldIndexed = true;  // the HUD looks for shown sticks
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
     float radius = 75.f;  // canvas units for a full deflection

@@ -11,7 +11,10 @@
 #include "engine/prefs/prefs_service.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/graphic.h"
+#include "game/actors/AmmoCrate.h"
+#include "game/actors/SoldierBrain.h"
 #include "game/actors/SoldierHealth.h"
+#include "game/actors/WeaponPickup.h"
 #include "game/actors/Turret.h"
 #include "game/core/PrefKeys.h"
 #include "game/enemies/RotwalkZombieStateManager.h"
@@ -54,6 +57,8 @@ int shownNumber(const fl::Handle<fl::Text>& text) {
 }
 
 bool shown(const fl::GameObject* o) { return o && o->activeInHierarchy(); }
+
+constexpr float kEarshot = 80.f;  // metres a rifle shot is heard and placed
 
 }  // namespace
 
@@ -128,9 +133,20 @@ PilotView readView(fl::World& world, const GamePilotWorld& sight) {
         if (!c.headVisible && !sight.seesObject(s.eye, c.chest, o)) return;
         v.contacts.push_back(c);
     };
+    // An enemy's shot is heard within earshot, seen or not (its flash lasts the shot's moment).
+    auto firing = [](const fl::Handle<fl::GameObject>& flash) {
+        const fl::GameObject* f = flash.get();
+        const fl::Billboard* b = f ? f->getComponent<fl::Billboard>() : nullptr;
+        return b && b->enabled();
+    };
     for (const SoldierHealth* h : world.findObjectsOfType<SoldierHealth>()) {
         if (!h->enemy || h->dead) continue;
         const fl::GameObject& o = h->gameObject();
+        const SoldierBrain* brain = o.getComponent<SoldierBrain>();
+        const Turret* turret = o.getComponent<Turret>();
+        if (((brain && firing(brain->flash)) || (turret && firing(turret->flash))) &&
+            glm::length(o.transform().position() - s.feet) < kEarshot)
+            v.gunfire.push_back(o.transform().position());
         Contact c = contactAt(o);
         if (o.getComponent<Turret>()) {
             c.kind = ContactKind::Turret;
@@ -159,16 +175,23 @@ PilotView readView(fl::World& world, const GamePilotWorld& sight) {
         }
     }
 
-    // Pick-ups lying in sight.
-    auto items = [&](std::string_view tag, std::vector<Vec3>& out) {
-        for (const auto& owned : world.objects()) {
-            const fl::GameObject& o = *owned;
-            if (o.tag != tag || !o.activeInHierarchy() || o.destroyRequested()) continue;
-            const Vec3 p = o.transform().position();
-            if (glm::length(p - s.eye) < 30.f && sight.clearLine(s.eye, p + Vec3(0, 0.3f, 0))) out.push_back(p);
-        }
-    };
-    items("Health", v.healthItems);
+    // Pick-ups lying in sight: health and grenades by their look, weapons a soldier dropped, and
+    // ammunition boxes while their rounds show.
+    auto inSight = [&](Vec3 p, float range) { return glm::length(p - s.eye) < range && sight.clearLine(s.eye, p + Vec3(0, 0.3f, 0)); };
+    for (const auto& owned : world.objects()) {
+        const fl::GameObject& o = *owned;
+        if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+        std::vector<Vec3>* out = o.tag == "Health"     ? &v.healthItems
+                                 : o.tag == "Gernade"  ? &v.grenadeItems
+                                 : o.getComponent<WeaponPickup>() ? &v.weaponItems
+                                                                  : nullptr;
+        const Vec3 p = o.transform().position();
+        if (out && inSight(p, 30.f)) out->push_back(p);
+    }
+    for (const AmmoCrate* crate : world.findObjectsOfType<AmmoCrate>()) {
+        const Vec3 p = crate->transform().position();
+        if (crate->ready() && inSight(p + Vec3(0, 0.6f, 0), 60.f)) v.ammoBoxes.push_back(p);
+    }
     return v;
 }
 
@@ -295,6 +318,7 @@ void Autopilot::sample(const fl::Input& input, fl::SourceFrame& out) {
     press("Crouch", cmd.crouch, lastCrouch_);
     press("Jump", cmd.jump, lastJump_);
     press("ThrowGrenade", cmd.grenade, lastGrenade_);
+    press("Melee", cmd.melee, lastMelee_);
 }
 
 }  // namespace autopilot

@@ -77,7 +77,7 @@ private:
     float lastCmdX_ = 0, lastCmdY_ = 0, lastYaw_ = 0, lastPitch_ = 0;
     bool haveLook_ = false;
     // Presses the game reads on the frame they start: held for one frame, then let go.
-    bool lastReload_ = false, lastCrouch_ = false, lastJump_ = false, lastGrenade_ = false;
+    bool lastReload_ = false, lastCrouch_ = false, lastJump_ = false, lastGrenade_ = false, lastMelee_ = false;
     // Progress toward the goal.
     std::optional<fl::Vec3> watchedGoal_;
     float bestDistance_ = 0, lastProgress_ = 0;

@@ -17,6 +17,7 @@ float wrap180(float a) {
 constexpr float kCornerReach = 0.7f;    // metres: a route corner counts as reached
 constexpr float kMemorySeconds = 20.f;  // an enemy out of sight longer is searched for no more
 constexpr float kEngageRange = 28.f;    // closer than this it fights where it stands
+constexpr uint64_t kHeardId = 1ull << 63;  // memories of shots heard, apart from enemies seen
 
 }  // namespace
 
@@ -47,6 +48,39 @@ bool wantsReload(const PilotSelf& self, bool contactsInSight) {
     return !contactsInSight && self.clipSize > 0 && self.clip * 2 < self.clipSize;
 }
 
+void rememberItems(std::vector<KnownItem>& known, const std::vector<Vec3>& inSight, Vec3 eye, float now,
+                   const PilotWorld& world) {
+    auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1.f; };
+    for (auto it = known.begin(); it != known.end();) {
+        const bool seen = std::any_of(inSight.begin(), inSight.end(), [&](Vec3 p) { return near(p, it->position); });
+        if (seen) {
+            it->seen = now;
+            ++it;
+            continue;
+        }
+        // Not among what it sees: gone if it should be in plain view, or underfoot.
+        const float d = flatDistance(eye, it->position);
+        const bool gone = d < 1.5f || (d < 20.f && world.clearLine(eye, it->position + Vec3(0, 0.3f, 0)));
+        it = gone || now - it->seen > 300.f ? known.erase(it) : std::next(it);
+    }
+    for (Vec3 p : inSight)
+        if (std::none_of(known.begin(), known.end(), [&](const KnownItem& k) { return near(k.position, p); }))
+            known.push_back({p, now});
+}
+
+std::optional<Vec3> nearestItem(const std::vector<KnownItem>& known, Vec3 from, float radius,
+                                const std::vector<KnownItem>& passedOver, float now) {
+    std::optional<Vec3> best;
+    float bestD = radius;
+    for (const KnownItem& k : known) {
+        const bool passed = std::any_of(passedOver.begin(), passedOver.end(), [&](const KnownItem& g) {
+            return now < g.seen && flatDistance(g.position, k.position) < 1.5f;
+        });
+        if (const float d = glm::length(k.position - from); d < bestD && !passed) bestD = d, best = k.position;
+    }
+    return best;
+}
+
 bool onTarget(float yawError, float pitchError, float distance) {
     // A body about 0.45 m wide and a head 0.25 m: half of the narrower, as an angle, with slack.
     const float slack = std::max(0.5f, glm::degrees(std::atan2(0.22f, std::max(distance, 0.5f))));
@@ -59,8 +93,20 @@ bool onTarget(float yawError, float pitchError, float distance) {
 
 PilotBrain::PilotBrain(PilotLimits limits, uint64_t seed) : limits_(limits), random_(seed) {}
 
+bool PilotBrain::givenUp(Vec3 p, float now) const {
+    return std::any_of(givenUp_.begin(), givenUp_.end(),
+                       [&](const KnownItem& g) { return now < g.seen && flatDistance(g.position, p) < 3.f; });
+}
+
+void PilotBrain::passOver(Vec3 p, float until) {
+    std::erase_if(givenUp_, [&](const KnownItem& g) { return g.seen < lastNow_; });
+    givenUp_.push_back({p, until});
+}
+
 void PilotBrain::abandonGoal() {
-    // An enemy it was looking for there is given up too.
+    // A place given up is not gone to again for a minute (its fights are fought from afar), and
+    // an enemy it was looking for there is given up too.
+    if (goal_) passOver(*goal_, lastNow_ + 60.f);
     if (goal_)
         for (auto it = memory_.begin(); it != memory_.end();)
             it = flatDistance(it->second.feet, *goal_) < 4.f ? memory_.erase(it) : std::next(it);
@@ -98,6 +144,20 @@ void PilotBrain::remember(const PilotView& view) {
         m.lastSeen = view.time;
         m.visible = true;
     }
+    // A shot heard from out of sight is a place an enemy was, a moment ago: remembered like one
+    // seen there (unless one it can see stands there now).
+    for (const Vec3& shot : view.gunfire) {
+        const bool seen = std::any_of(view.contacts.begin(), view.contacts.end(),
+                                      [&](const Contact& c) { return flatDistance(c.feet, shot) < 3.f; });
+        if (seen) continue;
+        const uint64_t id = kHeardId | (static_cast<uint64_t>(std::lround(shot.x / 4.f) & 0xffff) << 16) |
+                            (static_cast<uint64_t>(std::lround(shot.z / 4.f)) & 0xffff);
+        auto [it, fresh] = memory_.try_emplace(id);
+        if (fresh) it->second.firstSeen = view.time;
+        it->second.feet = shot;
+        it->second.chest = shot + Vec3(0, 1.3f, 0);
+        it->second.lastSeen = view.time;
+    }
     for (auto it = memory_.begin(); it != memory_.end();)
         it = view.time - it->second.lastSeen > kMemorySeconds ? memory_.erase(it) : std::next(it);
 }
@@ -105,10 +165,12 @@ void PilotBrain::remember(const PilotView& view) {
 void PilotBrain::setGoal(const PilotWorld& world, const PilotMap& map, Vec3 p, float now, const char* why) {
     goalWhy_ = why;
     if (goal_ && glm::length(*goal_ - p) < 1.5f && !walk_.route.legs.empty()) return;
+    if (!goal_ || glm::length(*goal_ - p) >= 2.f) goalSince_ = now;
     goal_ = p;
     walk_ = Walk{};
     walk_.route = map.route(world, lastFeet_, p);
     walk_.legStarted = walk_.planned = now;
+    if (goalSince_ == now) goalBudget_ = 20.f + walk_.route.length / 2.5f;
 }
 
 void PilotBrain::replan(const PilotWorld& world, const PilotMap& map, float now) {
@@ -119,8 +181,10 @@ void PilotBrain::replan(const PilotWorld& world, const PilotMap& map, float now)
         return;
     const Vec3 goal = *goal_;
     const char* why = goalWhy_;
+    const float since = goalSince_, budget = goalBudget_;
     dropGoal();
     setGoal(world, map, goal, now, why);
+    goalSince_ = since, goalBudget_ = budget;  // the same goal, still as long in the chasing
 }
 
 void PilotBrain::turnToward(const PilotView& view, float yaw, float pitch, PilotCommand& cmd) {
@@ -140,6 +204,11 @@ void PilotBrain::moveAlong(const PilotView& view, Vec3 direction, PilotCommand& 
     const Vec3 right(facing.z, 0, -facing.x);
     cmd.forward = std::clamp(glm::dot(direction, facing) * 1.5f, -1.f, 1.f);
     cmd.strafe = std::clamp(glm::dot(direction, right) * 1.5f, -1.f, 1.f);
+}
+
+const Ladder* PilotBrain::ladderOf(const RouteLeg& leg) const {
+    if (!ladders_ || leg.ladder < 0 || leg.ladder >= static_cast<int>(ladders_->size())) return nullptr;
+    return &(*ladders_)[static_cast<size_t>(leg.ladder)];
 }
 
 Vec3 PilotBrain::steer(const PilotView& view, PilotCommand& cmd) {
@@ -183,6 +252,19 @@ Vec3 PilotBrain::steer(const PilotView& view, PilotCommand& cmd) {
                 if (up) {
                     // Up: against the ladder, jump onto it, then hold forward until over the top.
                     if (s.feet.y > end.y - 0.4f) return end - s.feet;
+                    if (const Ladder* l = ladderOf(leg)) {
+                        faceYaw_ = yawOf(-l->away);
+                        // On the ground short of the rungs: walk into them first, facing them.
+                        if (!s.climbing && flatDistance(s.feet, l->foot) > 0.6f) {
+                            if (s.grounded && view.time - walk_.legStarted > 2.f) walk_.jumped = false, walk_.legStarted = view.time;
+                            if (flatDistance(s.feet, l->foot) < 1.2f && s.grounded && !walk_.jumped &&
+                                view.time - walk_.legStarted > 0.4f) {
+                                cmd.jump = true;
+                                walk_.jumped = true;
+                            }
+                            return l->foot - s.feet;
+                        }
+                    }
                     cmd.forward = 1;
                     if (!s.climbing && s.grounded && view.time - walk_.legStarted > 0.4f && !walk_.jumped) {
                         cmd.jump = true;
@@ -216,12 +298,18 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     }
     remember(view);
     const float now = view.time;
+    lastNow_ = now;
     // The progress it makes on its feet: a body that should walk but stays put jumps and sidesteps.
-    if (glm::length(flat(s.feet - lastFeet_)) > 0.5f * view.dt) stillFor_ = 0;
+    // (Measured from where it last got going: a body pressed against a van jitters on the spot.)
+    if (glm::length(flat(s.feet - stillAnchor_)) > 1.2f) stillFor_ = 0, stillAnchor_ = s.feet;
     lastFeet_ = s.feet;
     if (lastHealth_ >= 0 && s.health < lastHealth_ - 0.5f) hurtAt_ = now;
     lastHealth_ = s.health;
     map.look(world, s.eye, s.yaw, 50.f, view.sightRange, now, 48);
+    rememberItems(weaponsSeen_, view.weaponItems, s.eye, now, world);
+    rememberItems(healthSeen_, view.healthItems, s.eye, now, world);
+    rememberItems(grenadesSeen_, view.grenadeItems, s.eye, now, world);
+    rememberItems(ammoSeen_, view.ammoBoxes, s.eye, now, world);
 
     // ---- whom to fight ----
     const Contact* target = chooseTarget(view, target_);
@@ -231,10 +319,36 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         aimHead_ = s.clip >= 0 && random_.value() < limits_.headShotShare;
     }
     if (!target) target_.reset();
+    else lastContactAt_ = now;
 
     // ---- where to go ----
     const bool hurt = s.health < s.maxHealth * limits_.coverHealth;
-    bool wantsCover = target && (s.reloading || (s.clip == 0 && s.reserve > 0)) && limits_.coverHealth > 0;
+    // Out of rounds altogether, or nearly: it looks for more (a fallen soldier's weapon, an
+    // ammunition box) before it stands with an empty gun.
+    const bool dry = s.clip == 0 && s.reserve == 0;
+    const bool low = s.clip >= 0 && s.reserve == 0 && s.clipSize > 0 && s.clip * 3 < s.clipSize;
+    std::optional<Vec3> rearm;
+    if (dry || (low && !target)) {
+        rearm = nearestItem(ammoSeen_, s.feet, 80.f, givenUp_, now);
+        if (!rearm) rearm = nearestItem(weaponsSeen_, s.feet, dry ? 80.f : 30.f, givenUp_, now);
+    }
+    // An enemy seen a moment ago still counts: one out of sight for a frame behind the cover it
+    // went to is not gone.
+    bool threat = target != nullptr;
+    for (const auto& [id, m] : memory_) threat = threat || now - m.lastSeen < 1.5f;
+    // In cover it holds its moment whether or not the enemy shows; held long enough (and loaded),
+    // it looks out and fights a few seconds, then hides again.
+    if (coverPoint_ && coverArrived_ >= 0) {
+        if (now < coverHoldUntil_ || s.reloading) threat = true;
+        else peekUntil_ = now + random_.range(2.5f, 4.f), coverArrived_ = -1;
+    }
+    const bool peeking = now < peekUntil_;
+    const float targetDistance = target ? flatDistance(s.feet, target->feet) : 1e9f;
+    // Dry with an enemy close by, it goes in with the butt or the fists; farther off, it hides.
+    const bool strikes = dry && !rearm && targetDistance < 6.f;
+    bool wantsCover = threat && (s.reloading || (s.clip == 0 && s.reserve > 0) || (dry && !rearm && !strikes)) &&
+                      limits_.coverHealth > 0;
+    std::optional<Vec3> healthNear = nearestItem(healthSeen_, s.feet, hurt ? 60.f : 30.f, givenUp_, now);
     if (view.objective) {
         const Objective& o = *view.objective;
         const Vec3 inside = o.center - Vec3(0, o.halfSize.y, 0);
@@ -249,22 +363,33 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             activity_ = "objective";
         }
         wantsCover = false;
-    } else if (!view.healthItems.empty() && s.health < s.maxHealth * 0.7f && (!target || hurt)) {
-        Vec3 nearest = view.healthItems.front();
-        for (const Vec3& h : view.healthItems)
-            if (glm::length(h - s.feet) < glm::length(nearest - s.feet)) nearest = h;
-        setGoal(world, map, nearest, now, "pickup");
+    } else if (rearm && targetDistance > 3.f) {
+        setGoal(world, map, world.onMesh(*rearm, 2.f).value_or(*rearm), now, "rearm");
+        activity_ = "rearm";
+    } else if (healthNear && s.health < s.maxHealth * 0.7f && (!target || hurt)) {
+        setGoal(world, map, world.onMesh(*healthNear, 2.f).value_or(*healthNear), now, "pickup");
         activity_ = "pickup";
-    } else if ((wantsCover || (hurt && target)) && now >= coverFailedUntil_) {
-        // Arrived and still hit: that cover does not hide it from whoever shoots; it fights a while.
-        // So does one that takes too long to reach.
-        if (coverPoint_ && ((flatDistance(s.feet, *coverPoint_) < 1.5f && now - hurtAt_ < 1.f) || now - coverSince_ > 4.f)) {
-            coverFailedUntil_ = now + 6.f;
-            coverPoint_.reset();
+    } else if ((wantsCover || (hurt && threat && !peeking)) && now >= coverFailedUntil_) {
+        if (coverPoint_) {
+            const bool there = flatDistance(s.feet, *coverPoint_) < 1.5f;
+            if (there && coverArrived_ < 0) {
+                coverArrived_ = now;
+                coverHoldUntil_ = now + random_.range(1.2f, 2.5f);
+            }
+            // Arrived and still hit: that cover does not hide it from whoever shoots; it fights a
+            // while. So does one that takes too long to reach.
+            if ((there && now - hurtAt_ < 1.f && now - coverArrived_ > 0.3f) || (!there && now - coverSince_ > 4.f)) {
+                coverFailedUntil_ = now + 6.f;
+                coverPoint_.reset();
+                coverArrived_ = -1;
+            }
         }
         if (!goal_ || std::string_view(goalWhy_) != "cover") {
             std::vector<Vec3> eyes;
             for (const Contact& c : view.contacts) eyes.push_back(c.head);
+            if (eyes.empty())
+                for (const auto& [id, m] : memory_)
+                    if (now - m.lastSeen < 3.f) eyes.push_back(m.chest + Vec3(0, 0.4f, 0));
             bool crouch = false;
             if (auto p = map.cover(world, s.feet, eyes, 12.f, crouch)) {
                 if (!coverPoint_) coverSince_ = now;
@@ -275,27 +400,34 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         }
         activity_ = "cover";
     } else if (target) {
-        const float d = flatDistance(s.feet, target->feet);
+        const float d = targetDistance;
         // Far away, or still standing after a clip or two (the shots meet a rail or an edge it
-        // cannot tell from here): it closes in.
-        if (d > kEngageRange || roundsAtTarget_ > 40) setGoal(world, map, target->feet, now, "fight");
-        else if (goal_ && std::string_view(goalWhy_) != "cover") dropGoal();
+        // cannot tell from here), or nothing left but a strike: it closes in.
+        // A place it gave up going to is fought from where it stands.
+        if ((d > kEngageRange || roundsAtTarget_ > 40 || (strikes && d > 1.6f)) && !givenUp(target->feet, now))
+            setGoal(world, map, target->feet, now, "fight");
+        else if (goal_) dropGoal();  // it fights where it stands (cover it no longer wants included)
         activity_ = "fight";
     } else {
         // Out of sight: the last place an enemy was seen, else where the last hit came from, else explore.
         const Memory* recent = nullptr;
         for (const auto& [id, m] : memory_)
             if (!recent || m.lastSeen > recent->lastSeen) recent = &m;
-        if (recent && view.mode == PilotMode::Zombie) {
+        // Zombies come to the living, but ones that have not come for a while (held up behind a
+        // fence, wandering far off) are gone after.
+        const bool waitForZombies = view.mode == PilotMode::Zombie && now - lastContactAt_ < 10.f;
+        if (recent && waitForZombies) {
+            dropGoal();
             activity_ = "watch";  // zombies come to it: it keeps its ground and faces where they were
         } else if (recent) {
             if (flatDistance(s.feet, recent->feet) < 2.f) {
                 memory_.clear();
-            } else if (!goal_ || std::string_view(goalWhy_) != "search") {
+            } else if (!goal_ || (std::string_view(goalWhy_) != "search" && std::string_view(goalWhy_) != "vantage")) {
                 // Where it was seen, or if that cannot be walked to (a roof with no stairs), a place to see it from.
                 std::vector<Vec3> corners;
                 const Vec3 there = world.onMesh(recent->feet, 2.f).value_or(recent->feet);
-                if (world.walkPath(s.feet, there, corners) || map.route(world, s.feet, there).reachesGoal)
+                if (!givenUp(there, now) &&
+                    (world.walkPath(s.feet, there, corners) || map.route(world, s.feet, there).reachesGoal))
                     setGoal(world, map, there, now, "search");
                 else if (auto p = map.vantage(world, s.feet, recent->chest, 30.f))
                     setGoal(world, map, *p, now, "search");
@@ -305,8 +437,24 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             activity_ = "search";
         } else if (now - hurtAt_ < 3.f && s.hurtFromYaw) {
             activity_ = "search";
-        } else if (view.mode == PilotMode::Zombie) {
+        } else if (!goal_ && now - hurtAt_ < 0.5f && view.contacts.empty()) {
+            // Hurt by something it cannot see (a zombie reaching over a car): it moves off.
+            const std::vector<PilotMap::Point>& points = map.points();
+            if (!points.empty()) {
+                const size_t start = static_cast<size_t>(random_.range(0, static_cast<int>(points.size())));
+                for (size_t i = 0; i < points.size(); ++i) {
+                    const Vec3 p = points[(start + i) % points.size()].position;
+                    const float d = flatDistance(p, s.feet);
+                    if (d > 6.f && d < 15.f && std::fabs(p.y - s.feet.y) < 1.f) {
+                        setGoal(world, map, p, now, "reposition");
+                        break;
+                    }
+                }
+            }
+            activity_ = "reposition";
+        } else if (waitForZombies) {
             // Zombies come to the living: it holds its ground and looks round for them.
+            dropGoal();
             activity_ = "watch";
         } else {
             if (!goal_ || std::string_view(goalWhy_) != "explore" || walk_.leg >= walk_.route.legs.size()) {
@@ -320,17 +468,55 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         }
     }
     if (std::string_view(goalWhy_) != "cover" || !goal_) wantCrouch_ = false;
-    if (std::string_view(activity_) != "cover") coverPoint_.reset();
+    if (std::string_view(activity_) != "cover") coverPoint_.reset(), coverArrived_ = -1;
+
+    // A goal chased far longer than its way should take (round and round a ramp it keeps falling
+    // off, a perch it cannot get onto) is given up; a soldier it was looking for there is looked
+    // at from a place it can see him from instead.
+    if (goal_ && (now - goalSince_ > goalBudget_ || blocked_)) {
+        const Vec3 given = *goal_;
+        const std::string_view why = goalWhy_;
+        std::optional<Vec3> lookFrom;
+        if (why == "search" || why == "fight") {
+            for (const auto& [id, m] : memory_)
+                if (flatDistance(m.feet, given) < 4.f) lookFrom = map.vantage(world, s.feet, m.chest, 30.f);
+        }
+        map.avoid(given, now + 60.f);
+        if (lookFrom && glm::length(*lookFrom - given) > 2.f) {
+            passOver(given, now + 60.f);
+            dropGoal();
+            setGoal(world, map, *lookFrom, now, "vantage");
+        } else {
+            abandonGoal();
+        }
+    }
+    blocked_ = false;
 
     // ---- moving ----
     lastGrounded_ = s.grounded && !s.climbing;
     replan(world, map, now);
+    ladders_ = &map.ladders();
+    faceYaw_.reset();
     const Vec3 walkDir = goal_ ? steer(view, cmd) : Vec3(0.f);
     if (goal_ && walk_.leg >= walk_.route.legs.size()) {
-        // Arrived (or as near as the route goes): a searched place that shows nobody is given up.
-        if (std::string_view(goalWhy_) == "explore") map.avoid(*goal_, now + 30.f);
-        if (std::string_view(goalWhy_) == "search" && !target) abandonGoal();
-        goal_.reset();
+        // Arrived (or as near as the route goes): a searched place that shows nobody is looked at
+        // once from somewhere that sees it (the enemy may stand behind a wall there), then given up.
+        const std::string_view why = goalWhy_;
+        if (why == "explore") map.avoid(*goal_, now + 30.f);
+        // An item gone to and still lying there (out of reach on a crate, refused in a reload) is
+        // passed over for a while.
+        if (why == "rearm" || why == "pickup") passOver(*goal_, now + 45.f);
+        std::optional<Vec3> lookFrom;
+        if (why == "search" && !target)
+            for (const auto& [id, m] : memory_)
+                if (flatDistance(m.feet, *goal_) < 4.f) lookFrom = map.vantage(world, s.feet, m.chest, 30.f);
+        if (lookFrom && flatDistance(*lookFrom, s.feet) > 2.f) {
+            dropGoal();
+            setGoal(world, map, *lookFrom, now, "vantage");
+        } else {
+            if ((why == "search" || why == "vantage") && !target) abandonGoal();
+            goal_.reset();
+        }
     }
     if (glm::length(walkDir) > 1e-3f) {
         moveAlong(view, walkDir, cmd);
@@ -343,6 +529,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         if (stillFor_ > 3.f) {
             strafeSign_ = -strafeSign_;
             stillFor_ = 0;
+            // Twice held up on the way to the same goal (something the map does not show stands
+            // there, a van): it gives that goal up.
+            stillTries_ = stillGoal_ == goalSince_ ? stillTries_ + 1 : 1;
+            stillGoal_ = goalSince_;
+            if (stillTries_ >= 2) blocked_ = true, stillTries_ = 0;
         }
     }
     if (s.crouching != wantCrouch_ && s.grounded && !s.climbing && random_.value() < 0.2f) cmd.crouch = true;
@@ -354,9 +545,13 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         const Vec3 to = point - s.eye;
         const float distance = glm::length(to);
         // The aim's error wanders to a new offset a few times a second.
+        // Tracking a target steadily, the aim settles: the error shrinks over a second and a half
+        // past the reaction time, to a third of what it starts at.
+        const float tracked = now - memory_[target->id].firstSeen - limits_.reactionTime;
+        const float steady = std::clamp(1.f - tracked / 1.5f, 0.35f, 1.f);
         if (now >= nextWander_) {
             nextWander_ = now + random_.range(0.15f, 0.4f);
-            wanderGoal_ = random_.insideUnitCircle() * limits_.aimError;
+            wanderGoal_ = random_.insideUnitCircle() * limits_.aimError * steady;
         }
         wander_ += (wanderGoal_ - wander_) * std::clamp(view.dt * 6.f, 0.f, 1.f);
         wantYaw = yawOf(to) + wander_.x * (1.f + flick_);
@@ -375,6 +570,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
                 cmd.fire = false;
                 clipStill_ = 0;
             }
+        }
+        // Nothing to shoot: a strike at arm's length.
+        if (dry && reacted && distance < 2.6f && std::fabs(yawError) < 12.f && now >= nextMelee_ && !s.climbing) {
+            cmd.melee = true;
+            nextMelee_ = now + 0.7f;
         }
         // A zombie close by: back off while shooting, where the ground goes on behind.
         const Vec3 behind = -directionOf(s.yaw, 0);
@@ -395,6 +595,8 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         }
     } else if (s.hurtFromYaw && now - hurtAt_ < 3.f) {
         wantYaw = *s.hurtFromYaw;
+    } else if (faceYaw_) {
+        wantYaw = *faceYaw_;  // at a ladder: facing its rungs
     } else if (glm::length(walkDir) > 1e-3f) {
         wantYaw = yawOf(walkDir);
         wantPitch = 0;
@@ -424,7 +626,19 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         nextReload_ = now + 0.5f;
     }
 
-    // ---- grenades: at an enemy just out of sight, at throwing distance ----
+    // ---- grenades: at a bunch of enemies in sight, or at one when the gun is dry, at throwing
+    // distance; else at an enemy just out of sight ----
+    if (target && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing && !s.reloading) {
+        int near = 0;
+        for (const Contact& c : view.contacts) near += flatDistance(c.feet, target->feet) < 5.f;
+        const float yawError = std::fabs(wrap180(yawOf(target->chest - s.eye) - s.yaw));
+        if ((near >= 2 || (dry && !rearm)) && targetDistance > 8.f && targetDistance < 22.f && yawError < 8.f &&
+            random_.value() < limits_.grenadeUse * 0.1f) {
+            cmd.grenade = true;
+            cmd.fire = false;
+            nextGrenade_ = now + 6.f;
+        }
+    }
     if (!target && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing) {
         for (const auto& [id, m] : memory_) {
             const float d = flatDistance(s.feet, m.feet);

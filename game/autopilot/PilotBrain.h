@@ -28,6 +28,7 @@ struct PilotCommand {
     bool fire = false, aim = false, reload = false, jump = false, sprint = false;
     bool crouch = false;  // pressed this frame (the game's crouch is a toggle)
     bool grenade = false;
+    bool melee = false;  // a strike with the weapon's butt or the fists
 };
 
 // ---- Choices on their own ----
@@ -49,6 +50,22 @@ const Contact* chooseTarget(const PilotView& view, std::optional<uint64_t> curre
 // Reload now: the clip is empty with rounds in reserve, or nothing is in sight and the clip is
 // below half (never during a reload, or with nothing in reserve).
 bool wantsReload(const PilotSelf& self, bool contactsInSight);
+
+// A pick-up or ammunition box it saw, and when.
+struct KnownItem {
+    fl::Vec3 position{0.f};
+    float seen = 0;
+};
+
+// Keeps `known` up to date with the items in sight: new ones are added, and one it remembers that
+// should be in plain sight from `eye` (or that it stands on) but is not there was taken or is gone.
+void rememberItems(std::vector<KnownItem>& known, const std::vector<fl::Vec3>& inSight, fl::Vec3 eye, float now,
+                   const PilotWorld& world);
+
+// The nearest remembered item within `radius` (straight-line), or none; items near a place in
+// `passedOver` are left out until its time (`seen`).
+std::optional<fl::Vec3> nearestItem(const std::vector<KnownItem>& known, fl::Vec3 from, float radius,
+                                    const std::vector<KnownItem>& passedOver = {}, float now = 0);
 
 // Whether a shot now would hit: the aim is within the target's width at its distance (at least
 // half a degree of slack).
@@ -86,6 +103,7 @@ private:
     void setGoal(const PilotWorld& world, const PilotMap& map, fl::Vec3 p, float now, const char* why);
     // The flat direction to walk this frame along the route (zero when there), with ladder handling.
     fl::Vec3 steer(const PilotView& view, PilotCommand& cmd);
+    const Ladder* ladderOf(const RouteLeg& leg) const;
     void turnToward(const PilotView& view, float yaw, float pitch, PilotCommand& cmd);
     void moveAlong(const PilotView& view, fl::Vec3 direction, PilotCommand& cmd);
 
@@ -121,7 +139,25 @@ private:
     float hurtAt_ = -1e9f;
     fl::Vec3 lastFeet_{0.f};
     float stillFor_ = 0;  // seconds it meant to walk but stayed put
+    fl::Vec3 stillAnchor_{0.f};
     const char* activity_ = "explore";
+    // Pick-ups and ammunition boxes it has seen, remembered as a player remembers them.
+    std::vector<KnownItem> weaponsSeen_, healthSeen_, grenadesSeen_, ammoSeen_;
+    // Cover and peeking: once in cover it holds a moment (a reload, a breath), then looks out and
+    // fights for a few seconds before it hides again.
+    float coverArrived_ = -1, coverHoldUntil_ = 0, peekUntil_ = 0;
+    float nextMelee_ = 0;
+    float goalSince_ = 0, goalBudget_ = 0;  // when the goal was set, and how long it may take
+    std::vector<KnownItem> givenUp_;  // goals given up, each until its `seen` time
+    float lastNow_ = 0;
+    float lastContactAt_ = 0;  // the last time an enemy was in sight
+    int stillTries_ = 0;       // times it was held up on the way to the goal set at stillGoal_
+    float stillGoal_ = -1;
+    bool blocked_ = false;     // held up too often: the goal is given up
+    bool givenUp(fl::Vec3 p, float now) const;
+    void passOver(fl::Vec3 p, float until);  // gives a place up until then
+    const std::vector<Ladder>* ladders_ = nullptr;  // the map's, for this frame's steering
+    std::optional<float> faceYaw_;  // where the steering wants the view this frame (a ladder's rungs)
 };
 
 }  // namespace autopilot

@@ -60,6 +60,10 @@ struct PilotView {
     std::vector<Contact> contacts;  // in sight this frame
     std::optional<Objective> objective;
     std::vector<fl::Vec3> healthItems;   // health pick-ups in sight
+    std::vector<fl::Vec3> weaponItems;   // weapons lying in sight (a fallen soldier's)
+    std::vector<fl::Vec3> grenadeItems;  // grenade pick-ups in sight
+    std::vector<fl::Vec3> ammoBoxes;     // ammunition boxes in sight that have rounds to give
+    std::vector<fl::Vec3> gunfire;       // enemy shots heard this frame, where they were fired from
     float sightRange = 150;  // how far it can see (fog shortens it)
     bool matchOver = false;  // a result panel or effect is up
 };

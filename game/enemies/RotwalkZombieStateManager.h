@@ -131,6 +131,7 @@ public:
 // ---- The component ----
 class RotwalkZombieStateManager : public fl::Behaviour<RotwalkZombieStateManager>, public fl::AnimatorListener {
 public:
+    static constexpr bool kWorldIndexed = true;  // soldiers look for live zombies as they think
     ZombieStates currentZombieState = ZombieStates::Idle;
     ZombieLocomotionBehaviour Locomotion;
     ZombieIdleBehaviour idleBehaviour;

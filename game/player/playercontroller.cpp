@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/detail_focus.h"
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/core/world.h"
@@ -73,6 +74,8 @@ void playercontroller::update() {
     GameObject* cam = mycamera.get();
     GameObject* ref = reference.get();
     if (!cc || !cam || !ref) return;
+    // The world spends its detail around the player's eye.
+    if (auto* focus = world().service<DetailFocus>()) focus->set(cam->transform().position());
     AudioSource* steps = myAudioSource.get();
     playerrotate* rotator = rotatescript.get();
 

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
+#include "engine/core/detail_focus.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -33,6 +34,14 @@ public:
     void Step() { ++steps; }
     void Hit(int v) { lastArg = v; }
     static void reflect(Reflector<EventSink>& r) { r.op("Step", &EventSink::Step).op("Hit", &EventSink::Hit); }
+};
+
+// Counts the animator's callbacks it receives as a component beside it.
+class MoveListener : public Behaviour<MoveListener>, public AnimatorListener {
+public:
+    int moves = 0, iks = 0;
+    void onAnimatorMove(Animator&) override { ++moves; }
+    void onAnimatorIK(Animator&, int) override { ++iks; }
 };
 
 struct AnimatorFixture : ::testing::Test {
@@ -287,6 +296,67 @@ TEST_F(AnimatorFixture, ServiceAdvancesOnlyEnabledAnimatorsWithScaledTimeAndSpee
     a.useUnscaledTime = true;
     w.runFrame(0.1);
     EXPECT_NEAR(a.getCurrentAnimatorStateInfo().normalizedTime, 0.4f, 1e-5f);
+}
+
+TEST_F(AnimatorFixture, FarFromTheFocusFiguresArePosedLessOftenButKeepTheirStateAndMotion) {
+    auto clip = AnimationClip::bake("Swing", 1.f, true, 24, [](float t, Pose& p) {
+        p.rotate(HumanBone::RightHand, Vec3(90 * std::sin(t * 2 * kPi), 0, 0));
+    });
+    c->addState("Swing", clip).setRootMotion(Vec3(0, 0, 1));
+    auto& hand = w.createObject("RightHand", &o.transform());
+    Animator& a = make();
+    a.applyRootMotion = true;
+    a.coarseWhenFar = true;
+    DetailFocus& focus = w.addService<DetailFocus>();
+    // Frames in which the hand moved, out of `frames`, with the focus at `at`.
+    auto posedFrames = [&](Vec3 at, int frames) {
+        focus.set(at);
+        int moved = 0;
+        for (int i = 0; i < frames; ++i) {
+            Quat before = hand.transform().localRotation();
+            float z = o.transform().position().z;
+            float t = a.getCurrentAnimatorStateInfo().normalizedTime;
+            w.runFrame(1.0 / 60.0);
+            EXPECT_NEAR(o.transform().position().z - z, 1.f / 60, 1e-4f) << "root motion every frame";
+            EXPECT_NEAR(a.getCurrentAnimatorStateInfo().normalizedTime - t, 1.f / 60, 1e-4f) << "the state moves on";
+            if (hand.transform().localRotation() != before) ++moved;
+        }
+        return moved;
+    };
+    EXPECT_EQ(posedFrames(o.transform().position() + Vec3(0, 0, 10), 12), 12);
+    EXPECT_EQ(posedFrames(o.transform().position() + Vec3(0, 0, 40), 12), 6);
+    EXPECT_EQ(posedFrames(o.transform().position() + Vec3(0, 0, 80), 12), 3);
+    focus.clear();
+    int moved = 0;
+    for (int i = 0; i < 4; ++i) {
+        Quat before = hand.transform().localRotation();
+        w.runFrame(1.0 / 60.0);
+        moved += hand.transform().localRotation() != before;
+    }
+    EXPECT_EQ(moved, 4) << "without a focus every frame is posed";
+}
+
+TEST_F(AnimatorFixture, ListenersJoiningAndLeavingTheObjectAreHeardFromTheNextStep) {
+    c->addState("Walk").setRootMotion(Vec3(0, 0, 1));
+    Animator& a = make();
+    a.applyRootMotion = true;
+    w.runFrame(0.1);
+    EXPECT_NEAR(o.transform().position().z, 0.1f, 1e-5f);
+    MoveListener& first = o.addComponent<MoveListener>();
+    w.runFrame(0.1);
+    EXPECT_EQ(first.moves, 1);
+    EXPECT_EQ(first.iks, 1);
+    EXPECT_NEAR(o.transform().position().z, 0.1f, 1e-5f) << "the listener owns the motion now";
+    first.setEnabled(false);
+    w.runFrame(0.1);
+    EXPECT_EQ(first.moves, 1);
+    EXPECT_NEAR(o.transform().position().z, 0.2f, 1e-5f);
+    MoveListener& second = o.addComponent<MoveListener>();
+    w.destroy(first);
+    w.runFrame(0.1);
+    w.runFrame(0.1);
+    EXPECT_EQ(second.moves, 2);
+    EXPECT_NEAR(o.transform().position().z, 0.2f, 1e-5f);
 }
 
 TEST_F(AnimatorFixture, PlayCrossFadeAndControllerSwap) {

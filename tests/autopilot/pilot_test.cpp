@@ -231,3 +231,174 @@ TEST(PilotBrainLimits, BombZoneIsWalkedIntoAndHeld) {
     EXPECT_FALSE(brain.goal());
     EXPECT_LT(std::fabs(c.forward), 0.7f);
 }
+
+// ---- Pick-ups, a dry gun, cover and peeking ----
+
+TEST(PilotChoices, ItemsAreRememberedUntilSeenGone) {
+    BoxWorld w;
+    w.boxes = {{Vec3(4, 0, -1), Vec3(5, 3, 1)}};  // a wall between the pilot and the first item
+    std::vector<KnownItem> known;
+    const Vec3 eye(0, 1.6f, 0);
+    rememberItems(known, {Vec3(10, 0, 0), Vec3(0, 0, 12)}, eye, 1, w);
+    ASSERT_EQ(known.size(), 2u);
+    // Both drop out of what it sees: the one behind the wall is still remembered, the one in
+    // plain view was taken.
+    rememberItems(known, {}, eye, 2, w);
+    ASSERT_EQ(known.size(), 1u);
+    EXPECT_EQ(known[0].position, Vec3(10, 0, 0));
+    EXPECT_EQ(nearestItem(known, Vec3(0.f), 30.f), Vec3(10, 0, 0));
+    EXPECT_FALSE(nearestItem(known, Vec3(0.f), 5.f));
+    // Standing on it and not seeing it: gone.
+    rememberItems(known, {}, Vec3(10, 1.6f, 0), 3, w);
+    EXPECT_TRUE(known.empty());
+}
+
+TEST(PilotBrainChoices, ADryGunGoesForAWeaponItSawAndStrikesUpClose) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 0, 15)}, {});
+    {
+        // No rounds left, a dropped weapon seen 15 m off and an enemy far away: it goes for the weapon.
+        PilotBrain brain(PilotLimits::forSkill(0.7f), 5);
+        PilotView v = viewAt(Vec3(0.f), 0);
+        v.self.clip = v.self.reserve = 0;
+        v.weaponItems = {Vec3(0, 0, 15)};
+        v.contacts = {contactAt(2, Vec3(30, 0, 30))};
+        brain.think(v, w, map);
+        EXPECT_STREQ(brain.activity(), "rearm");
+        ASSERT_TRUE(brain.goal());
+        EXPECT_LT(glm::length(*brain.goal() - Vec3(0, 0, 15)), 0.5f);
+        // Arrived and it still lies there (on a crate, out of reach): it is passed over.
+        v.self.feet = Vec3(0, 0, 15);
+        v.self.eye = v.self.feet + Vec3(0, 1.6f, 0);
+        for (int i = 0; i < 3; ++i, v.time += v.dt) brain.think(v, w, map);
+        EXPECT_STRNE(brain.activity(), "rearm");
+        // With rounds in the clip, the same weapon on the ground is left where it lies.
+        PilotBrain armed(PilotLimits::forSkill(0.7f), 5);
+        v.self.feet = Vec3(0.f);
+        v.self.eye = Vec3(0, 1.6f, 0);
+        v.self.clip = 20;
+        v.self.reserve = 90;
+        armed.think(v, w, map);
+        EXPECT_STRNE(armed.activity(), "rearm");
+    }
+    {
+        // Nothing to pick up and an enemy at arm's length in front: it strikes, and never fires.
+        PilotBrain brain(PilotLimits::forSkill(0.7f), 5);
+        PilotView v = viewAt(Vec3(0.f), 0);
+        v.self.clip = v.self.reserve = 0;
+        v.contacts = {contactAt(3, Vec3(0, 0, 1.8f))};
+        int strikes = 0;
+        for (int i = 0; i < 120; ++i) {
+            const PilotCommand c = brain.think(v, w, map);
+            strikes += c.melee;
+            EXPECT_FALSE(c.fire);
+            v.self.yaw += c.turnYaw;
+            v.self.pitch += c.turnPitch;
+            v.time += v.dt;
+        }
+        EXPECT_GE(strikes, 2);
+    }
+}
+
+TEST(PilotBrainChoices, HurtItHoldsCoverThenPeeksAndDoesNotFlickerAtItsEdge) {
+    // A wall at z 3..4 hides the point behind it (0,0,0) from an enemy at (0,0,20); standing at
+    // (6,0,0) it sees the enemy.
+    BoxWorld w;
+    w.boxes = {{Vec3(-3, 0, 3), Vec3(3, 3, 4)}};
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(6, 0, 0), Vec3(-6, 0, 0)}, {});
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 9);
+    PilotView v = viewAt(Vec3(6, 0, 0), 0);
+    v.self.health = 200;  // of 1000
+    const Contact enemy = contactAt(8, Vec3(0, 0, 20));
+    v.contacts = {enemy};
+    brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "cover");
+    ASSERT_TRUE(brain.goal());
+    EXPECT_LT(glm::length(*brain.goal() - Vec3(0.f)), 0.5f);
+    // In cover the enemy drops out of sight: it stays there a while rather than walking back out.
+    v.self.feet = Vec3(0.f);
+    v.self.eye = Vec3(0, 1.6f, 0);
+    v.contacts.clear();
+    const float arrived = v.time;
+    float leftAt = -1;
+    for (int i = 0; i < 600 && leftAt < 0; ++i) {
+        v.time += v.dt;
+        brain.think(v, w, map);
+        if (std::string_view(brain.activity()) != "cover") leftAt = v.time - arrived;
+    }
+    // It looks out after a short hold, not at once and not never.
+    ASSERT_GT(leftAt, 0) << "never looked out";
+    EXPECT_GT(leftAt, 1.f);
+    EXPECT_LT(leftAt, 4.f);
+    // Looking out and seeing the enemy again, it fights rather than ducking straight back.
+    v.self.feet = Vec3(6, 0, 0);
+    v.self.eye = Vec3(6, 1.6f, 0);
+    v.contacts = {enemy};
+    v.time += v.dt;
+    brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "fight");
+}
+
+TEST(PilotBrainChoices, AGoalItIsHeldUpOnIsGivenUpForAnother) {
+    // Two places to explore; something the map does not show keeps it from moving at all.
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 0, 20), Vec3(20, 0, 0)}, {});
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 4);
+    PilotView v = viewAt(Vec3(0.f), 0);
+    brain.think(v, w, map);
+    ASSERT_TRUE(brain.goal());
+    const Vec3 first = *brain.goal();
+    float changedAt = -1;
+    for (int i = 0; i < 60 * 12 && changedAt < 0; ++i) {
+        v.time += v.dt;
+        const PilotCommand c = brain.think(v, w, map);
+        v.self.yaw += c.turnYaw;
+        if (!brain.goal() || glm::length(*brain.goal() - first) > 1.f) changedAt = v.time - 10;
+    }
+    // Given up well before the playtest's 10 s stuck report, not at the first stumble.
+    ASSERT_GT(changedAt, 0) << "kept walking into the wall";
+    EXPECT_GT(changedAt, 3.f);
+    EXPECT_LT(changedAt, 9.f);
+}
+
+TEST(PilotBrainChoices, ZombiesThatDoNotComeAreGoneAfter) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 0, 25)}, {});
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 6);
+    PilotView v = viewAt(Vec3(0.f), 0);
+    v.mode = PilotMode::Zombie;
+    Contact z = contactAt(12, Vec3(0, 0, 25));
+    z.kind = ContactKind::Zombie;
+    v.contacts = {z};
+    brain.think(v, w, map);
+    v.contacts.clear();
+    // A few seconds out of sight: it holds its ground for them.
+    for (int i = 0; i < 60 * 5; ++i, v.time += v.dt) brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "watch");
+    EXPECT_FALSE(brain.goal());
+    // Long past that, it goes to where it saw one.
+    for (int i = 0; i < 60 * 7; ++i, v.time += v.dt) brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "search");
+    ASSERT_TRUE(brain.goal());
+    EXPECT_LT(glm::length(*brain.goal() - Vec3(0, 0, 25)), 1.f);
+}
+
+TEST(PilotBrainChoices, AShotHeardFromOutOfSightIsGoneToLikeOneSeen) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(30, 0, 10)}, {});
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 8);
+    PilotView v = viewAt(Vec3(0.f), 0);
+    v.gunfire = {Vec3(30, 0, 10)};
+    brain.think(v, w, map);
+    v.gunfire.clear();
+    v.time += v.dt;
+    brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "search");
+    ASSERT_TRUE(brain.goal());
+    EXPECT_LT(glm::length(*brain.goal() - Vec3(30, 0, 10)), 1.f);
+}

@@ -119,6 +119,19 @@ TEST(ReplayRun, ARecordedPlaytestReplaysWithEveryHashMatching) {
     std::filesystem::remove(path);
 }
 
+// On this seed the last soldier of Shipment's first level falls to the autopilot's grenade: a kill
+// no bullet made still counts, as the level pays for it.
+TEST(PlaytestRun, AWonCampaignLevelCountsEverySoldierKilled) {
+    fl::PlaytestRun run;
+    {
+        fl::LogCapture quiet;
+        run = fl::playLevel("Campaign/Shipment/1", 0.7f, 20261222);
+    }
+    ASSERT_EQ(run.result, "won");
+    EXPECT_GT(run.enemies, 0);
+    EXPECT_EQ(run.kills, run.enemies);
+}
+
 TEST(PlaytestSample, FirstAndLastOfEachModeAndThreeByTheKey) {
     const std::vector<std::string> all = fl::playableLevels();
     const std::vector<std::string> a = fl::sampleLevels("c2c7ecfc"), b = fl::sampleLevels("0bd1a2f3");

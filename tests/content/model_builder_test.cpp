@@ -15,6 +15,7 @@
 namespace fl {
 namespace {
 
+using content::model::Detail;
 using content::model::ModelBuilder;
 using content::model::Paint;
 using content::model::Place;
@@ -108,7 +109,46 @@ TEST(ModelBuilder, PartsAreClosedOutwardSolidsOfTheRightVolume) {
         const float v = signedVolume(*mesh);
         EXPECT_GT(v, 0.f) << c.name;
         if (c.volume > 0) EXPECT_NEAR(v, c.volume, c.volume * c.tolerance + 1e-5f) << c.name;
+        // The light build for far away is as closed and outward, never heavier, and close in volume.
+        ModelBuilder light(c.name, Detail::Light);
+        c.build(light);
+        auto far = light.build();
+        ASSERT_TRUE(far) << c.name;
+        EXPECT_EQ(unmatchedEdges(*far), 0) << c.name << " (light)";
+        EXPECT_LE(far->triangleCount(), mesh->triangleCount()) << c.name;
+        // (A bevel of half the box makes another shape; that stands in only where it is under a pixel.)
+        if (light.leftOut() <= 0.1f) EXPECT_NEAR(signedVolume(*far), v, v * 0.2f) << c.name << " (light)";
     }
+}
+
+// The light build leaves the bevels sharp and halves the sides of round parts, noting how far
+// that strays; the lighter copy rides on the full mesh only when it saves enough.
+TEST(ModelBuilder, LightBuildsAreLighterAndSayWhatTheyLeftOut) {
+    auto part = [](Detail d) {
+        ModelBuilder b("Part", d);
+        b.box(Vec3(1, 1, 2), 0.05f).cylinder(0.3f, 1, 16, 0, Place({0, 1, 0}));
+        return b;
+    };
+    const ModelBuilder full = part(Detail::Full), light = part(Detail::Light);
+    EXPECT_EQ(full.leftOut(), 0.f);
+    EXPECT_NEAR(light.leftOut(), 0.05f, 1e-6f);  // the bevel; the cylinder's 8 sides stray 0.017
+    EXPECT_LT(light.triangleCount() * 2, full.triangleCount());
+    ModelBuilder round("Round", Detail::Light);
+    round.cylinder(0.3f, 1, 16);
+    EXPECT_NEAR(round.leftOut(), 0.3f * (std::cos(kPi / 16) - std::cos(kPi / 8)), 1e-5f);
+
+    auto mesh = content::model::buildWithLighter(part);
+    ASSERT_TRUE(mesh && mesh->lighter());
+    EXPECT_EQ(mesh->triangleCount(), full.triangleCount());
+    EXPECT_EQ(mesh->lighter()->triangleCount(), light.triangleCount());
+    EXPECT_NEAR(mesh->lighterDetail(), 0.05f, 1e-6f);
+    auto sharp = content::model::buildWithLighter([](Detail d) {
+        ModelBuilder b("Sharp", d);
+        b.box(Vec3(1));
+        return b;
+    });
+    ASSERT_TRUE(sharp);
+    EXPECT_FALSE(sharp->lighter());  // nothing to save
 }
 
 TEST(ModelBuilder, EachPartKeepsItsPaintInOneMesh) {

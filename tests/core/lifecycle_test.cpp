@@ -133,6 +133,19 @@ TEST(Lifecycle, DestroyedComponentLeavesObjectAlive) {
     EXPECT_FALSE(h);
     ASSERT_TRUE(ho);
     EXPECT_EQ(ho->getComponent<Recorder>(), nullptr);
+
+    // A component destroyed on its own whose last act takes its object too, in the same frame.
+    struct TakesItsObject : Behaviour<TakesItsObject> {
+        void onDestroy() override { world().destroy(gameObject()); }
+    };
+    auto& b = w.createObject("b");
+    Handle<GameObject> hb(&b);
+    auto& taker = b.addComponent<TakesItsObject>();
+    addRecorder(b, j, "b");
+    w.destroy(taker);
+    w.runFrame(0.0);
+    EXPECT_FALSE(hb);
+    EXPECT_EQ(w.objects().size(), 1u);
 }
 
 // Children go first, so each destroy callback still finds everything above it in place.

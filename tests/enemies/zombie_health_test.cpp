@@ -5,12 +5,30 @@
 
 #include "engine/physics/ragdoll.h"
 #include "enemies/zombie_fixture.h"
+#include "game/actors/ZombieTargets.h"
 #include "game/enemies/AIDamageRegion.h"
 
 namespace fl::test {
 namespace {
 
 using ZombieHealth = ZombieYardFixture;
+
+// What the soldiers aim at: the live zombies, in the world's object order.
+TEST_F(ZombieHealth, SoldiersSeeOnlyTheLiveZombies) {
+    RotwalkZombieStateManager& a = zombie(Vec3(-5, 0, 0));
+    RotwalkZombieStateManager& b = zombie(Vec3(0, 0, 0));
+    RotwalkZombieStateManager& c = zombie(Vec3(5, 0, 0));
+    RotwalkZombieStateManager& d = zombie(Vec3(5, 0, 5));
+    frames(1);
+    using Seen = std::vector<GameObject*>;
+    EXPECT_EQ(zombietargets::liveZombies(world), (Seen{&a.gameObject(), &b.gameObject(), &c.gameObject(), &d.gameObject()}));
+    b.currentZombieState = ZombieStates::Die;
+    c.gameObject().setActive(false);
+    d.setEnabled(false);
+    EXPECT_EQ(zombietargets::liveZombies(world), (Seen{&a.gameObject()}));
+    world.destroy(a.gameObject());
+    EXPECT_TRUE(zombietargets::liveZombies(world).empty());
+}
 
 TEST_F(ZombieHealth, TheLevelSetsTheHealthAndHitReactionsCycleTwoSecondsApart) {
     level().ZombieHealth = 80;

@@ -3,6 +3,10 @@
 
 #include "nav/nav_fixture.h"
 
+#include <optional>
+
+#include "engine/core/detail_focus.h"
+
 namespace fl::test {
 namespace {
 
@@ -252,6 +256,66 @@ TEST_F(Agent, CrowdKeepsAgentsApart) {
     for (size_t i = 0; i < agents.size(); ++i)
         for (size_t j = i + 1; j < agents.size(); ++j)
             EXPECT_GT(flatDistance(agents[i]->transform().position(), agents[j]->transform().position()), 0.6f);
+}
+
+// An agent walking round the yard's wall, with or without a detail focus: where it stood each
+// frame, how often the crowd gave it a new steering direction, and when it arrived.
+struct Walk {
+    std::vector<Vec3> trace;
+    int steered = 0;
+    int arrivedAt = -1;
+    float closestToWall = 1e9f;
+};
+
+Walk walkRoundTheWall(std::optional<Vec3> focus, bool extra = true) {
+    World world;
+    world.addService<PhysicsWorld>();
+    NavSystem& nav = world.addService<NavSystem>();
+    if (focus) world.addService<DetailFocus>().set(*focus);
+    auto box = [&](Vec3 centre, Vec3 size) {
+        GameObject& o = world.createObject("Box");
+        o.transform().setPosition(centre);
+        o.addComponent<BoxCollider>().size = size;
+    };
+    box(Vec3(0, -0.5f, 0), Vec3(30, 1, 30));
+    box(Vec3(-3, 1.5f, 0), Vec3(24, 3, 0.6f));
+    Walk w;
+    if (nav.build(world, NavBuildSettings{}, kAllLayers) != NavStatus::Ok) return w;
+    GameObject& o = world.createObject("Walker");
+    o.transform().setPosition(Vec3(-8, 0, -6));
+    NavMeshAgent& a = o.addComponent<NavMeshAgent>();
+    a.speed = 5;
+    a.coarseWhenFar = extra;
+    const Vec3 goal(-8, 0, 6);
+    a.setDestination(goal);
+    Vec3 lastSteer(0.f);
+    for (int f = 0; f < 20 * 60 && w.arrivedAt < 0; ++f) {
+        world.runFrame(1.0 / 60.0);
+        const Vec3 p = o.transform().position();
+        w.trace.push_back(p);
+        if (p.x < 9) w.closestToWall = std::min(w.closestToWall, std::abs(p.z));
+        if (a.desiredVelocity() != lastSteer) ++w.steered;
+        lastSteer = a.desiredVelocity();
+        if (flatDistance(p, goal) < 0.3f && glm::length(a.velocity()) < 0.5f) w.arrivedAt = f;
+    }
+    return w;
+}
+
+TEST(AgentDetail, FarFromTheFocusTheCrowdSteersLessOftenAndTheWalkStaysTheSame) {
+    const Walk full = walkRoundTheWall(std::nullopt);
+    ASSERT_GT(full.arrivedAt, 0);
+    // Near the focus nothing changes, frame for frame.
+    const Walk near = walkRoundTheWall(Vec3(0, 1.7f, 0));
+    EXPECT_EQ(near.trace, full.trace);
+    // An agent that is not one of a crowd of extras gets full detail however far it is.
+    EXPECT_EQ(walkRoundTheWall(Vec3(200, 1.7f, 0), false).trace, full.trace);
+    // Far away (steered every fourth frame until the last metres), the agent keeps its pace, keeps
+    // off the wall and stops at the goal about when it did.
+    const Walk far = walkRoundTheWall(Vec3(200, 1.7f, 0));
+    ASSERT_GT(far.arrivedAt, 0);
+    EXPECT_NEAR(far.arrivedAt, full.arrivedAt, full.arrivedAt / 10);
+    EXPECT_GT(far.closestToWall, 0.3f + 0.4f);
+    EXPECT_LT(far.steered * 2, full.steered) << far.steered << " steering changes against " << full.steered;
 }
 
 }  // namespace

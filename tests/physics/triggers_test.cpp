@@ -93,5 +93,23 @@ TEST_F(Triggers, AResizedTriggerKeepsItsOverlapsWithoutExitAndEnter) {
     EXPECT_EQ(zoneLog->lines.back(), "exit:Crate");
 }
 
+// A still trigger's answer about a still collider is kept between steps; moving either one, also
+// only to a corner of the trigger's bounds that its shape does not reach, must be seen.
+TEST_F(Triggers, StillCollidersAreRetestedOnceEitherSideMoves) {
+    const Vec3 at(10, 0, 0);  // clear of the fixture's zone
+    GameObject& ball = sphere("Ball", at, 1.f, true);
+    auto& ballLog = ball.addComponent<PhysicsJournal>();
+    GameObject& crate = box("Crate", at + Vec3(0.5f, 0, 0), Vec3(0.2f));
+    steps(3);
+    crate.transform().setPosition(at + Vec3(0.85f, 0.85f, 0));  // inside the ball's bounds, outside the ball
+    steps(2);
+    crate.transform().setPosition(at + Vec3(0.5f, 0, 0));
+    steps(2);
+    ball.transform().setPosition(at + Vec3(-0.4f, -0.85f, 0));  // the crate now sits in the bounds' corner
+    steps(2);
+    EXPECT_EQ(ballLog.lines, (std::vector<std::string>{"enter:Crate", "stay:Crate", "stay:Crate", "exit:Crate",
+                                                       "enter:Crate", "stay:Crate", "exit:Crate"}));
+}
+
 }  // namespace
 }  // namespace fl::test

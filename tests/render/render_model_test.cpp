@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/render/render_commands.h"
 #include "engine/render/render_components.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
 
@@ -118,6 +121,30 @@ TEST_F(RenderWorld, PassesFollowDepthAndEachSeesItsLayers) {
     EXPECT_TRUE(buildRenderFrame(empty, kScreen).passes.empty());
 }
 
+// The main camera is the first tagged one in the world's object order, else the first of lowest
+// depth; a camera added later to an older object counts from where its object stands.
+TEST_F(RenderWorld, TheMainCameraFollowsObjectOrderTagsDepthAndLifetime) {
+    GameObject& early = w.createObject("Early");
+    Camera& a = camera("A", Vec3(0.f));
+    Camera& b = camera("B", Vec3(0.f));
+    EXPECT_EQ(Camera::main(w), &a) << "equal depths: the first object";
+    Camera& late = early.addComponent<Camera>();
+    EXPECT_EQ(Camera::main(w), &late) << "its object is older than A's";
+    late.depth = 1;
+    b.depth = -1;
+    EXPECT_EQ(Camera::main(w), &b);
+    b.gameObject().tag = "MainCamera";
+    a.gameObject().tag = "MainCamera";
+    EXPECT_EQ(Camera::main(w), &a) << "tagged: the first in object order, whatever the depth";
+    a.gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(w), &b);
+    w.destroy(b);
+    w.flushDestroyed();
+    EXPECT_EQ(Camera::main(w), &late);
+    late.setEnabled(false);
+    EXPECT_EQ(Camera::main(w), nullptr);
+}
+
 TEST_F(RenderWorld, TransparentItemsOfEveryKindSortBackToFront) {
     camera("Cam", Vec3(0.f));
     mesh("Opaque", Vec3(0, 0, 20));
@@ -224,6 +251,183 @@ TEST_F(RenderWorld, FarThingsDrawTheirCoarseCopy) {
     for (const ShadowCaster& c : frame.shadowCasters) EXPECT_EQ(c.mesh, c.centre.z > 10 ? coarse : sphere);
 }
 
+// A model with a lighter copy draws it (and casts its shadow with it) once what the copy leaves
+// out would cover under a pixel: near, the full model; far, the lighter one; farther, its coarse copy.
+TEST_F(RenderWorld, FarThingsDrawTheirLighterCopy) {
+    const std::shared_ptr<const Mesh>& sphere = primitiveMesh(PrimitiveMesh::Sphere);
+    const std::shared_ptr<const Mesh> box = primitiveMesh(PrimitiveMesh::Box);
+    const std::shared_ptr<const Mesh> model = Mesh::withLighter(sphere, sphere->coarse(), 0.02f);
+    ASSERT_TRUE(model && model->lighter());
+    EXPECT_EQ(model->triangleCount(), sphere->triangleCount());
+    EXPECT_EQ(Mesh::withLighter(sphere, nullptr, 0.02f), sphere);
+
+    camera("Cam", Vec3(0.f));
+    quality.setQualityLevel(2);
+    GameObject& sun = w.createObject("Sun");
+    sun.transform().setEulerAngles(Vec3(50, 30, 0));
+    sun.addComponent<Light>();
+    mesh("Near", Vec3(0, 0, 5)).sharedMesh = model;   // 2 cm cover about 4 pixels
+    mesh("Mid", Vec3(0, 0, 40)).sharedMesh = model;   // about half a pixel
+    MeshRenderer& big = mesh("BigMid", Vec3(0, 0, 40));
+    big.sharedMesh = model;
+    big.transform().setLocalScale(Vec3(4.f));         // its 8 cm cover two pixels again
+    const RenderFrame frame = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(frame.passes.at(0).opaque.size(), 3u);
+    EXPECT_EQ(frame.passes[0].opaque[0].mesh, model);
+    EXPECT_EQ(frame.passes[0].opaque[1].mesh, model->lighter());
+    EXPECT_EQ(frame.passes[0].opaque[2].mesh, model);
+    ASSERT_EQ(frame.shadowCasters.size(), 3u);
+    EXPECT_EQ(frame.shadowCasters[1].mesh, model->lighter());
+}
+
+// Small solid things that stand still draw merged, one draw a cell, looking as they did: each
+// vertex in its world place with its renderer's colour and pattern. A mover leaves its cell's
+// batch at once (the cell merges again once, not every frame) and rejoins once it has settled;
+// see-through, glowing and destroyed things draw on their own.
+TEST_F(RenderWorld, StillThingsDrawMergedUntilTheyMove) {
+    camera("Cam", Vec3(0.f));
+    StaticBatches batches;
+    MeshRenderer& a = mesh("A", Vec3(2, 0, 5));  // all three in one cell
+    a.color = Vec4(0.5f, 1.f, 1.f, 1.f);
+    a.pattern = SurfacePattern::Wood;
+    MeshRenderer& b = mesh("B", Vec3(3, 0, 6));
+    b.transform().setLocalScale(Vec3(-1.f, 2.f, 1.f));  // mirrored: still faces outward when merged
+    MeshRenderer& c = mesh("C", Vec3(1, 0, 6));
+    mesh("Glass", Vec3(0, 1, 6), 0.5f);
+    mesh("Lamp", Vec3(0, 2, 6)).emission = Vec3(1.f);
+    auto frameNow = [&] { return buildRenderFrame(w, kScreen, &batches); };
+    for (int i = 0; i < StaticBatches::kSettleFrames; ++i) EXPECT_EQ(frameNow().passes.at(0).opaque.size(), 4u);
+    RenderFrame f = frameNow();
+    ASSERT_EQ(f.passes.at(0).opaque.size(), 2u);  // the batch, and the glowing one on its own
+    EXPECT_EQ(f.passes[0].transparentMeshes.size(), 1u);
+    EXPECT_EQ(batches.merges(), 1);
+    auto batchOf = [](const RenderFrame& fr) -> const MeshDraw* {
+        for (const MeshDraw& d : fr.passes.at(0).opaque)
+            if (d.mesh->name() == "static batch") return &d;
+        return nullptr;
+    };
+    const MeshDraw* merged = batchOf(f);
+    ASSERT_TRUE(merged);
+    const Mesh& box = *primitiveMesh(PrimitiveMesh::Box);
+    ASSERT_EQ(merged->mesh->triangleCount(), box.triangleCount() * 3);
+    EXPECT_TRUE(merged->mesh->vertexMaterials());
+    // A's vertices first: its corners around (2, 0, 5), half red, patterned as wood.
+    const Vec3 centre(merged->model[3]);
+    for (size_t i = 0; i < box.vertices().size(); ++i) {
+        const MeshVertex& v = merged->mesh->vertices()[i];
+        EXPECT_NEAR(glm::distance(v.position + centre, box.vertices()[i].position + Vec3(2, 0, 5)), 0.f, 1e-4f);
+        EXPECT_EQ(v.color[0], 128);
+        EXPECT_EQ(v.material[2], uint8_t(SurfacePattern::Wood));
+    }
+    // Every merged triangle faces away from the middle of its box.
+    const auto& vs = merged->mesh->vertices();
+    const auto& ix = merged->mesh->indices();
+    for (size_t t = 0; t < ix.size(); t += 3) {
+        const Vec3 p0 = vs[ix[t]].position + centre, p1 = vs[ix[t + 1]].position + centre, p2 = vs[ix[t + 2]].position + centre;
+        const Vec3 middle = t / 3 < 12 ? Vec3(2, 0, 5) : t / 3 < 24 ? Vec3(3, 0, 6) : Vec3(1, 0, 6);
+        EXPECT_GT(glm::dot(glm::cross(p1 - p0, p2 - p0), (p0 + p1 + p2) / 3.f - middle), 0.f) << "triangle " << t / 3;
+    }
+
+    // B moves: A and C stay merged without it, and the cell merges once.
+    b.transform().setPosition(Vec3(3, 0, 7));
+    for (int i = 0; i < 5; ++i) {
+        f = frameNow();
+        EXPECT_EQ(f.passes[0].opaque.size(), 3u);
+        ASSERT_TRUE(batchOf(f));
+        EXPECT_EQ(batchOf(f)->mesh->triangleCount(), box.triangleCount() * 2);
+    }
+    EXPECT_EQ(batches.merges(), 2);
+    for (int i = 0; i < StaticBatches::kSettleFrames; ++i) f = frameNow();
+    EXPECT_EQ(batchOf(f)->mesh->triangleCount(), box.triangleCount() * 3);  // settled again
+    EXPECT_EQ(batches.merges(), 3);
+
+    // A lone member is not worth a batch.
+    w.destroy(a.gameObject());
+    w.destroy(c.gameObject());
+    w.runFrame(0.02);
+    f = frameNow();
+    EXPECT_FALSE(batchOf(f));
+    EXPECT_EQ(f.passes[0].opaque.size(), 2u);
+}
+
+// A figure's moving parts draw merged for the frame, one streamed draw for each of its layers in
+// view; a lone part, a hierarchy spread wider than a figure, or one out of view draws as it was.
+TEST_F(RenderWorld, MovingModelsOfManyPartsDrawMergedEachFrame) {
+    camera("Cam", Vec3(0.f));
+    StaticBatches batches;
+    auto figure = [&](const char* name, Vec3 at, float spread, int parts, int layerOfLast) {
+        GameObject& root = w.createObject(name);
+        root.transform().setPosition(at);
+        for (int i = 0; i < parts; ++i) {
+            GameObject& part = w.createObject("Part", &root.transform());
+            part.transform().setLocalPosition(Vec3(0, float(i) * spread, 0));
+            part.setLayer(i == parts - 1 ? layerOfLast : 0);
+            part.addComponent<MeshRenderer>().transform().setLocalScale(Vec3(0.3f));
+        }
+        return &root;
+    };
+    Transform& soldier = figure("Soldier", Vec3(0, 0, 6), 0.3f, 5, 3)->transform();  // four on layer 0, one on 3
+    figure("Mast", Vec3(2, 0, 20), 3.f, 4, 0);    // 9 m tall: not a figure
+    figure("Behind", Vec3(0, 0, -6), 0.3f, 4, 0);  // out of view
+    mesh("Lone", Vec3(-2, 0, 6));
+    const RenderFrame plain = buildRenderFrame(w, kScreen);
+    ASSERT_EQ(plain.passes.at(0).opaque.size(), 10u);
+    const RenderFrame f = buildRenderFrame(w, kScreen, &batches);
+    ASSERT_EQ(f.passes.at(0).opaque.size(), 7u);  // the soldier's four as one, its fifth, the mast's four, the lone one
+    int streamed = 0;
+    for (const MeshDraw& d : f.passes[0].opaque) {
+        if (!d.streamed) continue;
+        ++streamed;
+        EXPECT_EQ(d.mesh->triangleCount(), primitiveMesh(PrimitiveMesh::Box)->triangleCount() * 4);
+        EXPECT_NEAR(glm::distance(Vec3(d.model[3]), Vec3(0, 0.45f, 6)), 0.f, 1e-3f);
+    }
+    EXPECT_EQ(streamed, 1);
+    soldier.setPosition(Vec3(0, 0, 8));  // merged anew where it is now
+    const RenderFrame moved = buildRenderFrame(w, kScreen, &batches);
+    for (const MeshDraw& d : moved.passes.at(0).opaque) {
+        if (d.streamed) EXPECT_NEAR(d.model[3].z, 8.f, 1e-3f);
+    }
+
+    // With the sun's shadows, the merged parts cast as one too, and a figure out of view but near
+    // enough for its moving shadow is merged for that.
+    quality.setQualityLevel(2);
+    w.createObject("Sun").addComponent<Light>().transform().setEulerAngles(Vec3(50, 30, 0));
+    const RenderFrame lit = buildRenderFrame(w, kScreen, &batches);
+    int merged = 0, parts = 0;
+    for (const ShadowCaster& c : lit.shadowCasters) (c.streamed ? merged : parts) += 1;
+    EXPECT_EQ(merged, 2);
+    EXPECT_EQ(parts, 1 + 4 + 1);  // the soldier's fifth, the mast, the lone one
+}
+
+// What stands wholly behind a big solid box is not drawn: a crate behind a wall-sized box goes,
+// one peeking past its edge stays, and so does everything once the eye stands inside the box.
+TEST_F(RenderWorld, BigSolidBoxesHideWhatStandsWhollyBehindThem) {
+    Camera& cam = camera("Cam", Vec3(0.f));
+    MeshRenderer& wall = mesh("Wall", Vec3(0, 1, 10));
+    wall.transform().setLocalScale(Vec3(8, 6, 1));
+    mesh("Hidden", Vec3(0, 1, 20));
+    mesh("PastTheEdge", Vec3(9.5f, 1, 20));  // just beyond the wall's side as seen
+    mesh("Before", Vec3(0, 1, 5));
+    auto drawn = [&] { return buildRenderFrame(w, kScreen).passes.at(0).opaque.size(); };
+    EXPECT_EQ(drawn(), 3u);  // the wall, the one past its edge, the one before it
+    wall.color.a = 0.5f;     // see-through: hides nothing (and is drawn with the blended things)
+    EXPECT_EQ(drawn(), 3u);
+    wall.color.a = 1.f;
+    cam.transform().setPosition(Vec3(0, 1, 10));  // inside the wall
+    EXPECT_EQ(drawn(), 3u);                          // the wall itself and all beyond it; the one before is behind the eye
+    cam.transform().setPosition(Vec3(0, 1, -30));
+    EXPECT_EQ(drawn(), 3u);
+
+    // The buffer itself: conservative at the near plane and at edges.
+    OcclusionBuffer buffer(cam.projectionMatrix(kScreen.x / kScreen.y) * cam.viewMatrix(), cam.nearClipPlane);
+    EXPECT_FALSE(buffer.hidden(Vec3(0, 1, 20), 0.5f));  // nothing drawn yet
+    buffer.addBox(glm::translate(Mat4(1.f), Vec3(0, 1, 0)), Vec3(-4, -3, -0.5f), Vec3(4, 3, 0.5f));
+    buffer.finish();
+    EXPECT_TRUE(buffer.hidden(Vec3(0, 1, 20), 0.5f));
+    EXPECT_FALSE(buffer.hidden(Vec3(0, 1, -0.2f), 0.5f));  // in front of it
+    EXPECT_FALSE(buffer.hidden(Vec3(30, 1, 20), 0.5f));    // beside it
+}
+
 // The pixels a light's reach can touch: a small rectangle around a far lamp, the whole view when
 // the eye is inside its reach, nothing when it is behind the camera or off to the side.
 TEST_F(RenderWorld, ASpheresScreenRectangleBoundsWhatItCanCover) {
@@ -287,6 +491,16 @@ TEST_F(RenderWorld, LightsReachTheObjectsTheyLight) {
         const LocalLightData& l = f.lights[d.lights[size_t(i)]];
         EXPECT_LT(glm::distance(l.position, Vec3(0, 0, 10)), 3.2f) << i;  // the nearest that light it
         EXPECT_NE(l.position, Vec3(0.5f, 0, 10));                          // not the one of other layers
+    }
+    // Every light that reaches it is listed for the vertices, not only the four it is shaded with.
+    ASSERT_EQ(d.reachCount, 7);  // the six lamps and the spot
+    for (int i = 0; i < d.reachCount; ++i) {
+        const LocalLightData& l = f.lights[d.reach[size_t(i)]];
+        EXPECT_LT(glm::distance(l.position, Vec3(0, 0, 10)), 6.f) << i;
+        EXPECT_NE(l.position, Vec3(0.5f, 0, 10));
+        if (i > 0) {
+            EXPECT_LT(d.reach[size_t(i - 1)], d.reach[size_t(i)]);
+        }
     }
     const LocalLightData* cone = nullptr;
     for (const LocalLightData& l : f.lights)

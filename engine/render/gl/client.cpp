@@ -42,6 +42,7 @@ struct Client::Impl {
     bool sdlVideo = false, imguiReady = false;
     std::unique_ptr<GlRenderer> rendererPtr = std::make_unique<GlRenderer>();
     GlRenderer& renderer = *rendererPtr;
+    StaticBatches staticBatches;  // kept from frame to frame: the merged meshes of what stands still
     std::function<void(double)> previousFrameRunner;
     AudioOutput audio;
     SdlDevices devices;
@@ -303,7 +304,7 @@ struct Client::Impl {
         const QualitySettings* q = world.service<QualitySettings>();
         QualityLevel level = q ? q->current() : QualityLevel{};
         renderer.setTiming(timing);
-        renderer.drawScene(buildRenderFrame(world, size), size, level.renderScale, level.antiAliasing);
+        renderer.drawScene(buildRenderFrame(world, size, &staticBatches), size, level.renderScale, level.antiAliasing);
         if (timing) glFinish();
         shadowMs = renderer.stats().shadowMs;
         sceneMs = msSince(t0) - shadowMs;
@@ -398,6 +399,12 @@ struct Client::Impl {
         }
         double total = msSince(t0);
         timing = false;
+        // The same again as a player gets them: without waiting for the GL after each phase, the
+        // software renderer finishes the scene and the UI in one go.
+        auto t1 = std::chrono::steady_clock::now();
+        int played = 0;
+        for (; played < frames && !quit; ++played) frame(console.frameTime);
+        const double playedTotal = msSince(t1);
         const QualitySettings* q = world.service<QualitySettings>();
         Vec2 s = drawableSize();
         std::cout.setf(std::ios::fixed);
@@ -408,7 +415,9 @@ struct Client::Impl {
                   << "bench: simulation " << sim / frames << " ms, shadows " << shadows / frames << " ms, scene " << scene / frames
                   << " ms, UI " << ui / frames
                   << " ms, present " << present / frames << " ms\n"
-                  << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles\n"
+                  << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles, "
+                  << renderer.stats().bakedDraws << " meshes with lamp light at their vertices\n"
+                  << "bench: as played (no waits between the phases) " << played * 1000.0 / std::max(playedTotal, 1e-3) << " fps\n"
                   << std::flush;
         return 0;
     }

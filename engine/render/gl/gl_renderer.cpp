@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/light_bake.h"
 #include "engine/render/patterns.h"
 
 namespace fl {
@@ -39,18 +40,21 @@ void mixHash(uint64_t& h, const T& v) {
 
 GlRenderer::~GlRenderer() {
     // The context may already be gone at exit; the driver frees everything with it then.
-    if (!lit_[0][0].id) return;  // never started
+    if (!lit_[0][0][0].id) return;  // never started
     for (auto& [key, m] : meshCache_) releaseMesh(m);
+    for (GpuMesh& m : streamPool_) releaseMesh(m);
+    for (auto& [key, b] : baked_) releaseBaked(b);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &unlitVao_);
     glDeleteBuffers(1, &unlitVbo_);
     bool plainDeleted = false;
-    for (auto& row : lit_)
-        for (const LitProgram& p : row) {
-            if (!p.id || (p.plain && plainDeleted)) continue;  // the plain program may fill many slots
-            plainDeleted = plainDeleted || p.plain;
-            glDeleteProgram(p.id);
-        }
+    for (auto& table : lit_)
+        for (auto& row : table)
+            for (const LitProgram& p : row) {
+                if (!p.id || (p.plain && plainDeleted)) continue;  // the plain program may fill many slots
+                plainDeleted = plainDeleted || p.plain;
+                glDeleteProgram(p.id);
+            }
     for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &patternTexture_);
@@ -65,11 +69,13 @@ GlRenderer::~GlRenderer() {
     releaseTarget(resolve_);
 }
 
-bool GlRenderer::buildLit(LitProgram& p, int shadows, int lights, bool plain) {
-    const std::string name = "lit (shadows " + std::to_string(shadows) + ", lights " + std::to_string(lights) + ")";
-    const std::string defines = "#define SHADOWS " + std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n";
+bool GlRenderer::buildLit(LitProgram& p, int patterns, int shadows, int lights, bool plain) {
+    const std::string name = "lit (patterns " + std::to_string(patterns) + ", shadows " + std::to_string(shadows) + ", lights " +
+                             std::to_string(lights) + ")";
+    const std::string defines = "#define PATTERNS " + std::to_string(patterns) + "\n#define SHADOWS " + std::to_string(shadows) +
+                                "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (plain) {
-        p.id = buildProgram(shaders::kLitVertex, shaders::kPlainFragment, "", "plain lit");
+        p.id = buildProgram(shaders::kLitVertex, shaders::kPlainFragment, "#define PATTERNS 0\n", "plain lit");
     } else {
         p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, defines, name.c_str());
     }
@@ -81,7 +87,7 @@ bool GlRenderer::buildLit(LitProgram& p, int shadows, int lights, bool plain) {
     p.pattern = u("uPattern"), p.roughMetal = u("uRoughMetal"), p.color = u("uColor"), p.emission = u("uEmission");
     p.eye = u("uEye"), p.ambientSky = u("uAmbientSky"), p.ambientGround = u("uAmbientGround");
     p.dirCount = u("uDirCount"), p.dirMask = u("uDirMask"), p.dirDir = u("uDirDir"), p.dirColor = u("uDirColor");
-    p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos");
+    p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos"), p.dimmedLamp = u("uDimmedLamp");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
     p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
@@ -98,14 +104,15 @@ bool GlRenderer::init() {
     // Any lit program that does not build is drawn with the one plain program instead.
     LitProgram plain;
     int failed = 0;
-    for (int s = 0; s < 3; ++s)
-        for (int l = 0; l <= kMaxObjectLights; ++l) {
-            LitProgram& p = lit_[size_t(s)][size_t(l)];
-            if (buildLit(p, s, l, false)) continue;
-            if (!plain.id && !buildLit(plain, 0, 0, true)) return false;
-            p = plain;
-            ++failed;
-        }
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 3; ++s)
+            for (int l = 0; l <= kMaxObjectLights; ++l) {
+                LitProgram& p = lit_[size_t(t)][size_t(s)][size_t(l)];
+                if (buildLit(p, t, s, l, false)) continue;
+                if (!plain.id && !buildLit(plain, 0, 0, 0, true)) return false;
+                p = plain;
+                ++failed;
+            }
     if (failed > 0) logError("render", str("drawing with the plain lit shader instead of ", failed, " lit programs that did not build"));
     depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
     skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
@@ -135,6 +142,7 @@ bool GlRenderer::init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
+    glVertexAttrib4f(5, 0.f, 0.f, 0.f, 0.f);  // no lamp light at the vertices of meshes that carry none
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     buildPatterns();
@@ -227,6 +235,9 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) 
 void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float renderScale, int samples) {
     stats_ = Stats{};
     if (++frameCount_ % 120 == 0) collectMeshes();  // free the buffers of meshes no one holds
+    streamUsed_ = 0;
+    std::fill(streamOf_.begin(), streamOf_.end(), nullptr);
+    noteLamps(frame);
     outW_ = std::max(1, saturatingInt(windowSize.x));
     outH_ = std::max(1, saturatingInt(windowSize.y));
     float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 2.f) : 1.f;
@@ -431,7 +442,7 @@ void GlRenderer::drawCasters(const std::vector<const ShadowCaster*>& casters) {
         const float det = glm::determinant(glm::mat3(c->model));
         if (std::fabs(det) < 1e-12f) continue;
         glFrontFace(det < 0 ? GL_CCW : GL_CW);
-        const GpuMesh* m = gpuMesh(c->mesh);
+        const GpuMesh* m = c->streamed ? streamedMesh(c->mesh) : gpuMesh(c->mesh);
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &c->model[0][0]);
         glBindVertexArray(m->vao);
         glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -485,7 +496,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     mixHash(stillSig, L);
     mixHash(stillSig, size);
     uint64_t movingSig = stillSig;
-    const float movingReach = frame.shadow.distance * 0.6f;
+    const float movingReach = frame.shadow.distance * kMovingShadowReach;
     for (const ShadowCaster& c : frame.shadowCasters) {
         Vec3 local = Vec3(view * Vec4(c.centre, 1.f));
         if (std::fabs(local.x) - c.radius > radius || std::fabs(local.y) - c.radius > radius) continue;
@@ -594,26 +605,9 @@ void GlRenderer::releaseMesh(GpuMesh& m) {
     m = GpuMesh{};
 }
 
-const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
-    auto it = meshCache_.find(mesh.get());
-    if (it != meshCache_.end()) {
-        // The same address may hold a newer mesh once the old one is gone.
-        if (it->second.owner.lock() == mesh) return &it->second;
-        releaseMesh(it->second);
-        meshCache_.erase(it);
-    }
-    GpuMesh g;
-    g.owner = mesh;
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    const auto& v = mesh->vertices();
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    const auto& idx = mesh->indices();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+namespace {
+// The buffers' layout of MeshVertex, for the bound vertex array.
+void setVertexLayout() {
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -625,8 +619,72 @@ const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const Mesh>
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, material)));
-    g.indexCount = static_cast<int>(idx.size());
+}
+
+// Whether some vertex carries its own pattern.
+bool patternedVertices(const Mesh& mesh) {
+    const auto& v = mesh.vertices();
+    return mesh.vertexMaterials() && std::any_of(v.begin(), v.end(), [](const MeshVertex& x) { return x.material[2] != 0; });
+}
+
+void fillBuffers(const std::vector<MeshVertex>& v, const std::vector<uint32_t>& idx, uint32_t vbo, uint32_t ibo, GLenum usage) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(MeshVertex)), v.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), usage);
+}
+}  // namespace
+
+const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = meshCache_.find(mesh.get());
+    if (it != meshCache_.end()) {
+        // The same address may hold a newer mesh once the old one is gone.
+        if (it->second.owner.lock() == mesh) return &it->second;
+        releaseMesh(it->second);
+        meshCache_.erase(it);
+    }
+    GpuMesh g;
+    g.owner = mesh;
+    const auto& v = mesh->vertices();
+    uploadMesh(g, v, mesh->indices());
+    if (mesh->vertexMaterials())
+        g.patterned = std::any_of(v.begin(), v.end(), [](const MeshVertex& x) { return x.material[2] != 0; });
     return &meshCache_.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+// Leaves the mesh's vertex array bound.
+void GlRenderer::uploadMesh(GpuMesh& g, const std::vector<MeshVertex>& v, const std::vector<uint32_t>& idx) {
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    fillBuffers(v, idx, g.vbo, g.ibo, GL_STATIC_DRAW);
+    setVertexLayout();
+    g.indexCount = static_cast<int>(idx.size());
+}
+
+const GlRenderer::GpuMesh* GlRenderer::streamedMesh(const std::shared_ptr<const Mesh>& mesh) {
+    // Sent once a frame however many passes draw it; the buffers are reused frame after frame.
+    for (size_t i = 0; i < streamUsed_; ++i)
+        if (streamOf_[i] == mesh.get()) return &streamPool_[i];
+    if (streamUsed_ == streamPool_.size()) {
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        setVertexLayout();
+        streamPool_.push_back(g);
+        streamOf_.push_back(nullptr);
+    }
+    GpuMesh& g = streamPool_[streamUsed_];
+    streamOf_[streamUsed_++] = mesh.get();
+    glBindVertexArray(g.vao);
+    fillBuffers(mesh->vertices(), mesh->indices(), g.vbo, g.ibo, GL_STREAM_DRAW);
+    g.indexCount = static_cast<int>(mesh->indices().size());
+    g.patterned = patternedVertices(*mesh);
+    return &g;
 }
 
 void GlRenderer::collectMeshes() {
@@ -638,18 +696,127 @@ void GlRenderer::collectMeshes() {
             ++it;
         }
     }
+    // Baked copies go with their mesh, or after half a minute unseen.
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (it->second.owner.expired() || frameCount_ - it->second.used > 1800) {
+            releaseBaked(it->second);
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto* seen : {&lampSeen_, &receiverSeen_})
+        for (auto it = seen->begin(); it != seen->end();) it = frameCount_ - it->second.last > 120 ? seen->erase(it) : std::next(it);
 }
 
-const GlRenderer::LitProgram& GlRenderer::useLit(int shadows, int lights, const CameraPass& pass, const RenderFrame& frame) {
-    const size_t s = size_t(std::clamp(shadows, 0, 2)), l = size_t(std::clamp(lights, 0, kMaxObjectLights));
-    const LitProgram& p = lit_[s][l];
+// ---- Lamp light at the vertices ----
+
+uint64_t GlRenderer::sight(std::unordered_map<uint64_t, Seen>& seen, uint64_t key, uint64_t now) {
+    Seen& s = seen[key];
+    if (s.last + 1 < now || s.first == 0) s.first = now;  // a break in the run starts it again
+    s.last = now;
+    return now - s.first;
+}
+
+void GlRenderer::noteLamps(const RenderFrame& frame) {
+    bakeMs_ = 0;
+    lampKeys_.resize(frame.lights.size());
+    placeKeys_.resize(frame.lights.size());
+    lampState_.resize(frame.lights.size());
+    for (size_t i = 0; i < frame.lights.size(); ++i) {
+        // A lamp is known by everything about it, and apart from that by where it is and how it
+        // shines: one that moves is a new one each frame, one that flickers a new one of the same place.
+        const LocalLightData& l = frame.lights[i];
+        uint64_t place = 1469598103934665603ull;
+        mixHash(place, l.position), mixHash(place, l.direction), mixHash(place, l.range);
+        mixHash(place, l.cosOuter), mixHash(place, l.cosInner);
+        uint64_t key = place;
+        mixHash(key, l.color);
+        lampKeys_[i] = key;
+        placeKeys_[i] = place ^ 0x9e3779b97f4a7c15ull;  // never the same as a whole key
+        const bool still = sight(lampSeen_, key, frameCount_) >= kBakeSettleFrames;
+        const bool placed = sight(lampSeen_, placeKeys_[i], frameCount_) >= kBakeSettleFrames;
+        lampState_[i] = still ? Still : placed ? Placed : Moving;
+    }
+}
+
+static_assert(kMaxFrameLights <= 64, "the baked lights of a draw are a 64-bit mask");
+
+GlRenderer::Baked GlRenderer::bakedFor(const MeshDraw& d, const RenderFrame& frame) {
+    Baked use;
+    uint64_t lamps = 1469598103934665603ull, mask = 0;
+    std::array<LocalLightData, kMaxReachLights> still;
+    size_t count = 0;
+    int dimmed = -1;
+    for (int i = 0; i < d.reachCount; ++i) {
+        const size_t k = d.reach[size_t(i)];
+        if (k >= lampState_.size() || lampState_[k] == Moving || (lampState_[k] == Placed && dimmed >= 0)) continue;
+        if (lampState_[k] == Still) {
+            still[count++] = frame.lights[k];
+            mixHash(lamps, lampKeys_[k]);
+        } else {
+            dimmed = int(k);
+            mixHash(lamps, placeKeys_[k]);
+        }
+        mask |= uint64_t(1) << k;
+    }
+    if (mask == 0) return use;
+    uint64_t key = 1469598103934665603ull;
+    mixHash(key, d.mesh.get());
+    mixHash(key, d.model);
+    auto it = baked_.find(key);
+    const bool current = it != baked_.end() && it->second.lamps == lamps && it->second.owner.lock() == d.mesh;
+    if (current) {
+        it->second.used = frameCount_;
+        return {&it->second.mesh, mask, dimmed};
+    }
+    // Something that has just stopped, or a mesh that is new, waits its turn; so do the rest once
+    // this frame has spent its share on baking.
+    if (sight(receiverSeen_, key, frameCount_) < kBakeSettleFrames || bakeMs_ > 3.0) return use;
+    const auto t0 = std::chrono::steady_clock::now();
+    BakedMesh made = bakeLocalLights(*d.mesh, d.model, std::span<const LocalLightData>(still.data(), count),
+                                     dimmed >= 0 ? &frame.lights[size_t(dimmed)] : nullptr);
+    if (made.indices.empty()) return use;
+    if (it != baked_.end()) {
+        releaseBaked(it->second);
+    } else {
+        it = baked_.emplace(key, BakedMeshGpu{}).first;
+    }
+    BakedMeshGpu& b = it->second;
+    b.owner = d.mesh;
+    b.lamps = lamps;
+    b.used = frameCount_;
+    uploadMesh(b.mesh, made.vertices, made.indices);
+    b.mesh.patterned = gpuMesh(d.mesh)->patterned;
+    glBindVertexArray(b.mesh.vao);
+    glGenBuffers(1, &b.lightVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.lightVbo);
+    std::vector<Vec4> light(made.light.size());
+    for (size_t i = 0; i < light.size(); ++i) light[i] = Vec4(made.light[i], made.dimmed.empty() ? 0.f : made.dimmed[i]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(light.size() * sizeof(Vec4)), light.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+    bakeMs_ += msSince(t0);
+    return {&b.mesh, mask, dimmed};
+}
+
+void GlRenderer::releaseBaked(BakedMeshGpu& b) {
+    releaseMesh(b.mesh);
+    if (b.lightVbo) glDeleteBuffers(1, &b.lightVbo);
+    b.lightVbo = 0;
+}
+
+const GlRenderer::LitProgram& GlRenderer::useLit(int patterns, int shadows, int lights, const CameraPass& pass,
+                                                 const RenderFrame& frame) {
+    const size_t t = patterns ? 1 : 0, s = size_t(std::clamp(shadows, 0, 2)), l = size_t(std::clamp(lights, 0, kMaxObjectLights));
+    const LitProgram& p = lit_[t][s][l];
     if (boundProgram_ != p.id) {
         glUseProgram(p.id);
         boundProgram_ = p.id;
     }
-    if (litPass_[s][l] != passSerial_) {
+    if (litPass_[t][s][l] != passSerial_) {
         setLitFrameUniforms(p, pass, frame);
-        litPass_[s][l] = passSerial_;
+        litPass_[t][s][l] = passSerial_;
     }
     return p;
 }
@@ -659,14 +826,20 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
     glm::mat3 basis(d.model);
     float det = glm::determinant(basis);
     if (std::fabs(det) < 1e-12f) return;  // flattened to nothing
-    const GpuMesh* m = gpuMesh(d.mesh);
+    // What stands still under lamps that stand still carries their light at its vertices; only
+    // the other lights are worked out for each pixel. A mesh made for this frame moves anyway.
+    const Baked baked = opaque && !d.streamed ? bakedFor(d, frame) : Baked{};
+    const GpuMesh* m = baked.mesh ? baked.mesh : d.streamed ? streamedMesh(d.mesh) : gpuMesh(d.mesh);
+    stats_.bakedDraws += baked.mesh ? 1 : 0;
+    const Vec3 dimmedLamp = baked.dimmed >= 0 ? frame.lights[size_t(baked.dimmed)].color : Vec3(0.f);
     // The lights whose reach is on screen, and the pixels they can touch.
     std::array<size_t, kMaxObjectLights> lights{};
     int lightCount = 0;
     Vec4 lightRect(1e30f, 1e30f, -1e30f, -1e30f), r;
     for (int i = 0; i < std::min<int>(d.lightCount, kMaxObjectLights); ++i) {
         const size_t k = d.lights[size_t(i)];
-        if (k >= frame.lights.size() || !sphereScreenRect(viewProj_, frame.lights[k].position, frame.lights[k].range, viewport_, r)) continue;
+        if (k >= frame.lights.size() || (k < 64 && (baked.lights >> k) & 1)) continue;
+        if (!sphereScreenRect(viewProj_, frame.lights[k].position, frame.lights[k].range, viewport_, r)) continue;
         lights[size_t(lightCount++)] = k;
         lightRect = Vec4(glm::min(Vec2(lightRect), Vec2(r)), glm::max(Vec2(lightRect.z, lightRect.w), Vec2(r.z, r.w)));
     }
@@ -686,12 +859,16 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
     glFrontFace(det < 0 ? GL_CCW : GL_CW);  // a mirroring scale turns the winding inside out
     const glm::mat3 normalMat = glm::transpose(glm::inverse(basis));
     const Vec3 scale(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2]));
+    // No part of it nearer than the patterns' fade: drawn without them.
+    const bool patterned = (d.mesh->vertexMaterials() ? m->patterned : d.pattern != SurfacePattern::None) &&
+                           d.distance - d.radius < kPatternFadeMetres;
     auto issue = [&](int count) {
-        const LitProgram& p = useLit(shadows, count, pass, frame);
+        const LitProgram& p = useLit(patterned ? 1 : 0, shadows, count, pass, frame);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
         glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
         glUniform4fv(p.color, 1, &d.color[0]);
         glUniform3fv(p.emission, 1, &d.emission[0]);
+        setVec3(p.dimmedLamp, dimmedLamp);
         setVec3(p.scale, scale);
         glUniform1i(p.uvMode, d.primitive ? 1 : 0);
         glUniform1f(p.patternScale, std::isfinite(d.patternScale) && d.patternScale > 0 ? d.patternScale : 1.f);

@@ -2,8 +2,9 @@
 // The OpenGL 3.3 scene renderer: draws a RenderFrame (engine/render/render_frame.h).
 //
 // Per frame: the sun's shadow map (when the quality level has shadows), then each camera pass:
-// opaque meshes near to far (patterns, hemispheric ambient, the sun with its shadow, each object's
-// nearest point and spot lights, fog matched to the sky, tone mapping and gamma), the sky behind
+// opaque meshes near to far (patterns, hemispheric ambient, the sun with its shadow, the light of
+// still lamps carried at the vertices of what stands still, each object's nearest other point and
+// spot lights per pixel, fog matched to the sky, tone mapping and gamma), the sky behind
 // whatever they left uncovered, then the blended lines, billboards, particles and see-through
 // meshes back to front. The scene goes straight into the window's back buffer, or at the quality
 // level's render scale or multisample count into a target of its own that is then copied there;
@@ -54,6 +55,7 @@ public:
     struct Stats {
         int drawCalls = 0, triangles = 0;
         int shadowCasters = 0;    // drawn into the shadow map this frame (0 when it was kept)
+        int bakedDraws = 0;       // drawn with the lamps' light at their vertices
         bool shadowKept = false;  // nothing moved: last frame's shadow map served again
         double shadowMs = 0;      // measured only while timing
     };
@@ -64,6 +66,7 @@ private:
         std::weak_ptr<const Mesh> owner;  // the buffers go when the mesh does
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        bool patterned = false;  // some vertex carries its own pattern
     };
     struct Target {
         uint32_t fbo = 0, color = 0, depth = 0;
@@ -74,14 +77,14 @@ private:
         bool plain = false;
         int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
             emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight,
-            lightPos, lightColor, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
+            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
             shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
-    bool buildLit(LitProgram& p, int shadows, int lights, bool plain);
-    // The lit program for this shadow quality and number of nearby lights, bound and given this
-    // pass's uniforms (once a pass each).
-    const LitProgram& useLit(int shadows, int lights, const CameraPass& pass, const RenderFrame& frame);
+    bool buildLit(LitProgram& p, int patterns, int shadows, int lights, bool plain);
+    // The lit program with or without patterns, for this shadow quality and number of nearby
+    // lights, bound and given this pass's uniforms (once a pass each).
+    const LitProgram& useLit(int patterns, int shadows, int lights, const CameraPass& pass, const RenderFrame& frame);
     void ensureTarget(Target& t, int w, int h, int samples, bool depth);
     void releaseTarget(Target& t);
     void buildPatterns();
@@ -101,15 +104,55 @@ private:
     void setLitFrameUniforms(const LitProgram& p, const CameraPass& pass, const RenderFrame& frame);
     void drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass, const RenderFrame& frame, bool opaque);
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
+    // A mesh made for this frame only (MeshDraw::streamed), in buffers refilled every frame.
+    const GpuMesh* streamedMesh(const std::shared_ptr<const Mesh>& mesh);
+    void uploadMesh(GpuMesh& g, const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices);
     void releaseMesh(GpuMesh& m);
+
+    // Lamp light carried at the vertices of what stands still (engine/render/light_bake.h): a
+    // lamp or a mesh counts as standing still once it has been drawn unchanged for kBakeSettleFrames.
+    // The lamps' keys for this frame's lights, and which of them stand still.
+    void noteLamps(const RenderFrame& frame);
+    // The split copy of this draw's mesh with the standing lamps' light at its vertices (and the
+    // share of one lamp that stays put but flickers, scaled by its colour each frame); no mesh when
+    // none reaches it, it moves, or it is not made yet (a few are made each frame).
+    struct Baked {
+        const GpuMesh* mesh = nullptr;
+        uint64_t lights = 0;  // the lights it carries, a bit for each index into the frame's lights
+        int dimmed = -1;      // the index of the flickering one
+    };
+    Baked bakedFor(const MeshDraw& d, const RenderFrame& frame);
+    struct Seen {
+        uint64_t first = 0, last = 0;  // frame numbers of an unbroken run of sightings
+    };
+    static uint64_t sight(std::unordered_map<uint64_t, Seen>& seen, uint64_t key, uint64_t now);
+    struct BakedMeshGpu {
+        std::weak_ptr<const Mesh> owner;
+        GpuMesh mesh;
+        uint32_t lightVbo = 0;
+        uint64_t lamps = 0;  // the signature of the lamps carried
+        uint64_t used = 0;   // the frame it was last drawn
+    };
+    void releaseBaked(BakedMeshGpu& b);
+    static constexpr uint64_t kBakeSettleFrames = 30;
+    std::unordered_map<uint64_t, Seen> lampSeen_, receiverSeen_;
+    std::unordered_map<uint64_t, BakedMeshGpu> baked_;
+    enum LampState : uint8_t { Moving, Placed, Still };  // Placed: stays put, its brightness changes
+    std::vector<uint64_t> lampKeys_, placeKeys_;  // by index into the frame's lights: all of it, and where it is
+    std::vector<LampState> lampState_;
+    double bakeMs_ = 0;                 // spent making baked meshes this frame
     void collectMeshes();
     void buildUnlitGeometry(const CameraPass& pass);
 
-    // Programs: lit by shadow quality (none, soft, softer) and by how many point and spot lights
-    // reach the object (each loop is unrolled: no pixel pays for lights that are not there), then
-    // the others.
-    std::array<std::array<LitProgram, kMaxObjectLights + 1>, 3> lit_{};
-    std::array<std::array<uint64_t, kMaxObjectLights + 1>, 3> litPass_{};  // the pass each last had uniforms for
+    // Programs: lit by whether patterns show (none on a plain object, or one too far off for its
+    // pattern to show), by shadow quality (none, soft, softer) and by how many point and spot lights
+    // reach the object (each loop is unrolled: no pixel pays for lights that are not there; a
+    // software renderer runs both sides of a branch, so what is left out must be left out of the
+    // program), then the others.
+    template <class T>
+    using LitTable = std::array<std::array<std::array<T, kMaxObjectLights + 1>, 3>, 2>;
+    LitTable<LitProgram> lit_{};
+    LitTable<uint64_t> litPass_{};  // the pass each last had uniforms for
     uint32_t boundProgram_ = 0;
     uint64_t passSerial_ = 0;
     uint32_t depthProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
@@ -119,6 +162,9 @@ private:
     int unlitViewProj_ = -1, unlitEye_ = -1, unlitFog_ = -1, unlitFogDensity_ = -1;
 
     std::unordered_map<const Mesh*, GpuMesh> meshCache_;
+    std::vector<GpuMesh> streamPool_;
+    std::vector<const Mesh*> streamOf_;  // what each of the pool's buffers holds this frame
+    size_t streamUsed_ = 0;
     uint64_t frameCount_ = 0;
     uint32_t emptyVao_ = 0;
     uint32_t unlitVao_ = 0, unlitVbo_ = 0;

@@ -32,10 +32,12 @@ vec3 display(vec3 c) {
 // fades into the distance fades into the sky behind it.
 vec3 skyGradient(vec3 d) {
     float y = d.y;
-    vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.5))
+    vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(clamp(y, 0.0, 1.0)))
                       : mix(uSkyHorizon, uSkyGround, pow(clamp(-y, 0.0, 1.0), 0.4));
+    // The glow's powers by squaring: a software renderer pays for pow() at every vertex of the scene.
     float s = max(dot(d, -uSunDir), 0.0);
-    return c + uSunColor * (pow(s, 8.0) * 0.1 + pow(s, 64.0) * 0.25);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+    return c + uSunColor * (s8 * 0.1 + s32 * s32 * 0.25);
 }
 )";
 
@@ -55,6 +57,10 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aMaterial;
+// The light of lamps that stand still, carried at the vertex; in w, that of one that stays put but
+// flickers, per unit of its colour now.
+layout(location = 5) in vec4 aLamps;
+uniform vec3 uDimmedLamp;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -79,7 +85,9 @@ uniform float uShadowTexelWorld;  // metres a shadow texel covers
 uniform int uFogFromSky;
 uniform vec3 uFogColor;
 out vec3 vWorld;
+#if PATTERNS
 out vec3 vUvPattern;  // the pattern's uv, and which layer (0: none)
+#endif
 out vec4 vBase;       // linear colour and alpha
 out vec3 vAmbient;    // light on the surface that no shadow takes away, glow included
 out vec3 vSun;        // the shadowing sun's diffuse light
@@ -103,10 +111,12 @@ void main() {
         rm = aMaterial.xy;
         pattern = int(aMaterial.z * 255.0 + 0.5);
     }
+#if PATTERNS
     // The layer, and in its fraction how strongly the pattern shows: it fades out with distance,
     // where it would only shimmer (the texture has no smaller copies to blend, to keep pixels cheap).
-    float strength = clamp(1.6 - length(uEye - w.xyz) / 30.0, 0.0, 0.98);
+    float strength = clamp(1.6 * (1.0 - length(uEye - w.xyz) / PATTERN_FADE_METRES), 0.0, 0.98);
     vUvPattern = vec3(uv * (uPatternScale / PATTERN_METRES), pattern > 0 ? float(pattern) + strength : 0.0);
+#endif
     vec4 base = uColor * vec4(aColor.rgb * aColor.rgb, aColor.a);
     vBase = base;
     float rough = rm.x, metal = rm.y;
@@ -117,7 +127,8 @@ void main() {
     vec3 toEye = normalize(uEye - w.xyz);
     // Smooth surfaces mirror some of the sky around them.
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vAmbient = ambient * (albedo + f0 * ((1.0 - rough) * 0.8)) + uEmission + base.rgb * (aMaterial.w * 8.0);
+    // Lamp light on the colour as the pixels' own lights put it (on the base colour, metal or not).
+    vAmbient = ambient * (albedo + f0 * ((1.0 - rough) * 0.8)) + uEmission + base.rgb * (aMaterial.w * 8.0 + aLamps.rgb + aLamps.w * uDimmedLamp);
     vSun = vec3(0.0);
     vSpecular = vec3(0.0);
     for (int i = 0; i < uDirCount; ++i) {
@@ -143,7 +154,9 @@ void main() {
 
 const char* const kLitFragment = R"(
 in vec3 vWorld;
+#if PATTERNS
 in vec3 vUvPattern;
+#endif
 in vec4 vBase;
 in vec3 vAmbient;
 in vec3 vSun;
@@ -189,9 +202,11 @@ float sunShadow() {
 
 void main() {
     vec3 detail = vec3(1.0);
+#if PATTERNS
     float layer = floor(vUvPattern.z);
     float strength = vUvPattern.z - layer;
     if (strength > 0.01) detail = mix(vec3(1.0), texture(uPatterns, vec3(vUvPattern.xy, layer - 1.0)).rgb * 2.0, strength);
+#endif
     float lit = (vSun.r + vSun.g + vSun.b + vSpecular.r) > 0.0 ? sunShadow() : 1.0;
     vec3 c = (vAmbient + vSun * lit) * detail + vSpecular * lit;
     vec3 toEye = uEye - vWorld;
@@ -421,7 +436,8 @@ GLuint compileStage(GLenum type, const std::string& src, const char* name) {
 }  // namespace
 
 uint32_t buildProgram(const char* vertex, const char* fragment, const std::string& defines, const char* name) {
-    const std::string prelude = "#version 330 core\n#define PATTERN_METRES 2.0\n" + defines + kCommon;
+    const std::string prelude = "#version 330 core\n#define PATTERN_METRES 2.0\n#define PATTERN_FADE_METRES " +
+                                std::to_string(kPatternFadeMetres) + "\n" + defines + kCommon;
     GLuint v = compileStage(GL_VERTEX_SHADER, prelude + vertex, name);
     GLuint f = v ? compileStage(GL_FRAGMENT_SHADER, prelude + fragment, name) : 0;
     if (!v || !f) {

@@ -1,9 +1,10 @@
 #pragma once
 // The scene renderer's GLSL programs and the one way they are compiled.
 //
-//   lit      meshes: patterns, hemispheric ambient, the sun with its shadow (SHADOWS 0, 1 or 2:
-//            none, one soft tap, four), per-object point and spot lights, fog matched to the sky,
-//            then tone mapping and gamma
+//   lit      meshes: patterns (PATTERNS 0 or 1: the variant without leaves out their texture
+//            fetch), lamp light carried at the vertices, hemispheric ambient, the sun with its
+//            shadow (SHADOWS 0, 1 or 2: none, one soft tap, four), per-object point and spot
+//            lights (LIGHTS 0 to 4), fog matched to the sky, then tone mapping and gamma
 //   plain    the fallback when a lit variant does not compile: ambient and sun, fog, tone mapping
 //   depth    shadow casters into the sun's depth map
 //   sky      a dome behind everything: gradient, sun glow and clouds turned by "_Rotation", and
@@ -14,6 +15,9 @@
 #include <string>
 
 namespace fl {
+
+// Surface patterns fade out with distance and are gone this far from the eye.
+inline constexpr float kPatternFadeMetres = 48.f;
 
 namespace shaders {
 extern const char* const kLitVertex;

@@ -1,0 +1,89 @@
+#include "engine/render/occlusion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/render_frame.h"
+
+namespace fl {
+
+namespace {
+constexpr float kNothing = std::numeric_limits<float>::infinity();
+}
+
+OcclusionBuffer::OcclusionBuffer(const Mat4& viewProj, float nearPlane)
+    : viewProj_(viewProj), near_(std::max(nearPlane, 1e-3f)), depth_(size_t(kWidth * kHeight), kNothing) {}
+
+void OcclusionBuffer::addBox(const Mat4& model, Vec3 lo, Vec3 hi) {
+    const Mat4 m = viewProj_ * model;
+    Vec4 c[8];
+    for (int i = 0; i < 8; ++i) c[i] = m * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+    // Two triangles on each face; which way they wind does not matter here.
+    static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& f : kFaces) {
+        triangle(c[f[0]], c[f[1]], c[f[2]]);
+        triangle(c[f[0]], c[f[2]], c[f[3]]);
+    }
+    ++boxes_;
+}
+
+void OcclusionBuffer::triangle(Vec4 a, Vec4 b, Vec4 c) {
+    // A triangle reaching the near plane is left out: leaving out an occluder only draws more.
+    if (a.w <= near_ || b.w <= near_ || c.w <= near_) return;
+    auto screen = [](Vec4 p) {
+        return Vec3((p.x / p.w * 0.5f + 0.5f) * float(kWidth), (p.y / p.w * 0.5f + 0.5f) * float(kHeight), 1.f / p.w);
+    };
+    const Vec3 p0 = screen(a), p1 = screen(b), p2 = screen(c);
+    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+    if (std::fabs(area) < 1e-8f || !std::isfinite(area)) return;
+    const int x0 = std::max(0, int(std::floor(std::min({p0.x, p1.x, p2.x}))));
+    const int x1 = std::min(kWidth - 1, int(std::ceil(std::max({p0.x, p1.x, p2.x}))));
+    const int y0 = std::max(0, int(std::floor(std::min({p0.y, p1.y, p2.y}))));
+    const int y1 = std::min(kHeight - 1, int(std::ceil(std::max({p0.y, p1.y, p2.y}))));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            // Barycentric weights at the pixel's centre; inside when all three agree in sign.
+            const float w0 = ((p1.x - px) * (p2.y - py) - (p1.y - py) * (p2.x - px)) / area;
+            const float w1 = ((p2.x - px) * (p0.y - py) - (p2.y - py) * (p0.x - px)) / area;
+            const float w2 = 1.f - w0 - w1;
+            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            // 1/w runs straight across the screen; its inverse is the depth in metres.
+            const float depth = 1.f / (w0 * p0.z + w1 * p1.z + w2 * p2.z);
+            float& d = depth_[size_t(y * kWidth + x)];
+            d = std::min(d, depth);
+        }
+}
+
+void OcclusionBuffer::finish() {
+    std::vector<float> eroded(depth_.size());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            float d = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
+                    d = std::max(d, depth_[size_t(ny * kWidth + nx)]);
+                }
+            eroded[size_t(y * kWidth + x)] = d;
+        }
+    depth_.swap(eroded);
+}
+
+bool OcclusionBuffer::hidden(Vec3 centre, float radius) const {
+    if (boxes_ == 0) return false;
+    const Vec4 c = viewProj_ * Vec4(centre, 1.f);
+    const float nearest = c.w - radius;
+    if (!(nearest > near_)) return false;
+    Vec4 rect;
+    if (!sphereScreenRect(viewProj_, centre, radius, Vec2(float(kWidth), float(kHeight)), rect)) return false;
+    const int x0 = std::max(0, int(std::floor(rect.x))), x1 = std::min(kWidth - 1, int(std::ceil(rect.z)));
+    const int y0 = std::max(0, int(std::floor(rect.y))), y1 = std::min(kHeight - 1, int(std::ceil(rect.w)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (depth_[size_t(y * kWidth + x)] >= nearest) return false;
+    return true;
+}
+
+}  // namespace fl
