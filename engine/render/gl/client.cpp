@@ -58,6 +58,9 @@ struct Client::Impl {
 
     // Per-phase times of the last frame, milliseconds (measured precisely only while benchmarking).
     double simMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
+    // Of those, the CPU's own part before the GL is waited for: flattening the world into a
+    // render frame, issuing the scene's GL calls, laying out the UI, issuing its GL calls.
+    double buildMs = 0, submitMs = 0, uiLayoutMs = 0, uiSubmitMs = 0;
     bool timing = false;
 
     Impl(World& w, Console& c) : world(w), console(c) {}
@@ -304,7 +307,11 @@ struct Client::Impl {
         const QualitySettings* q = world.service<QualitySettings>();
         QualityLevel level = q ? q->current() : QualityLevel{};
         renderer.setTiming(timing);
-        renderer.drawScene(buildRenderFrame(world, size, &staticBatches), size, level.renderScale, level.antiAliasing);
+        const RenderFrame renderFrame = buildRenderFrame(world, size, &staticBatches);
+        buildMs = msSince(t0);
+        const auto tSubmit = std::chrono::steady_clock::now();
+        renderer.drawScene(renderFrame, size, level.renderScale, level.antiAliasing);
+        submitMs = msSince(tSubmit) - renderer.stats().shadowMs;
         if (timing) glFinish();
         shadowMs = renderer.stats().shadowMs;
         sceneMs = msSince(t0) - shadowMs;
@@ -324,7 +331,10 @@ struct Client::Impl {
         }
         overlay.draw();
         ImGui::Render();
+        uiLayoutMs = msSince(t1);
+        const auto tUiSubmit = std::chrono::steady_clock::now();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        uiSubmitMs = msSince(tUiSubmit);
         if (timing) glFinish();
         uiMs = msSince(t1);
 
@@ -391,11 +401,12 @@ struct Client::Impl {
     int bench(int frames) {
         for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
         timing = true;
-        double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0;
+        double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0, build = 0, submit = 0, uiLayout = 0, uiSubmit = 0;
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames && !quit; ++i) {
             frame(console.frameTime);
             sim += simMs, shadows += shadowMs, scene += sceneMs, ui += uiMs, present += presentMs;
+            build += buildMs, submit += submitMs, uiLayout += uiLayoutMs, uiSubmit += uiSubmitMs;
         }
         double total = msSince(t0);
         timing = false;
@@ -415,6 +426,8 @@ struct Client::Impl {
                   << "bench: simulation " << sim / frames << " ms, shadows " << shadows / frames << " ms, scene " << scene / frames
                   << " ms, UI " << ui / frames
                   << " ms, present " << present / frames << " ms\n"
+                  << "bench: of which on the CPU: frame build " << build / frames << " ms, scene calls " << submit / frames
+                  << " ms, UI layout " << uiLayout / frames << " ms, UI calls " << uiSubmit / frames << " ms\n"
                   << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles, "
                   << renderer.stats().bakedDraws << " meshes with lamp light at their vertices\n"
                   << "bench: as played (no waits between the phases) " << played * 1000.0 / std::max(playedTotal, 1e-3) << " fps\n"
