@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -277,6 +278,11 @@ struct Client::Impl {
 
     // ---- Frame ----
 
+    static double cpuMs(clockid_t clock) {
+        timespec ts{};
+        clock_gettime(clock, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    }
     static double msSince(std::chrono::steady_clock::time_point t) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     }
@@ -413,9 +419,13 @@ struct Client::Impl {
         // The same again as a player gets them: without waiting for the GL after each phase, the
         // software renderer finishes the scene and the UI in one go.
         auto t1 = std::chrono::steady_clock::now();
+        const double cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         int played = 0;
         for (; played < frames && !quit; ++played) frame(console.frameTime);
         const double playedTotal = msSince(t1);
+        // The processor time those took, of every thread (the software renderer's too) and of this
+        // one: on a busy machine these move less than the clock does.
+        const double cpuAll = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0, cpuMain = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0;
         const QualitySettings* q = world.service<QualitySettings>();
         Vec2 s = drawableSize();
         std::cout.setf(std::ios::fixed);
@@ -431,6 +441,8 @@ struct Client::Impl {
                   << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles, "
                   << renderer.stats().bakedDraws << " meshes with lamp light at their vertices\n"
                   << "bench: as played (no waits between the phases) " << played * 1000.0 / std::max(playedTotal, 1e-3) << " fps\n"
+                  << "bench: as played, processor time a frame: " << cpuAll / std::max(played, 1) << " ms in all threads, "
+                  << cpuMain / std::max(played, 1) << " ms in the main thread\n"
                   << std::flush;
         return 0;
     }
