@@ -81,10 +81,46 @@ std::optional<Vec3> nearestItem(const std::vector<KnownItem>& known, Vec3 from, 
     return best;
 }
 
+Vec3 stepRound(Vec3 feet, Vec3 direction, const std::vector<KnownItem>& items, const PilotWorld& world) {
+    const Vec3 d = flat(direction);
+    const float length = glm::length(d);
+    if (length < 1e-3f) return direction;
+    const Vec3 along = d / length;
+    const Vec3 right(along.z, 0, -along.x);
+    Vec3 push(0.f);
+    for (const KnownItem& k : items) {
+        if (std::fabs(k.position.y - feet.y) > 2.f) continue;
+        const Vec3 to = flat(k.position - feet);
+        const float ahead = glm::dot(to, along), aside = glm::dot(to, right);
+        if (ahead < -0.3f || ahead > 2.5f || std::fabs(aside) >= kItemClearance) continue;
+        // Away from the side it lies on (dead ahead: to the right), unless the ground ends there.
+        float sign = aside > 0.f ? -1.f : 1.f;
+        if (world.walkable(feet, feet + right * sign) < 0.9f) sign = -sign;
+        push += right * (sign * 2.f * (kItemClearance - std::fabs(aside)) / kItemClearance);
+    }
+    if (glm::length(push) < 1e-4f) return direction;
+    return glm::normalize(along + push) * length;
+}
+
 bool onTarget(float yawError, float pitchError, float distance) {
     // A body about 0.45 m wide and a head 0.25 m: half of the narrower, as an angle, with slack.
     const float slack = std::max(0.5f, glm::degrees(std::atan2(0.22f, std::max(distance, 0.5f))));
     return std::fabs(yawError) <= slack && std::fabs(pitchError) <= slack * 1.6f;
+}
+
+bool cornerPassed(const PilotWorld& world, Vec3 feet, const std::vector<Vec3>& corners, size_t i) {
+    const Vec3 corner = corners[i];
+    const float d = flatDistance(feet, corner);
+    if (d >= kCornerReach || std::fabs(feet.y - corner.y) >= 1.8f) return false;
+    // On level ground the corner is cut. Up or down a stair or a ramp it is cut only when the way
+    // straight on to the next one stays on the ground: a stair's top corner cut short walks off its side.
+    if (i + 1 >= corners.size()) return true;
+    const Vec3 following = corners[i + 1];
+    if (std::fabs(corner.y - feet.y) < 0.3f && std::fabs(following.y - corner.y) < 0.3f) return true;
+    if (d < 0.3f) return true;
+    const float want = std::min(flatDistance(feet, following), 2.5f);
+    return world.walkable(feet, feet + flat(following - feet) * (want / std::max(flatDistance(feet, following), 1e-3f))) >=
+           want - 0.25f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,15 +247,13 @@ const Ladder* PilotBrain::ladderOf(const RouteLeg& leg) const {
     return &(*ladders_)[static_cast<size_t>(leg.ladder)];
 }
 
-Vec3 PilotBrain::steer(const PilotView& view, PilotCommand& cmd) {
+Vec3 PilotBrain::steer(const PilotView& view, const PilotWorld& world, PilotCommand& cmd) {
     const PilotSelf& s = view.self;
     Route& r = walk_.route;
     while (walk_.leg < r.legs.size()) {
         RouteLeg& leg = r.legs[walk_.leg];
         if (leg.kind == RouteLeg::Kind::Walk) {
-            while (walk_.corner < leg.corners.size() && flatDistance(s.feet, leg.corners[walk_.corner]) < kCornerReach &&
-                   std::fabs(s.feet.y - leg.corners[walk_.corner].y) < 1.8f)
-                ++walk_.corner;
+            while (walk_.corner < leg.corners.size() && cornerPassed(world, s.feet, leg.corners, walk_.corner)) ++walk_.corner;
             if (walk_.corner < leg.corners.size()) {
                 const Vec3 next = leg.corners[walk_.corner];
                 // A corner high above and close by is the top of a ladder the path climbs: against
@@ -497,7 +531,17 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     replan(world, map, now);
     ladders_ = &map.ladders();
     faceYaw_.reset();
-    const Vec3 walkDir = goal_ ? steer(view, cmd) : Vec3(0.f);
+    // Weapons lying about are walked round unless it wants one: to rearm, or when all it has is a
+    // small-clip gun (the starting pistol) that anything on the ground beats. A goal beside one it
+    // does not want (a fallen soldier's, at the body it goes to look at) is reached a step short of it.
+    const bool takesWeapons = std::string_view(goalWhy_) == "rearm" || (s.clipSize > 0 && s.clipSize <= 12);
+    if (!takesWeapons && goal_ && flatDistance(s.feet, *goal_) < 2.2f &&
+        std::fabs(s.feet.y - goal_->y) < 1.f && !walk_.route.legs.empty() &&
+        std::any_of(weaponsSeen_.begin(), weaponsSeen_.end(),
+                    [&](const KnownItem& k) { return flatDistance(k.position, *goal_) < kItemClearance + 0.3f; }))
+        walk_.leg = walk_.route.legs.size();
+    Vec3 walkDir = goal_ ? steer(view, world, cmd) : Vec3(0.f);
+    if (!takesWeapons && !s.climbing) walkDir = stepRound(s.feet, walkDir, weaponsSeen_, world);
     if (goal_ && walk_.leg >= walk_.route.legs.size()) {
         // Arrived (or as near as the route goes): a searched place that shows nobody is looked at
         // once from somewhere that sees it (the enemy may stand behind a wall there), then given up.

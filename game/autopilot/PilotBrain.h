@@ -67,6 +67,16 @@ void rememberItems(std::vector<KnownItem>& known, const std::vector<fl::Vec3>& i
 std::optional<fl::Vec3> nearestItem(const std::vector<KnownItem>& known, fl::Vec3 from, float radius,
                                     const std::vector<KnownItem>& passedOver = {}, float now = 0);
 
+// Walking into a weapon lying on the ground swaps the gun in hand for it, so a player who does not
+// want it walks round it. The walking direction bent away from the weapons in `items` that lie
+// within 2.5 m ahead and closer than kItemClearance to the way, toward the side the ground goes
+// on; unchanged when none is in the way.
+constexpr float kItemClearance = 1.2f;
+fl::Vec3 stepRound(fl::Vec3 feet, fl::Vec3 direction, const std::vector<KnownItem>& items, const PilotWorld& world);
+
+// Whether the walker at `feet` is done with corner `i` of a walking path and may head for the next.
+bool cornerPassed(const PilotWorld& world, fl::Vec3 feet, const std::vector<fl::Vec3>& corners, size_t i);
+
 // Whether a shot now would hit: the aim is within the target's width at its distance (at least
 // half a degree of slack).
 bool onTarget(float yawError, float pitchError, float distance);
@@ -102,7 +112,7 @@ private:
     void replan(const PilotWorld& world, const PilotMap& map, float now);
     void setGoal(const PilotWorld& world, const PilotMap& map, fl::Vec3 p, float now, const char* why);
     // The flat direction to walk this frame along the route (zero when there), with ladder handling.
-    fl::Vec3 steer(const PilotView& view, PilotCommand& cmd);
+    fl::Vec3 steer(const PilotView& view, const PilotWorld& world, PilotCommand& cmd);
     const Ladder* ladderOf(const RouteLeg& leg) const;
     void turnToward(const PilotView& view, float yaw, float pitch, PilotCommand& cmd);
     void moveAlong(const PilotView& view, fl::Vec3 direction, PilotCommand& cmd);

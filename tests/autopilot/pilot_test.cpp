@@ -402,3 +402,59 @@ TEST(PilotBrainChoices, AShotHeardFromOutOfSightIsGoneToLikeOneSeen) {
     ASSERT_TRUE(brain.goal());
     EXPECT_LT(glm::length(*brain.goal() - Vec3(30, 0, 10)), 1.f);
 }
+
+// Ground that ends at a line x = edge (walking toward lower x stops there), as beside a stair.
+class EdgeWorld : public BoxWorld {
+public:
+    float edge = -1e9f;
+    float walkable(Vec3 from, Vec3 to) const override {
+        const float full = glm::length(fl::Vec3(to.x - from.x, 0, to.z - from.z));
+        if (to.x >= edge || to.x >= from.x) return full;
+        return full * std::max(0.f, (from.x - edge) / (from.x - to.x));
+    }
+};
+
+TEST(PilotChoices, WalksRoundAWeaponItDoesNotWantAndNotOffTheGroundForIt) {
+    // Walking along +z from the origin; the ground ends 0.5 m to the left in the last case.
+    struct Case {
+        const char* what;
+        Vec3 item;
+        float edge;
+        int side;  // -1 bends left (-x), 0 unchanged, 1 bends right (+x)
+    };
+    const Case cases[] = {
+        {"dead ahead: to the right", Vec3(0, 0.8f, 1.5f), -1e9f, 1},
+        {"ahead on the left: to the right", Vec3(-0.5f, 0.8f, 1.5f), -1e9f, 1},
+        {"ahead on the right: to the left", Vec3(0.5f, 0.8f, 1.5f), -1e9f, -1},
+        {"right side is taken up by an edge", Vec3(0.5f, 0.8f, 1.5f), -0.5f, 1},
+        {"behind", Vec3(0, 0.8f, -1.5f), -1e9f, 0},
+        {"far ahead", Vec3(0, 0.8f, 4.f), -1e9f, 0},
+        {"well aside", Vec3(1.5f, 0.8f, 1.f), -1e9f, 0},
+        {"on the floor above", Vec3(0, 3.8f, 1.f), -1e9f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EdgeWorld w;
+        w.edge = c.edge;
+        const Vec3 d = stepRound(Vec3(0.f), Vec3(0, 0, 2), {KnownItem{c.item, 0}}, w);
+        EXPECT_NEAR(glm::length(d), 2.f, 1e-3f);  // the same pace, bent
+        EXPECT_GT(d.z, 0.f);                      // still on its way
+        if (c.side == 0) EXPECT_NEAR(d.x, 0.f, 1e-4f);
+        else EXPECT_GT(d.x * static_cast<float>(c.side), 0.2f);
+    }
+}
+
+TEST(PilotChoices, AStairsTopCornerIsCutOnlyWhereTheGroundGoesOn) {
+    // Up a stair along +z (its west side at x = -0.5 drops away), then west along the floor above.
+    const std::vector<Vec3> corners = {Vec3(0, 3, 4), Vec3(-10, 3, 5)};
+    EdgeWorld stairs;
+    stairs.edge = -0.5f;
+    EXPECT_FALSE(cornerPassed(stairs, Vec3(0, 2.6f, 3.4f), corners, 0));  // cut short it walks off the side
+    EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 2.9f, 3.8f), corners, 0));   // close enough to turn
+    EdgeWorld open;
+    EXPECT_TRUE(cornerPassed(open, Vec3(0, 2.6f, 3.4f), corners, 0));     // the floor goes on there
+    // On level ground the corner is cut as before, and a far corner is never passed.
+    const std::vector<Vec3> flatWay = {Vec3(0, 0, 4), Vec3(-10, 0, 5)};
+    EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 0, 3.4f), flatWay, 0));
+    EXPECT_FALSE(cornerPassed(open, Vec3(0, 0, 2.f), flatWay, 0));
+}
