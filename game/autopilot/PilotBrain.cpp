@@ -453,7 +453,7 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             if (!recent || m.lastSeen > recent->lastSeen) recent = &m;
         // Zombies come to the living, but ones that have not come for a while (held up behind a
         // fence, wandering far off) are gone after.
-        const bool waitForZombies = view.mode == PilotMode::Zombie && now - lastContactAt_ < 10.f;
+        const bool waitForZombies = view.mode == PilotMode::Zombie && now - lastContactAt_ < 30.f;
         if (recent && waitForZombies) {
             dropGoal();
             activity_ = "watch";  // zombies come to it: it keeps its ground and faces where they were
