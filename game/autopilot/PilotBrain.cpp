@@ -102,6 +102,23 @@ Vec3 stepRound(Vec3 feet, Vec3 direction, const std::vector<KnownItem>& items, c
     return glm::normalize(along + push) * length;
 }
 
+std::optional<float> lobPitch(float distance, float rise) {
+    constexpr float g = 9.81f, v = kThrowSpeed;
+    // Where a throw at elevation a comes to rest: its flight down to the target's height, then the
+    // roll, which grows with the speed along the ground it lands with.
+    auto rest = [&](float a) {
+        const float up = v * std::sin(a), along = v * std::cos(a);
+        const float under = up * up - 2.f * g * rise;
+        if (under < 0) return -1.f;  // never that high
+        const float t = (up + std::sqrt(under)) / g;
+        return along * t + kThrowRoll * along;
+    };
+    // The lowest arc that reaches: the rest distance grows with the elevation up to about 45 degrees.
+    for (float deg = -30.f; deg <= 45.f; deg += 1.f)
+        if (rest(glm::radians(deg)) >= distance) return std::clamp(deg - kThrowLift, -60.f, 60.f);
+    return std::nullopt;
+}
+
 bool onTarget(float yawError, float pitchError, float distance) {
     // A body about 0.45 m wide and a head 0.25 m: half of the narrower, as an angle, with slack.
     const float slack = std::max(0.5f, glm::degrees(std::atan2(0.22f, std::max(distance, 0.5f))));
@@ -321,6 +338,15 @@ Vec3 PilotBrain::steer(const PilotView& view, const PilotWorld& world, PilotComm
         walk_.legStarted = view.time;
     }
     return Vec3(0.f);
+}
+
+bool PilotBrain::startThrow(const PilotView& view, Vec3 at) {
+    const auto pitch = lobPitch(flatDistance(view.self.eye, at), at.y - view.self.eye.y);
+    if (!pitch) return false;
+    throwYaw_ = yawOf(at - view.self.eye);
+    throwPitch_ = *pitch;
+    throwUntil_ = view.time + kThrowHold;
+    return true;
 }
 
 PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, PilotMap& map) {
@@ -653,6 +679,14 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         wantYaw = yawOf(m->chest - s.eye);
     }
     if (s.climbing) wantPitch = 0;
+    // A grenade on its way out: the view stays on the throw until it has left the hand.
+    const bool throwing = now < throwUntil_;
+    if (throwing) {
+        wantYaw = throwYaw_;
+        wantPitch = throwPitch_;
+        cmd.fire = cmd.aim = false;
+        cmd.forward = cmd.strafe = 0;  // a steady throw
+    }
     turnToward(view, wantYaw, wantPitch, cmd);
     // A big turn throws the aim off for a moment.
     if (haveYaw_) flick_ = std::max(0.f, flick_ - view.dt * 3.f) + std::fabs(wrap180(s.yaw - lastYaw_)) / 100.f * limits_.flickError / std::max(limits_.aimError, 0.1f);
@@ -672,22 +706,28 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
 
     // ---- grenades: at a bunch of enemies in sight, or at one when the gun is dry, at throwing
     // distance; else at an enemy just out of sight ----
-    if (target && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing && !s.reloading) {
+    // A grenade is lobbed: it flies a dozen metres at most and rolls on a few, so only at enemies
+    // within a throw.
+    // One that has taken a clip and still stands (a tough one, a boss) gets them too.
+    constexpr float kThrowNear = 8.f, kThrowFar = 17.f;
+    if (target && !throwing && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing && !s.reloading) {
         int near = 0;
         for (const Contact& c : view.contacts) near += flatDistance(c.feet, target->feet) < 5.f;
+        const bool tough = roundsAtTarget_ >= 15;
         const float yawError = std::fabs(wrap180(yawOf(target->chest - s.eye) - s.yaw));
-        if ((near >= 2 || (dry && !rearm)) && targetDistance > 8.f && targetDistance < 22.f && yawError < 8.f &&
-            random_.value() < limits_.grenadeUse * 0.1f) {
+        if ((near >= 2 || tough || (dry && !rearm)) && targetDistance > kThrowNear && targetDistance < kThrowFar &&
+            yawError < 8.f && random_.value() < limits_.grenadeUse * 0.1f && startThrow(view, target->feet)) {
             cmd.grenade = true;
             cmd.fire = false;
-            nextGrenade_ = now + 6.f;
+            nextGrenade_ = now + (tough ? 3.f : 6.f);
         }
     }
-    if (!target && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing) {
+    if (!target && !throwing && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing) {
         for (const auto& [id, m] : memory_) {
             const float d = flatDistance(s.feet, m.feet);
-            if (now - m.lastSeen < 4.f && now - m.lastSeen > 0.8f && d > 8.f && d < 22.f &&
-                std::fabs(wrap180(yawOf(m.chest - s.eye) - s.yaw)) < 10.f && random_.value() < limits_.grenadeUse * 0.05f) {
+            if (now - m.lastSeen < 4.f && now - m.lastSeen > 0.8f && d > kThrowNear && d < kThrowFar &&
+                std::fabs(wrap180(yawOf(m.chest - s.eye) - s.yaw)) < 10.f && random_.value() < limits_.grenadeUse * 0.05f &&
+                startThrow(view, m.feet)) {
                 cmd.grenade = true;
                 nextGrenade_ = now + 10.f;
                 break;
