@@ -17,6 +17,8 @@ float wrap180(float a) {
 constexpr float kCornerReach = 0.7f;    // metres: a route corner counts as reached
 constexpr float kMemorySeconds = 20.f;  // an enemy out of sight longer is searched for no more
 constexpr float kEngageRange = 28.f;    // closer than this it fights where it stands
+constexpr float kToughRange = 18.f;     // an enemy that takes clip after clip is not closed in on nearer
+constexpr float kExposedItem = 12.f;    // metres from an enemy about within which a pick-up is left
 constexpr uint64_t kHeardId = 1ull << 63;  // memories of shots heard, apart from enemies seen
 
 }  // namespace
@@ -409,6 +411,13 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     bool wantsCover = threat && (s.reloading || (s.clip == 0 && s.reserve > 0) || (dry && !rearm && !strikes)) &&
                       limits_.coverHealth > 0;
     std::optional<Vec3> healthNear = nearestItem(healthSeen_, s.feet, hurt ? 60.f : 30.f, givenUp_, now);
+    // Health lying by an enemy who is about is no pick-up: the walk there is into his fire.
+    if (healthNear)
+        for (const auto& [id, m] : memory_)
+            if (now - m.lastSeen < 3.f && flatDistance(m.feet, *healthNear) < kExposedItem) {
+                healthNear.reset();
+                break;
+            }
     if (view.objective) {
         const Objective& o = *view.objective;
         const Vec3 inside = o.center - Vec3(0, o.halfSize.y, 0);
@@ -462,9 +471,10 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     } else if (target) {
         const float d = targetDistance;
         // Far away, or still standing after a clip or two (the shots meet a rail or an edge it
-        // cannot tell from here), or nothing left but a strike: it closes in.
+        // cannot tell from here, or it is a tough one: then not into arm's reach, where every shot
+        // of his lands), or nothing left but a strike: it closes in.
         // A place it gave up going to is fought from where it stands.
-        if ((d > kEngageRange || roundsAtTarget_ > 40 || (strikes && d > 1.6f)) && !givenUp(target->feet, now))
+        if ((d > kEngageRange || (roundsAtTarget_ > 40 && d > kToughRange) || (strikes && d > 1.6f)) && !givenUp(target->feet, now))
             setGoal(world, map, target->feet, now, "fight");
         else if (goal_) dropGoal();  // it fights where it stands (cover it no longer wants included)
         activity_ = "fight";

@@ -152,10 +152,6 @@ bool PilotMap::placeLadder(const PilotWorld& w, Ladder& l) {
 // Looking and exploring
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-constexpr float kGlimpse = 15.f;  // metres: nearer than this, a spot in clear sight is seen
-}  // namespace
-
 void PilotMap::look(const PilotWorld& w, Vec3 eye, float yaw, float halfAngle, float range, float now, int budget) {
     if (points_.empty()) return;
     const Vec3 facing = directionOf(yaw, 0);
@@ -171,15 +167,7 @@ void PilotMap::look(const PilotWorld& w, Vec3 eye, float yaw, float halfAngle, f
         if (d > range) continue;
         const Vec3 f = flat(to);
         if (glm::length(f) > 1e-3f && glm::dot(glm::normalize(f), facing) < std::cos(glm::radians(halfAngle))) continue;
-        const Vec3 at = p.position + Vec3(0, 1.f, 0);
-        if (!w.clearLine(eye, at)) continue;
-        // From afar a spot counts as seen only with the ground either side of it: one glimpsed
-        // through a doorway leaves the room behind it unseen.
-        if (d > kGlimpse && !getenv("NOGLIMPSE")) {
-            const Vec3 side = glm::normalize(Vec3(f.z, 0, -f.x));
-            if (!w.clearLine(eye, at + side) || !w.clearLine(eye, at - side)) continue;
-        }
-        p.lastSeen = now;
+        if (w.clearLine(eye, p.position + Vec3(0, 1.f, 0))) p.lastSeen = now;
     }
     // The points right around the body are seen whatever the view.
     for (Point& p : points_)
