@@ -16,9 +16,9 @@ namespace fl {
 
 struct RuntimeOptions {
     std::string prefsPath = ":memory:";  // the game passes the default path; tests keep to memory
-    std::optional<uint64_t> seed;      // random seed; a fixed default keeps headless runs repeatable
+    std::optional<uint64_t> seed{};    // random seed; a fixed default keeps headless runs repeatable
     double frameTime = 1.0 / 60.0;     // the fixed headless frame time
-    sdk::SdkConfig sdk;                // the simulated ads, analytics and services SDKs (--ads)
+    sdk::SdkConfig sdk{};              // the simulated ads, analytics and services SDKs (--ads)
 };
 
 class Runtime {

@@ -267,9 +267,9 @@ void buildLevel(World& w, ShowcaseHud& hud) {
     props::sandbags(w, Vec3(-6.2f, 0, -5.5f), 70, 2.2f, 3);
     props::barrier(w, Vec3(3, 0, -4), 0);
     props::barrier(w, Vec3(5.1f, 0, -4.2f), -8);
-    int k = 0;
-    for (props::Barrel b : {props::Barrel::Red, props::Barrel::Blue, props::Barrel::Rusty, props::Barrel::Explosive})
-        props::barrel(w, Vec3(-9.f + 0.7f * float(k), 0, -3.5f + 0.2f * float(k % 2)), 30.f * float(k++), b);
+    const props::Barrel barrels[] = {props::Barrel::Red, props::Barrel::Blue, props::Barrel::Rusty, props::Barrel::Explosive};
+    for (int k = 0; k < 4; ++k)
+        props::barrel(w, Vec3(-9.f + 0.7f * float(k), 0, -3.5f + 0.2f * float(k % 2)), 30.f * float(k), barrels[k]);
     props::crate(w, Vec3(-10, 0, -6), 10);
     props::crate(w, Vec3(-10.2f, 1, -6.1f), 35);
     props::crate(w, Vec3(-8.6f, 0, -6.5f), 0, props::Crate::Military);

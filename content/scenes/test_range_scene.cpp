@@ -22,6 +22,7 @@
 #include "game/core/GameSounds.h"
 #include "game/core/Layers.h"
 #include "game/actors/CoverPoint.h"
+#include "game/actors/DeathCamera.h"
 #include "game/core/PrefKeys.h"
 #include "game/actors/LadderVolume.h"
 #include "game/actors/SoldierBrain.h"
@@ -192,6 +193,16 @@ void registerTestRangeTemplates(World& world) {
         body.height = 1.8f;
         body.direction = 2;  // lying along its forward
         body.center = Vec3(0, 0.3f, 0);
+        // Its eyes: the player's camera hands the view over to them at the death (the level stays
+        // drawn under the fail panel), and they sink to the ground as the body falls.
+        GameObject& eyes = w.createObject("DeathCamera", &root.transform());
+        eyes.tag = "MainCamera";
+        eyes.transform().setLocalPosition(Vec3(0, 1.75f, 0));
+        Camera& view = eyes.addComponent<Camera>();
+        view.fieldOfView = 65;
+        view.cullingMask &= ~static_cast<int>(Layers::bit(Layers::WeaponView));
+        eyes.addComponent<AudioListener>();
+        eyes.addComponent<DeathCamera>();
     });
 }
 

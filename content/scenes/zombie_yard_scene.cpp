@@ -325,9 +325,12 @@ void buildZombieYardScene(World& w) {
     settings.ZombieHealth = 60;
     settings.deadParticlesTemplate = "ZombieDeadParticles";
 
-    // The player at the window, looking out over the yard.
-    GameObject& player = buildPlayer(w, Vec3(kWindowX + 0.6f, 0, kWindowZ + 1.4f));
-    player.transform().setRotation(quatFromEuler(Vec3(0, 180, 0)));
+    // The player beside the window (clear of where a vaulting zombie lands), turned to look
+    // through the middle of the opening and out over the yard, not at the wall beside it.
+    const Vec3 playerAt(kWindowX + 0.6f, 0, kWindowZ + 1.4f);
+    GameObject& player = buildPlayer(w, playerAt);
+    const Vec3 toWindow = Vec3(kWindowX, 0, kWindowZ) - playerAt;
+    player.transform().setRotation(quatFromEuler(Vec3(0, glm::degrees(std::atan2(toWindow.x, toWindow.z)), 0)));
     GunfireNoise& gunfire = player.addComponent<GunfireNoise>();
     gunfire.range = 20;
     HudOptions options;

@@ -1007,6 +1007,56 @@ bool PhysicsWorld::raycastCollider(const Collider& c, Vec3 origin, Vec3 directio
     return true;
 }
 
+bool PhysicsWorld::raycastSkipping(Vec3 origin, Vec3 direction, const GameObject* skipRoot, RaycastHit& hit,
+                                   float maxDistance, LayerMask mask, QueryTriggers triggers) const {
+    if (!queryArgs(origin, direction, maxDistance, "raycastSkipping")) return false;
+    // The nearest hit so far that is kept. Bullet offers only hits nearer than the kept one, so of
+    // two at the same distance the first met stays, as in raycastAll's list; a hit on a skipped or
+    // unknown collider is passed over and the search goes on behind it.
+    struct FirstKept : btCollisionWorld::RayResultCallback {
+        const PhysicsWorld* physics;
+        const GameObject* skipRoot;
+        LayerMask mask;
+        bool triggers;
+        btVector3 from, to, normal{0, 0, 0};
+        int child = -1;
+        FirstKept(const PhysicsWorld* p, const GameObject* s, LayerMask m, bool t, const btVector3& a, const btVector3& b)
+            : physics(p), skipRoot(s), mask(m), triggers(t), from(a), to(b) {}
+        bool skipped(const Collider* c) const { return skipRoot && &c->transform().root().gameObject() == skipRoot; }
+        bool needsCollision(btBroadphaseProxy* p) const override {
+            if (!passes(p, mask, triggers)) return false;
+            auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+            // A collider of its own (not a part of a body) that is skipped needs no exact test.
+            if (skipRoot && o->getUserIndex2() == kKindCollider)
+                if (const Collider* c = physics->colliderOf(o, -1); c && skipped(c)) return false;
+            if (!hasHit()) return true;
+            // As for the closest ray: nothing whose padded bounds lie past the kept hit is nearer.
+            constexpr btScalar kPad = 0.05f;
+            btVector3 lo, hi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            const btVector3 pad(kPad, kPad, kPad);
+            return segmentMeetsBox(from, from.lerp(to, m_closestHitFraction), lo - pad, hi + pad);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const Collider* c = physics->colliderOf(r.m_collisionObject, part);
+            if (!c || skipped(c)) return m_closestHitFraction;
+            child = part;
+            m_collisionObject = r.m_collisionObject;
+            m_closestHitFraction = r.m_hitFraction;
+            normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return m_closestHitFraction;
+        }
+    };
+    btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    FirstKept cb(this, skipRoot, mask, triggers == QueryTriggers::Collide, from, to);
+    dynamics_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    // The point and distance as raycastAll reports them.
+    const float dist = cb.m_closestHitFraction * maxDistance;
+    return fillHit(cb.m_collisionObject, cb.child, origin + direction * dist, toFl(cb.normal), dist, hit);
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) const {
     std::vector<RaycastHit> out;

@@ -74,6 +74,13 @@ public:
     // collider that is not in the world; a ray starting inside the collider does not hit it.
     bool raycastCollider(const Collider& collider, Vec3 origin, Vec3 direction, float maxDistance,
                          RaycastHit* hit = nullptr) const;
+    // The nearest hit along the ray on a collider whose hierarchy's root is not `skipRoot` (a
+    // shooter's own arms and gun are no wall): the first of raycastAll's list once those are left
+    // out, the same hit with the same point and distance, found without testing everything behind
+    // it. A null skipRoot leaves nothing out. A ray starting inside a collider does not hit it.
+    bool raycastSkipping(Vec3 origin, Vec3 direction, const GameObject* skipRoot, RaycastHit& hit,
+                         float maxDistance = kInfiniteDistance, LayerMask mask = kDefaultRaycastLayers,
+                         QueryTriggers triggers = QueryTriggers::Ignore) const;
     // Every hit along the ray, nearest first, one per collider.
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfiniteDistance,
                                        LayerMask mask = kDefaultRaycastLayers,

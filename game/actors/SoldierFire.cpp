@@ -75,13 +75,12 @@ bool lineClear(World& world, const GameObject& self, Vec3 from, Vec3 to, const G
     Vec3 d = to - from;
     float len = glm::length(d);
     if (!(len > 1e-3f)) return true;
-    for (const RaycastHit& h : physics->raycastAll(from, d / len, len + 0.3f, kMask)) {
-        GameObject* root = rootOf(h.gameObject);
-        if (root == &self) continue;  // its own arms and gun are no wall
-        if (blocker) *blocker = root;
-        return root == goal;
-    }
-    return goal == nullptr;
+    // Its own arms and gun are no wall.
+    RaycastHit h;
+    if (!physics->raycastSkipping(from, d / len, &self, h, len + 0.3f, kMask)) return goal == nullptr;
+    GameObject* root = rootOf(h.gameObject);
+    if (blocker) *blocker = root;
+    return root == goal;
 }
 
 Result fire(World& world, const Shot& shot) {
@@ -92,12 +91,7 @@ Result fire(World& world, const Shot& shot) {
     Vec3 dir = glm::normalize(shot.direction);
     r.end = from + dir * shot.range;
     RaycastHit hit;
-    for (const RaycastHit& h : physics->raycastAll(from, dir, shot.range, kMask)) {
-        if (rootOf(h.gameObject) == shot.shooter) continue;
-        hit = h;
-        r.struck = true;
-        break;
-    }
+    r.struck = physics->raycastSkipping(from, dir, shot.shooter, hit, shot.range, kMask);
     if (r.struck) {
         r.end = hit.point;
         GameObject* root = rootOf(hit.gameObject);

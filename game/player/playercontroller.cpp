@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_service.h"
+#include "engine/render/render_components.h"
+#include "game/actors/DeathCamera.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/GameManager.h"
@@ -235,7 +237,13 @@ void playercontroller::dieHere() {
     if (gameObject().destroyRequested()) return;
     if (GameManager* match = GameManager::Instance(world())) match->GameFail();
     Transform& tr = transform();
-    if (!Deadplayer.empty()) world().instantiate(Deadplayer, tr.position(), tr.rotation());
+    if (!Deadplayer.empty()) {
+        GameObject* body = world().instantiate(Deadplayer, tr.position(), tr.rotation());
+        // The body's eyes take the view over from ours, so the level stays drawn once we are gone.
+        GameObject* eyes = mycamera.get();
+        const Camera* view = eyes ? eyes->getComponent<Camera>() : nullptr;
+        if (DeathCamera* next = body && view ? body->getComponentInChildren<DeathCamera>() : nullptr) next->TakeOver(*view);
+    }
     world().destroy(gameObject());
 }
 

@@ -74,8 +74,8 @@ std::optional<Impact> surfaceImpact(std::string_view tag);
 
 // What a shot ray found, as plain facts read off the hit object.
 struct ShotFacts {
-    std::string_view tag;           // the hit object's tag
-    std::string_view colliderName;  // the name of the collider's object
+    std::string_view tag{};         // the hit object's tag
+    std::string_view colliderName{};  // the name of the collider's object
     bool hasHitBox = false;         // an enemy soldier hit box is on it
     bool hasExplosive = false;
     bool hasZombie = false;

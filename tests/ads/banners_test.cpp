@@ -48,7 +48,7 @@ TEST(Banners, AUnitThatDoesNotFillStepsDownOnceToTheNextTier) {
         a.seconds(1);
         ASSERT_NE(ads.smartBannerAd, nullptr);
         EXPECT_EQ(ads.IsBannerLoaded(), *c.unit != 0) << c.ads;
-        if (*c.unit) EXPECT_EQ(ads.smartBannerAd->unitInUse(), c.unit) << c.ads;
+        if (*c.unit) { EXPECT_EQ(ads.smartBannerAd->unitInUse(), c.unit) << c.ads; }
     }
 }
 

@@ -93,7 +93,7 @@ TEST(StartProfile, TheDearestAffordableWeaponIsBoughtWhenTheCashComesIn) {
     ASSERT_NE(bought, nullptr);
     EXPECT_EQ(at.cash, wallet - bought->price);
     for (const roster::WeaponRecord& w : roster::kWeapons)
-        if (w.price > bought->price && w.price <= wallet) EXPECT_FALSE(buysAsOnlyWeapon(w)) << w.name;
+        if (w.price > bought->price && w.price <= wallet) { EXPECT_FALSE(buysAsOnlyWeapon(w)) << w.name; }
 }
 
 TEST(StartProfile, TheLevelStartsWithTheStoredProfile) {

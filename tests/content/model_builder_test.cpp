@@ -108,7 +108,7 @@ TEST(ModelBuilder, PartsAreClosedOutwardSolidsOfTheRightVolume) {
         EXPECT_EQ(unmatchedEdges(*mesh), 0) << c.name;
         const float v = signedVolume(*mesh);
         EXPECT_GT(v, 0.f) << c.name;
-        if (c.volume > 0) EXPECT_NEAR(v, c.volume, c.volume * c.tolerance + 1e-5f) << c.name;
+        if (c.volume > 0) { EXPECT_NEAR(v, c.volume, c.volume * c.tolerance + 1e-5f) << c.name; }
         // The light build for far away is as closed and outward, never heavier, and close in volume.
         ModelBuilder light(c.name, Detail::Light);
         c.build(light);
@@ -117,7 +117,7 @@ TEST(ModelBuilder, PartsAreClosedOutwardSolidsOfTheRightVolume) {
         EXPECT_EQ(unmatchedEdges(*far), 0) << c.name << " (light)";
         EXPECT_LE(far->triangleCount(), mesh->triangleCount()) << c.name;
         // (A bevel of half the box makes another shape; that stands in only where it is under a pixel.)
-        if (light.leftOut() <= 0.1f) EXPECT_NEAR(signedVolume(*far), v, v * 0.2f) << c.name << " (light)";
+        if (light.leftOut() <= 0.1f) { EXPECT_NEAR(signedVolume(*far), v, v * 0.2f) << c.name << " (light)"; }
     }
 }
 

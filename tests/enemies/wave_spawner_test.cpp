@@ -185,7 +185,7 @@ TEST_F(WaveSpawnerTest, QuickDeathsNeverReleaseAZombieTwiceNorOverfillAPoint) {
         ASSERT_LE(released(s).size(), 3u);
     }
     for (auto& h : s._Waves[0]._myZombies)
-        if (h.get()) EXPECT_LE(h->getComponents<SpawnHelper>().size(), 1u);
+        if (h.get()) { EXPECT_LE(h->getComponents<SpawnHelper>().size(), 1u); }
     EXPECT_EQ(s._currentWaveTotalZombies, 6);
 }
 

@@ -139,7 +139,7 @@ TEST(LevelTable, TheGamesTablesLoadCleanAndGetHarderAlongEachMap) {
             EXPECT_GE(table.levels[i].enemiesWave, table.levels[i - 1].enemiesWave) << t.file << " level " << i + 1;
         }
         for (size_t i = 0; i < table.levels.size() / 3; ++i) EXPECT_EQ(bosses(table.levels[i]), 0) << t.file << " level " << i + 1;
-        if (!table.levels.empty()) EXPECT_EQ(bosses(table.levels.back()), 1) << t.file;
+        if (!table.levels.empty()) { EXPECT_EQ(bosses(table.levels.back()), 1) << t.file; }
     }
 }
 

@@ -86,8 +86,9 @@ TEST_P(TownLevel, LoadsCleanAndEverySpawnPointHasAWayToTheStart) {
         anyInRange = anyInRange || glm::distance(at, start) <= spawner.maxSpawnDistance;
         NavPath path;
         EXPECT_EQ(nav.calculatePath(at, ground.position, path), NavStatus::Ok) << "level " << n << " " << p.SpawnPoint->name;
-        if (!path.corners.empty())
+        if (!path.corners.empty()) {
             EXPECT_LT(glm::distance(path.corners.back(), ground.position), 0.5f) << "level " << n << " " << p.SpawnPoint->name;
+        }
     }
     EXPECT_TRUE(anyInRange) << "level " << n;
 }

@@ -161,7 +161,7 @@ TEST_F(MenuTest, AZombieLevelSkipsTheShopAndAMissingSceneGivesThePlayPanelBack) 
     EXPECT_EQ(m.panel(), 8);
     m.seconds(3.6f);
     EXPECT_EQ(m.launched(), 4);
-    if (m.world().activeScene().buildIndex == 1) EXPECT_EQ(m.panel(), 1) << "no endless loading panel";
+    if (m.world().activeScene().buildIndex == 1) { EXPECT_EQ(m.panel(), 1) << "no endless loading panel"; }
 }
 
 TEST_F(MenuTest, ModeAndMapButtonsStoreTheirNamesAndMoveTheHighlights) {

@@ -177,7 +177,9 @@ TEST_F(MenuTest, ChoicesAreReadBackOnTheNextStart) {
 }
 
 TEST_F(MenuTest, BadStoredSettingsLogAndShowSaneValues) {
-    m.prefs().setString(PrefKeys::Name, std::string(10000, 'x') + "\x01\x1b");
+    std::string longName(10000, 'x');
+    longName += "\x01\x1b";  // appended in place: GCC 12 misreads `string&& + literal` as out of bounds
+    m.prefs().setString(PrefKeys::Name, longName);
     m.prefs().setInt(PrefKeys::ProfileAvatar, 42);
     m.prefs().setInt(PrefKeys::Quality, 7);
     m.open();

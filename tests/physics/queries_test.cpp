@@ -97,6 +97,71 @@ TEST_F(Queries, RaycastAllListsEveryColliderNearestFirst) {
     EXPECT_EQ(physics.raycastAll(Vec3(0), kForward, 4.f).size(), 1u);
 }
 
+// A shooter's line of fire: the nearest hit that is not on the shooter, exactly the first hit
+// raycastAll lists past the shooter's own colliders, over a fan of rays through a cluttered room.
+TEST_F(Queries, RaycastSkippingFindsRaycastAllsFirstHitPastTheSkippedFigure) {
+    GameObject& shooter = world.createObject("Shooter");
+    for (Vec3 at : {Vec3(0, 0, 0.6f), Vec3(0.3f, 0.2f, 0.2f)}) {
+        GameObject& arm = world.createObject("Arm");
+        arm.transform().setParent(&shooter.transform());
+        arm.transform().setPosition(at);
+        arm.addComponent<BoxCollider>().size = Vec3(0.3f);
+    }
+    GameObject& hand = world.createObject("Hand");
+    hand.transform().setParent(shooter.transform().child(0));
+    hand.transform().setPosition(Vec3(0, 0.3f, 0.9f));
+    hand.addComponent<SphereCollider>().radius = 0.15f;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 0.26f * static_cast<float>(i), r = 3.f + 0.7f * static_cast<float>(i % 5);
+        const Vec3 at(r * std::sin(a), 0.4f * static_cast<float>(i % 3) - 0.4f, r * std::cos(a));
+        if (i % 3 == 0) box("Crate", at, Vec3(0.8f + 0.1f * static_cast<float>(i % 4), 1.2f, 0.6f));
+        else if (i % 3 == 1) sphere("Ball", at, 0.4f + 0.05f * static_cast<float>(i % 4));
+        else {
+            GameObject& post = world.createObject("Post");
+            post.transform().setPosition(at);
+            post.transform().setRotation(quatFromEuler(Vec3(20.f * static_cast<float>(i % 4), 0, 0)));
+            auto& c = post.addComponent<CapsuleCollider>();
+            c.radius = 0.3f;
+            c.height = 1.6f;
+        }
+    }
+    floor();
+    physics.syncTransforms();
+    int compared = 0, past = 0;
+    for (int yaw = -180; yaw < 180; yaw += 4)
+        for (float down : {-0.2f, 0.f, 0.05f, 0.3f}) {
+            const Vec3 dir = glm::normalize(Vec3(std::sin(glm::radians(float(yaw))), -down, std::cos(glm::radians(float(yaw)))));
+            const Vec3 from(0, 0.1f, 0);
+            for (const GameObject* skip : {static_cast<const GameObject*>(&shooter), static_cast<const GameObject*>(nullptr),
+                                           static_cast<const GameObject*>(&hand)}) {
+                const RaycastHit* want = nullptr;
+                const auto all = physics.raycastAll(from, dir, 12.f);
+                for (const RaycastHit& h : all)
+                    if (!skip || &h.gameObject->transform().root().gameObject() != skip) {
+                        want = &h;
+                        break;
+                    }
+                RaycastHit got;
+                const bool found = physics.raycastSkipping(from, dir, skip, got, 12.f);
+                ASSERT_EQ(found, want != nullptr) << "yaw " << yaw << " down " << down;
+                if (!want) continue;
+                ++compared;
+                past += skip == &shooter && want != &all.front();
+                EXPECT_EQ(got.collider, want->collider) << "yaw " << yaw << " down " << down;
+                EXPECT_EQ(got.distance, want->distance) << "yaw " << yaw << " down " << down;
+                EXPECT_EQ(got.point, want->point) << "yaw " << yaw << " down " << down;
+                EXPECT_EQ(got.normal, want->normal) << "yaw " << yaw << " down " << down;
+            }
+        }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(past, 5);  // some rays had the shooter's own colliders in front
+    // A child is no root: skipping it skips nothing.
+    RaycastHit h;
+    ASSERT_TRUE(physics.raycastSkipping(Vec3(0, 0.1f, 0), kForward, &hand, h, 12.f));
+    EXPECT_EQ(&h.gameObject->transform().root().gameObject(), &shooter);
+    EXPECT_FALSE(physics.raycastSkipping(Vec3(0, 0.1f, 0), kForward, &shooter, h, 0.5f));
+}
+
 TEST_F(Queries, OverlapSphereFindsCollidersWithinItsRadiusOnTheMask) {
     box("Touching", Vec3(2, 0, 0));        // face at x = 1.5
     box("Outside", Vec3(4, 0, 0));         // face at x = 3.5

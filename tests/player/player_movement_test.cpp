@@ -7,6 +7,8 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/character_controller.h"
+#include "engine/render/render_components.h"
+#include "game/core/Layers.h"
 #include "game/core/PrefKeys.h"
 #include "game/weapons/weaponselector.h"
 #include "range_fixture.h"
@@ -256,7 +258,12 @@ TEST_F(RangeTest, ClimbTheTowerAndFallOff) {
 
 TEST_F(RangeTest, DeathLeavesABodyOutsideTeamDeathmatch) {
     range.teleport(Vec3(3, 0, 2));
-    range.frames(2);
+    range.pitch().rotationY = 30;  // looking up when it happens
+    range.frames(60);
+    const Camera* eyes = Camera::main(range.world());
+    ASSERT_NE(eyes, nullptr);
+    const Vec3 eyeAt = eyes->transform().position();
+    const Vec3 lookingAlong = eyes->transform().forward();
     range.pc().Damage(1200);
     EXPECT_EQ(range.pc().hitpoints, -200.f) << "no lower bound";
     range.frames(1);
@@ -264,6 +271,17 @@ TEST_F(RangeTest, DeathLeavesABodyOutsideTeamDeathmatch) {
     GameObject* body = range.world().find("Deadplayer(Clone)");
     ASSERT_NE(body, nullptr);
     EXPECT_NEAR(glm::distance(body->transform().position(), Vec3(3, 0, 2)), 0.f, 0.2f);
+    // The level stays drawn: the body's eyes take the view over from where the player's were and
+    // sink to the ground.
+    const Camera* view = Camera::main(range.world());
+    ASSERT_NE(view, nullptr) << "nothing left to draw the level from";
+    EXPECT_TRUE(view->transform().isChildOf(body->transform()));
+    EXPECT_NEAR(glm::distance(view->transform().position(), eyeAt), 0.f, 0.1f);
+    EXPECT_GT(glm::dot(view->transform().forward(), lookingAlong), 0.95f);
+    EXPECT_FALSE(view->seesLayer(Layers::WeaponView));
+    range.frames(60);
+    EXPECT_LT(view->transform().position().y - body->transform().position().y, 0.5f);
+    EXPECT_GT(view->transform().position().y - body->transform().position().y, 0.1f) << "not under the floor";
     range.frames(5);
     EXPECT_EQ(range.world().findAllWithTag("Dead").size(), 1u);
 }

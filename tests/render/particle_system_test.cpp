@@ -67,7 +67,7 @@ TEST_F(Particles, EmitsByRateAndBurstsOverTheCycle) {
         const int steps = std::max(1, int(std::lround(c.seconds / kFrame)));
         frames(steps);
         EXPECT_NEAR(ps.particleCount(), c.expect, 1) << c.name;
-        if (!c.looping && c.seconds > c.duration) EXPECT_FALSE(ps.isEmitting()) << c.name;
+        if (!c.looping && c.seconds > c.duration) { EXPECT_FALSE(ps.isEmitting()) << c.name; }
         w.destroy(ps.gameObject());
         w.runFrame(0);
     }
@@ -237,7 +237,7 @@ TEST_F(Particles, TheFrameCarriesQuadsWithColourAndSizeOverLife) {
         EXPECT_NEAR(b.quads[i].color.a, 0.5f, 1e-3f);
         EXPECT_NEAR(b.quads[i].color.r, ambient, 1e-3f);  // white smoke under the ambient light alone
         EXPECT_NEAR(b.quads[i].size.x, 4.f, 1e-3f);    // twice the start size at half its life
-        if (i) EXPECT_GE(b.quads[i - 1].position.z, b.quads[i].position.z);  // far first
+        if (i) { EXPECT_GE(b.quads[i - 1].position.z, b.quads[i].position.z); }  // far first
     }
     ps.gameObject().setLayer(5);
     EXPECT_TRUE(buildRenderFrame(w, Vec2(1280, 720)).passes[0].particles.empty());

@@ -385,7 +385,7 @@ TEST_F(RenderWorld, MovingModelsOfManyPartsDrawMergedEachFrame) {
     soldier.setPosition(Vec3(0, 0, 8));  // merged anew where it is now
     const RenderFrame moved = buildRenderFrame(w, kScreen, &batches);
     for (const MeshDraw& d : moved.passes.at(0).opaque) {
-        if (d.streamed) EXPECT_NEAR(d.model[3].z, 8.f, 1e-3f);
+        if (d.streamed) { EXPECT_NEAR(d.model[3].z, 8.f, 1e-3f); }
     }
 
     // With the sun's shadows, the merged parts cast as one too, and a figure out of view but near
@@ -507,7 +507,7 @@ TEST_F(RenderWorld, LightsReachTheObjectsTheyLight) {
         if (l.cosOuter > -1.5f) cone = &l;
     ASSERT_TRUE(cone);
     for (const LocalLightData& l : f.lights)
-        if (&l != cone) EXPECT_LT(l.cosOuter, -1.5f);  // a point light has no cone
+        if (&l != cone) { EXPECT_LT(l.cosOuter, -1.5f); }  // a point light has no cone
     EXPECT_NEAR(cone->cosOuter, std::cos(glm::radians(30.f)), 1e-5f);
     EXPECT_NEAR(cone->cosInner, std::cos(glm::radians(10.f)), 1e-5f);
 

@@ -255,7 +255,7 @@ TEST_F(SoldierFixture, HitsAStandingTargetFarMoreOftenThanAMovingOneAndLessWithR
         }
         EXPECT_GE(rate[0], c.standingAtLeast) << c.distance << " m standing";
         EXPECT_LE(rate[0], c.standingAtMost) << c.distance << " m standing";
-        if (rate[0] > 0.05f) EXPECT_LT(rate[1], rate[0] * 0.6f) << c.distance << " m: a target that keeps moving is much harder to hit";
+        if (rate[0] > 0.05f) { EXPECT_LT(rate[1], rate[0] * 0.6f) << c.distance << " m: a target that keeps moving is much harder to hit"; }
         EXPECT_LE(rate[0], lastStanding) << "farther is harder";
         lastStanding = rate[0];
     }

@@ -2,6 +2,8 @@
 // strike delay, one throw at a time and the grenade count, the release that needs the hand shown
 // long enough, and the melee ray's delay and reach.
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
@@ -19,6 +21,12 @@ namespace {
 
 constexpr int kFists = 8;
 constexpr const char* kCamera = "playerController/recoilCamera/MainCamera/WeaponCamera/";
+// A path under the weapon camera, built in place: GCC 12 misreads `string&& + literal` as out of bounds.
+std::string underCamera(std::string_view leaf) {
+    std::string path(kCamera);
+    path.append(leaf);
+    return path;
+}
 
 struct HandOffs : RangeFixture {
     // A crate with plenty of health straight ahead of the eye.
@@ -31,7 +39,7 @@ struct HandOffs : RangeFixture {
         c.health = 1000;
         return c;
     }
-    GameObject& thrower() { return *w.findByPath(std::string(kCamera) + "GrenadeThrower"); }
+    GameObject& thrower() { return *w.findByPath(underCamera("GrenadeThrower")); }
 };
 
 TEST_F(HandOffs, FistsAttackOncePerClipAndStrikeAFixedDelayIn) {
@@ -82,7 +90,7 @@ TEST_F(HandOffs, ThrowerSpendsOneGrenadeAThrowAndNoneWithoutOne) {
 TEST_F(HandOffs, MeleeSwingStrikesAfterItsDelayWithinThreeMetres) {
     load();
     seconds(1.f);
-    GameObject& swing = *w.findByPath(std::string(kCamera) + "MeleeWeapon");
+    GameObject& swing = *w.findByPath(underCamera("MeleeWeapon"));
     auto& m = *swing.getComponent<meleeWeapon>();
     for (float distance : {2.5f, 3.6f}) {
         Crate& target = crateAhead(distance);

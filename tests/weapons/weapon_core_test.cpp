@@ -38,7 +38,7 @@ TEST(WeaponCore, SurfaceTagsComeBeforeWhatTheObjectCarries) {
     for (const Case& c : cases) {
         ShotOutcome o = resolveShot(c.facts);
         EXPECT_EQ(o.kind, c.kind) << c.facts.tag << " " << c.facts.colliderName;
-        if (o.kind == ShotKind::SoldierHitBox) EXPECT_EQ(o.bodyShot, c.bodyShot) << c.facts.colliderName;
+        if (o.kind == ShotKind::SoldierHitBox) { EXPECT_EQ(o.bodyShot, c.bodyShot) << c.facts.colliderName; }
     }
     EXPECT_EQ(resolveShot({"flesh"}).impact, Impact::blood);
     EXPECT_EQ(resolveShot({"Untagged"}).impact, Impact::normal);
