@@ -55,7 +55,7 @@ GlRenderer::~GlRenderer() {
                 plainDeleted = plainDeleted || p.plain;
                 glDeleteProgram(p.id);
             }
-    for (uint32_t p : {depthProgram_, skyProgram_, unlitProgram_})
+    for (uint32_t p : {depthProgram_, skyProgram_, sunProgram_, unlitProgram_})
         if (p) glDeleteProgram(p);
     glDeleteTextures(1, &patternTexture_);
     for (ShadowMap* m : {&staticShadow_, &movingShadow_}) {
@@ -75,9 +75,11 @@ bool GlRenderer::buildLit(LitProgram& p, int patterns, int shadows, int lights, 
     const std::string defines = "#define PATTERNS " + std::to_string(patterns) + "\n#define SHADOWS " + std::to_string(shadows) +
                                 "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (plain) {
-        p.id = buildProgram(shaders::kLitVertex, shaders::kPlainFragment, "#define PATTERNS 0\n", "plain lit");
+        const std::string fragment = std::string(shaders::kFogCode) + shaders::kPlainFragment;
+        p.id = buildProgram(shaders::kLitVertex, fragment.c_str(), "#define PATTERNS 0\n#define SHADOWS 0\n#define LIGHTS 0\n", "plain lit");
     } else {
-        p.id = buildProgram(shaders::kLitVertex, shaders::kLitFragment, defines, name.c_str());
+        const std::string fragment = std::string(shaders::kFogCode) + shaders::kLitFragment;
+        p.id = buildProgram(shaders::kLitVertex, fragment.c_str(), defines, name.c_str());
     }
     p.plain = plain;
     if (!p.id) return false;
@@ -90,7 +92,7 @@ bool GlRenderer::buildLit(LitProgram& p, int patterns, int shadows, int lights, 
     p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos"), p.dimmedLamp = u("uDimmedLamp");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
-    p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
+    p.fogDensity = u("uFogDensity2"), p.pixelRay = u("uPixelRay"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
     p.shadowMatrix = u("uShadowMatrix"), p.shadowTexelWorld = u("uShadowTexelWorld"), p.shadowTexelUv = u("uShadowTexelUv");
     p.skyTop = u("uSkyTop"), p.skyHorizon = u("uSkyHorizon"), p.skyGround = u("uSkyGround");
     p.sunDir = u("uSunDir"), p.sunColor = u("uSunColor");
@@ -116,8 +118,9 @@ bool GlRenderer::init() {
     if (failed > 0) logError("render", str("drawing with the plain lit shader instead of ", failed, " lit programs that did not build"));
     depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
     skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
+    sunProgram_ = buildProgram(shaders::kSunVertex, shaders::kSunFragment, "", "sun");
     unlitProgram_ = buildProgram(shaders::kUnlitVertex, shaders::kUnlitFragment, "", "unlit");
-    if (!depthProgram_ || !skyProgram_ || !unlitProgram_) return false;
+    if (!depthProgram_ || !skyProgram_ || !sunProgram_ || !unlitProgram_) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     depthModel_ = u(depthProgram_, "uModel"), depthViewProj_ = u(depthProgram_, "uLightViewProj");
     skyViewRotProj_ = u(skyProgram_, "uViewRotProj"), skyRotation_ = u(skyProgram_, "uRotation");
@@ -125,7 +128,9 @@ bool GlRenderer::init() {
     skyCloud_ = u(skyProgram_, "uCloudColor"), skyTop_ = u(skyProgram_, "uSkyTop");
     skyHorizon_ = u(skyProgram_, "uSkyHorizon"), skyGround_ = u(skyProgram_, "uSkyGround");
     skySunDir_ = u(skyProgram_, "uSunDir"), skySunColor_ = u(skyProgram_, "uSunColor");
-    skySunCos_ = u(skyProgram_, "uSunCos"), skySunDisc_ = u(skyProgram_, "uSunDisc");
+    sunViewRotProj_ = u(sunProgram_, "uViewRotProj"), sunToSun_ = u(sunProgram_, "uToSun");
+    sunRight_ = u(sunProgram_, "uSunRight"), sunUp_ = u(sunProgram_, "uSunUp"), sunDir_ = u(sunProgram_, "uSunDir");
+    sunCos_ = u(sunProgram_, "uSunCos"), sunDisc_ = u(sunProgram_, "uSunDisc");
     unlitViewProj_ = u(unlitProgram_, "uViewProj"), unlitEye_ = u(unlitProgram_, "uEye");
     unlitFog_ = u(unlitProgram_, "uFog"), unlitFogDensity_ = u(unlitProgram_, "uFogDensity2");
 
@@ -412,6 +417,11 @@ void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass
     glUniform1i(p.fogFromSky, frame.fogFromSky ? 1 : 0);
     setVec3(p.fogColor, frame.fogColor);
     glUniform1f(p.fogDensity, -frame.fogDensity * frame.fogDensity / 0.6931472f);
+    // A pixel's view ray per unit of depth, for the fog's distance: the projection is a centred
+    // perspective, so x = ndc.x / P00 and y = ndc.y / P11 at depth 1.
+    const float px = pass.projection[0][0], py = pass.projection[1][1];
+    if (std::fabs(px) > 1e-6f && std::fabs(py) > 1e-6f)
+        glUniform4f(p.pixelRay, 2.f / (viewport_.x * px), 2.f / (viewport_.y * py), -1.f / px, -1.f / py);
     setSkyUniforms(p.skyTop, p.skyHorizon, p.skyGround, p.sunDir, p.sunColor, frame);
 }
 
@@ -423,8 +433,11 @@ void GlRenderer::makeShadowMap(ShadowMap& m, int size) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map's edge its border, the far depth, answers "lit" without a test in the shader.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farDepth[4] = {1.f, 1.f, 1.f, 1.f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     if (!m.fbo) glGenFramebuffers(1, &m.fbo);
@@ -585,12 +598,33 @@ void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
     glUniform1f(skyExposure_, frame.sky.exposure);
     setVec3(skyCloud_, frame.sky.cloud);
     setSkyUniforms(skyTop_, skyHorizon_, skyGround_, skySunDir_, skySunColor_, frame);
-    glUniform1f(skySunCos_, std::cos(glm::radians(std::max(frame.sky.sunSize, 0.05f))));
-    const Vec3 sun = frame.directionalLights.empty() ? Vec3(0.f) : frame.directionalLights[0].color;
-    setVec3(skySunDisc_, displayColor(sun * 8.f * frame.sky.exposure));
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
+    if (!frame.directionalLights.empty()) {
+        // The disc over it, in a square just wider than the disc, blended in at its soft rim.
+        const DirectionalLightData& sun = frame.directionalLights[0];
+        const float radius = glm::radians(std::clamp(frame.sky.sunSize, 0.05f, 60.f));
+        const Vec3 toSun = -glm::normalize(sun.direction);
+        const Vec3 side = std::fabs(toSun.y) > 0.99f ? kRight : kUp;
+        const float half = std::tan(radius) * 1.1f;
+        const Vec3 right = glm::normalize(glm::cross(side, toSun)) * half, up = glm::normalize(glm::cross(toSun, right)) * half;
+        glUseProgram(sunProgram_);
+        boundProgram_ = sunProgram_;
+        glUniformMatrix4fv(sunViewRotProj_, 1, GL_FALSE, &viewRotProj[0][0]);
+        setVec3(sunToSun_, toSun);
+        setVec3(sunRight_, right);
+        setVec3(sunUp_, up);
+        setVec3(sunDir_, -toSun);
+        glUniform1f(sunCos_, std::cos(radius));
+        setVec3(sunDisc_, displayColor(sun.color * 8.f * frame.sky.exposure));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+        ++stats_.drawCalls;
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -77,7 +77,7 @@ private:
         bool plain = false;
         int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
             emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight,
-            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
+            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, pixelRay, patterns,
             shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
@@ -158,7 +158,9 @@ private:
     uint32_t depthProgram_ = 0, skyProgram_ = 0, unlitProgram_ = 0;
     int depthModel_ = -1, depthViewProj_ = -1;
     int skyViewRotProj_ = -1, skyRotation_ = -1, skyCover_ = -1, skyExposure_ = -1, skyCloud_ = -1;
-    int skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1, skySunCos_ = -1, skySunDisc_ = -1;
+    int skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1;
+    uint32_t sunProgram_ = 0;
+    int sunViewRotProj_ = -1, sunToSun_ = -1, sunRight_ = -1, sunUp_ = -1, sunDir_ = -1, sunCos_ = -1, sunDisc_ = -1;
     int unlitViewProj_ = -1, unlitEye_ = -1, unlitFog_ = -1, unlitFogDensity_ = -1;
 
     std::unordered_map<const Mesh*, GpuMesh> meshCache_;

@@ -50,7 +50,10 @@ namespace shaders {
 // The sun and the ambient light are worked out at the vertices: on the flat faces of our models
 // that is exact, and it leaves the pixels only the pattern, the shadow, the nearby lights, the
 // fog and the tone curve. Point and spot lights stay per pixel, since they change across a face.
-// The pixels' inputs are kept few: each costs every pixel its interpolation.
+// The pixels' inputs are kept few: each costs every pixel its interpolation and every triangle
+// its set-up, which the software renderer does on one thread. So the sun's diffuse light and its
+// highlight travel as one, the surface's colour only reaches the pixels when they light it
+// themselves, and the fog's distance comes from the pixel's own depth, not from its position.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -84,20 +87,22 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowTexelWorld;  // metres a shadow texel covers
 uniform int uFogFromSky;
 uniform vec3 uFogColor;
+#if LIGHTS > 0
 out vec3 vWorld;
+out vec3 vBase;       // linear colour, for the pixels' own lights
+#endif
 #if PATTERNS
 out vec3 vUvPattern;  // the pattern's uv, and which layer (0: none)
 #endif
-out vec4 vBase;       // linear colour and alpha
 out vec3 vAmbient;    // light on the surface that no shadow takes away, glow included
-out vec3 vSun;        // the shadowing sun's diffuse light
-out vec3 vSpecular;   // its highlight, already coloured
+#if SHADOWS > 0
+out vec3 vSun;        // the shadowing sun's diffuse light and highlight
 out vec3 vShadow;     // where the point lies in the sun's shadow map
-out vec3 vFogColor;
+#endif
+out vec4 vFog;        // the fog's colour toward the point, and the surface's alpha
 invariant gl_Position;  // a surface drawn twice (lamps' pools drawn over it) must land on its own depth
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     vec3 n = normalize(uNormalMat * aNormal);
     vec2 uv = aUv;
     if (uUvMode == 1) {
@@ -111,58 +116,83 @@ void main() {
         rm = aMaterial.xy;
         pattern = int(aMaterial.z * 255.0 + 0.5);
     }
+    vec3 toEye = uEye - w.xyz;
+    float eyeDistance = length(toEye);
+    toEye /= max(eyeDistance, 1e-6);
 #if PATTERNS
     // The layer, and in its fraction how strongly the pattern shows: it fades out with distance,
     // where it would only shimmer (the texture has no smaller copies to blend, to keep pixels cheap).
-    float strength = clamp(1.6 * (1.0 - length(uEye - w.xyz) / PATTERN_FADE_METRES), 0.0, 0.98);
+    float strength = clamp(1.6 * (1.0 - eyeDistance / PATTERN_FADE_METRES), 0.0, 0.98);
     vUvPattern = vec3(uv * (uPatternScale / PATTERN_METRES), pattern > 0 ? float(pattern) + strength : 0.0);
 #endif
     vec4 base = uColor * vec4(aColor.rgb * aColor.rgb, aColor.a);
-    vBase = base;
+#if LIGHTS > 0
+    vWorld = w.xyz;
+    vBase = base.rgb;
+#endif
     float rough = rm.x, metal = rm.y;
     vec3 albedo = base.rgb * (1.0 - metal);
     vec3 f0 = mix(vec3(0.04), base.rgb, metal);
     float shininess = exp2(11.0 * (1.0 - rough) + 1.0);
     float norm = (shininess + 8.0) * 0.0398;
-    vec3 toEye = normalize(uEye - w.xyz);
     // Smooth surfaces mirror some of the sky around them.
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // Lamp light on the colour as the pixels' own lights put it (on the base colour, metal or not).
     vAmbient = ambient * (albedo + f0 * ((1.0 - rough) * 0.8)) + uEmission + base.rgb * (aMaterial.w * 8.0 + aLamps.rgb + aLamps.w * uDimmedLamp);
-    vSun = vec3(0.0);
-    vSpecular = vec3(0.0);
+    vec3 sun = vec3(0.0);
     for (int i = 0; i < uDirCount; ++i) {
         if (((uDirMask >> i) & 1) == 0) continue;
         vec3 l = -uDirDir[i];
         float ndl = max(dot(n, l), 0.0);
         float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * norm : 0.0;
-        vec3 diffuse = uDirColor[i] * albedo * ndl, highlight = uDirColor[i] * f0 * (spec * ndl);
+        vec3 lit = uDirColor[i] * (albedo * ndl + f0 * (spec * ndl));
         if (i == uShadowLight) {
-            vSun += diffuse;
-            vSpecular += highlight;
+            sun += lit;
         } else {
-            vAmbient += diffuse + highlight;
+            vAmbient += lit;
         }
     }
+#if SHADOWS > 0
+    vSun = sun;
     // The sun's view is orthographic, so its map position interpolates exactly; pushed off the
     // surface along the normal, so a surface does not shadow itself.
     vShadow = (uShadowMatrix * vec4(w.xyz + n * (uShadowTexelWorld * 1.5), 1.0)).xyz;
-    vFogColor = uFogFromSky != 0 ? skyGradient(-toEye) : uFogColor;
+#else
+    vAmbient += sun;  // no shadow to take it away
+#endif
+    vFog = vec4(uFogFromSky != 0 ? skyGradient(-toEye) : uFogColor, base.a);
     gl_Position = uViewProj * w;
 }
 )";
 
+// The fog's share of the pixel's colour left over: exp(-(density × distance)²), as a power of 2.
+// The distance from the eye comes from the pixel's depth and where it lies on the screen, so no
+// position has to be interpolated for it: every camera's projection is a centred perspective.
+const char* const kFogCode = R"(
+uniform int uFog;
+uniform float uFogDensity2;  // -(density²) / ln 2
+uniform vec4 uPixelRay;      // from a pixel's window position to its view ray's x and y per unit of depth
+float fogKeep() {
+    vec2 r = gl_FragCoord.xy * uPixelRay.xy + uPixelRay.zw;
+    float z = 1.0 / gl_FragCoord.w;
+    return exp2(z * z * (1.0 + dot(r, r)) * uFogDensity2);
+}
+)";
+
 const char* const kLitFragment = R"(
+#if LIGHTS > 0
 in vec3 vWorld;
+in vec3 vBase;
+#endif
 #if PATTERNS
 in vec3 vUvPattern;
 #endif
-in vec4 vBase;
 in vec3 vAmbient;
+#if SHADOWS > 0
 in vec3 vSun;
-in vec3 vSpecular;
 in vec3 vShadow;
-in vec3 vFogColor;
+#endif
+in vec4 vFog;
 uniform vec3 uEye;
 #if LIGHTS > 0
 // The point and spot lights that reach this object: a program for each count.
@@ -172,8 +202,6 @@ uniform float uLightInvRange[LIGHTS];
 uniform vec3 uLightDir[LIGHTS];
 uniform vec2 uLightCone[LIGHTS];  // cosines of the outer and inner half angles; x < -1.5: a point light
 #endif
-uniform int uFog;
-uniform float uFogDensity2;  // -(density²) / ln 2: the fog's exp(-(density × distance)²) as a power of 2
 uniform sampler2DArray uPatterns;
 #if SHADOWS > 0
 uniform sampler2DShadow uShadowMap;
@@ -185,9 +213,8 @@ float sunShadow() {
 #if SHADOWS == 0
     return 1.0;
 #else
-    vec3 c = vShadow;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    c.z -= 0.0004;
+    // Outside the map its border answers "lit"; toward its edges the shadow fades out.
+    vec3 c = vec3(vShadow.xy, vShadow.z - 0.0004);
 #if SHADOWS == 1
     float lit = texture(uShadowMap, c);
 #else
@@ -207,14 +234,17 @@ void main() {
     float strength = vUvPattern.z - layer;
     if (strength > 0.01) detail = mix(vec3(1.0), texture(uPatterns, vec3(vUvPattern.xy, layer - 1.0)).rgb * 2.0, strength);
 #endif
-    float lit = (vSun.r + vSun.g + vSun.b + vSpecular.r) > 0.0 ? sunShadow() : 1.0;
-    vec3 c = (vAmbient + vSun * lit) * detail + vSpecular * lit;
-    vec3 toEye = uEye - vWorld;
+#if SHADOWS > 0
+    vec3 c = (vAmbient + vSun * sunShadow()) * detail;
+#else
+    vec3 c = vAmbient * detail;
+#endif
 #if LIGHTS > 0
     // Our models are faceted: the face's own normal, from how the position changes across it.
+    vec3 toEye = uEye - vWorld;
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, toEye) < 0.0) n = -n;
-    vec3 albedo = vBase.rgb * detail;
+    vec3 albedo = vBase * detail;
     for (int i = 0; i < LIGHTS; ++i) {
         vec3 d = uLightPos[i] - vWorld;
         float inv = inversesqrt(max(dot(d, d), 1e-8));
@@ -225,27 +255,19 @@ void main() {
         c += uLightColor[i] * (albedo * fall);
     }
 #endif
-    if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
-    oColor = vec4(display(c), vBase.a);
+    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep());
+    oColor = vec4(display(c), vFog.a);
 }
 )";
 
 const char* const kPlainFragment = R"(
-in vec3 vWorld;
-in vec4 vBase;
-in vec3 vAmbient;
-in vec3 vSun;
-in vec3 vSpecular;
-in vec3 vFogColor;
-uniform vec3 uEye;
-uniform int uFog;
-uniform float uFogDensity2;
+in vec3 vAmbient;  // the sun's light included: the plain program has no shadows
+in vec4 vFog;
 out vec4 oColor;
 void main() {
-    vec3 c = vAmbient + vSun + vSpecular;
-    vec3 toEye = uEye - vWorld;
-    if (uFog != 0) c = mix(vFogColor, c, exp2(dot(toEye, toEye) * uFogDensity2));
-    oColor = vec4(display(c), vBase.a);
+    vec3 c = vAmbient;
+    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep());
+    oColor = vec4(display(c), vFog.a);
 }
 )";
 
@@ -275,7 +297,6 @@ uniform float uCloudCover;
 uniform float uExposure;
 uniform vec3 uCloudColor;
 out vec3 vColor;
-out vec3 vDir;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -305,22 +326,41 @@ void main() {
         c = mix(c, cloud, cover * 0.9);
     }
     vColor = display(c * uExposure);
-    vDir = d;
     gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
 in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// The sun's disc: a small square of sky around the sun, drawn over the dome and blended into it,
+// so that only the pixels near the sun pay for finding how far they lie from it. Its corners come
+// from the vertex number (a strip of four), directions around the way toward the sun.
+const char* const kSunVertex = R"(
+uniform mat4 uViewRotProj;
+uniform vec3 uToSun;
+uniform vec3 uSunRight;  // across the square, half its width at unit distance
+uniform vec3 uSunUp;
+out vec3 vDir;
+void main() {
+    vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
+    vDir = uToSun + uSunRight * corner.x + uSunUp * corner.y;
+    gl_Position = (uViewRotProj * vec4(vDir, 1.0)).xyww;
+}
+)";
+
+const char* const kSunFragment = R"(
 in vec3 vDir;
 uniform float uSunCos;      // cosine of the sun disc's angular radius
 uniform vec3 uSunDisc;      // the disc's colour on screen
 out vec4 oColor;
 void main() {
-    float s = dot(normalize(vDir), -uSunDir);
-    vec3 c = vColor;
-    if (s > uSunCos) c = mix(c, uSunDisc, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), s) * smoothstep(-0.01, 0.02, vDir.y));
-    oColor = vec4(c, 1.0);
+    vec3 d = normalize(vDir);
+    float s = dot(d, -uSunDir);
+    oColor = vec4(uSunDisc, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), s) * smoothstep(-0.01, 0.02, d.y));
 }
 )";
 

@@ -7,8 +7,8 @@
 //            lights (LIGHTS 0 to 4), fog matched to the sky, then tone mapping and gamma
 //   plain    the fallback when a lit variant does not compile: ambient and sun, fog, tone mapping
 //   depth    shadow casters into the sun's depth map
-//   sky      a dome behind everything: gradient, sun glow and clouds turned by "_Rotation", and
-//            the sun's disc
+//   sky      a dome behind everything: gradient, sun glow and clouds turned by "_Rotation"
+//   sun      the sun's disc, blended over the dome
 //   unlit    lines, billboards and particles (glows, smoke, streaks, flakes), tone mapped
 
 #include <cstdint>
@@ -23,10 +23,13 @@ namespace shaders {
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kPlainFragment;
+extern const char* const kFogCode;  // goes before the lit and plain fragment shaders
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSunVertex;
+extern const char* const kSunFragment;
 extern const char* const kUnlitVertex;
 extern const char* const kUnlitFragment;
 }  // namespace shaders
