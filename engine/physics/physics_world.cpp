@@ -1086,11 +1086,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     LayerMask mask;
     bool triggers;
     std::vector<Hit> hits;
-    btVector3 from, to;
-    AllRays(LayerMask m, bool t, const btVector3& a, const btVector3& b) : mask(m), triggers(t), from(a), to(b) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return passes(p, mask, triggers) && worthTesting(static_cast<const btCollisionObject*>(p->m_clientObject), from, to, 1);
-    }
+    AllRays(LayerMask m, bool t) : mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return passes(p, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -1231,7 +1228,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     std::vector<RaycastHit> out;
     if (!queryArgs(origin, direction, maxDistance, "raycastAll")) return out;
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
-    AllRays cb(mask, triggers == QueryTriggers::Collide, from, to);
+    AllRays cb(mask, triggers == QueryTriggers::Collide);
     worldRayTest(*dynamics_, from, to, cb);
     for (const auto& h : cb.hits) {
         RaycastHit r;
