@@ -365,6 +365,10 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     if (dry || (low && !target)) {
         rearm = nearestItem(ammoSeen_, s.feet, 80.f, givenUp_, now);
         if (!rearm) rearm = nearestItem(weaponsSeen_, s.feet, dry ? 80.f : 30.f, givenUp_, now);
+    } else if (s.clip >= 0 && s.clipSize > 0 && s.reserve < s.clipSize && (!target || flatDistance(s.feet, target->feet) > 10.f)) {
+        // Down to its last clip or so, with an ammunition box it knows of near by and nobody close,
+        // it refills there before it runs dry among them.
+        rearm = nearestItem(ammoSeen_, s.feet, 40.f, givenUp_, now);
     }
     // An enemy seen a moment ago still counts: one out of sight for a frame behind the cover it
     // went to is not gone.
