@@ -51,6 +51,33 @@ void BM_BuildShipmentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildShipmentFrame)->Unit(benchmark::kMicrosecond);
 
+// The test range as the client builds it: with the static batches kept from frame to frame, the
+// soldiers and the weapon in the hand merged anew as their animation moves them (the frame is
+// simulated between builds, untimed).
+void BM_BuildTestRangeFrameAsDrawn(benchmark::State& state) {
+    fl::RuntimeOptions o;
+    o.prefsPath = ":memory:";
+    fl::Runtime rt(o);
+    rt.loadScene("TestRange");
+    fl::StaticBatches batches;
+    for (int i = 0; i < 60; ++i) {
+        rt.world().runFrame(1.0 / 60.0);
+        benchmark::DoNotOptimize(fl::buildRenderFrame(rt.world(), fl::Vec2(1280, 720), &batches));
+    }
+    double triangles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt.world().runFrame(1.0 / 60.0);
+        state.ResumeTiming();
+        fl::RenderFrame f = fl::buildRenderFrame(rt.world(), fl::Vec2(1280, 720), &batches);
+        for (const fl::CameraPass& p : f.passes)
+            for (const fl::MeshDraw& d : p.opaque) triangles += d.mesh->triangleCount();
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["triangles"] = benchmark::Counter(triangles / double(state.iterations()));
+}
+BENCHMARK(BM_BuildTestRangeFrameAsDrawn)->Unit(benchmark::kMicrosecond);
+
 void BM_SimulateShowcaseFrame(benchmark::State& state) {
     fl::RuntimeOptions o;
     o.prefsPath = ":memory:";

@@ -16,6 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefKeys.h"
+#include "game/hud/BannerClearance.h"
 #include "game/hud/AmmoCounter.h"
 #include "game/hud/FloatingText.h"
 #include "game/hud/InGameProperties.h"
@@ -133,9 +134,13 @@ void buildHealth(World& w, GameObject& play, GameHud& hud) {
     panel.addComponent<HealthBarColour>().bar = hud.healthBar;
 }
 
+// Where the level line starts, canvas units from the top; the mission band sits under it.
+constexpr float kLevelLineTop = 16;
+
 // LEVEL n · KILLS k / total, with the head and body shot counts below.
 void buildLevelLine(World& w, GameObject& play, GameHud& hud, InGameProperties& p) {
-    GameObject& panel = node(w, play, "LevelPanel", Vec2(0.5f, 0), Vec2(380, 88), Vec2(0, 16));
+    GameObject& panel = node(w, play, "LevelPanel", Vec2(0.5f, 0), Vec2(380, 88), Vec2(0, kLevelLineTop));
+    panel.addComponent<BannerClearance>().blockTop = kLevelLineTop;  // a top banner never hides the level line
     panel.addComponent<Image>().color = kBacking;
     panel.getComponent<Image>()->raycastTarget = false;
     label(w, panel, "LevelLabel", Vec2(0, 0), Vec2(150, 20), Vec2(20, 6), "LEVEL", 14, TextAnchor::MiddleLeft, kDim);
@@ -247,6 +252,7 @@ void buildHitFeedback(World& w, GameObject& play, InGameProperties& p) {
 
     // The kill banner of zombie mode.
     GameObject& banner = node(w, play, "KillBanner", Vec2(0.5f, 0), Vec2(260, 46), Vec2(0, 150));
+    banner.addComponent<BannerClearance>().blockTop = kLevelLineTop;  // stays under the level line
     banner.addComponent<Image>().color = Vec4(0.5f, 0.02f, 0.02f, 0.8f);
     banner.getComponent<Image>()->raycastTarget = false;
     fill(w, banner, "Text", "KILL", 30);
@@ -373,6 +379,7 @@ GameHud buildGameHud(World& w, GameObject& player, const HudOptions& options) {
     if (!options.mission.empty()) {
         // Typed out on a band under the level line, which goes after a few seconds.
         GameObject& band = node(w, play, "Mission", Vec2(0.5f, 0), Vec2(640, 34), Vec2(0, 112));
+        band.addComponent<BannerClearance>().blockTop = kLevelLineTop;  // moves with the level line
         band.addComponent<Image>().color = kBacking;
         band.getComponent<Image>()->raycastTarget = false;
         Text& mission = fill(w, band, "Text", "", 20, TextAnchor::MiddleCenter, kAccent);

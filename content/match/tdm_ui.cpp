@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/core/ButtonSound.h"
+#include "game/hud/BannerClearance.h"
 #include "game/match/TeamDeathManager.h"
 #include "game/match/TeamDeathRules.h"
 
@@ -63,6 +64,7 @@ TdmUi buildTdmUi(World& w, TeamDeathManager& m, const GameHud& hud) {
     GameObject& board = play ? uiObject(w, *play, "TdmScoreboard", Vec2(0.5f, 0), Vec2(420, 88), Vec2(0, 60))
                              : w.createObject("TdmScoreboard");
     ui.scoreboard = &board;
+    board.addComponent<BannerClearance>().blockTop = 16;  // a top banner never hides the score or the clock
     for (auto [name, x, colour, caption] : {std::tuple{"Friendly", -140.f, kFriendlyBlue, "YOUR TEAM"},
                                             std::tuple{"Enemy", 140.f, kEnemyRed, "ENEMY"}}) {
         GameObject& side = uiObject(w, board, name, Vec2(0.5f, 0), Vec2(140, 88), Vec2(x, 44));

@@ -85,7 +85,8 @@ void quay(World& w) {
         for (float z : {-37.f, -25.f}) k::block(w, "CraneLeg", Vec3(x, 0, z), Vec3(1.2f, 22, 1.2f), kCraneOrange, "metal");
     k::block(w, "CraneBeam", Vec3(-25, 22, -31), Vec3(16.4f, 2, 13.2f), kCraneOrange, "metal");
     k::block(w, "CraneCab", Vec3(-25, 19, -33), Vec3(3, 3, 3), Vec4(0.85f, 0.82f, 0.72f, 1.f), "metal");
-    k::ladder(w, "CraneLadder", Vec3(-32, 0, -36.2f), Vec3(0, 0, 1), 22);
+    // No ladder up a leg: the beam is no place to stand, and a ladder that ends under it would hold
+    // a climber below the beam for ever.
 }
 
 void warehouse(World& w) {

@@ -120,7 +120,7 @@ void radar(World& w) {
     k::block(w, "RadarMast", Vec3(0, 0, 30), Vec3(2, 18, 2), kSteelDark, "metal");
     k::block(w, "RadarDish", Vec3(0, 18, 30), Vec3(7, 1.2f, 3), Vec4(0.82f, 0.84f, 0.86f, 1.f), "metal", 30);
     hut(w, "RadarHut", Vec3(-6, 0, 30), Vec3(6, 3, 5), kHut);
-    k::ladder(w, "MastLadder", Vec3(0, 0, 28.95f), Vec3(0, 0, -1), 18);
+    // No ladder up the mast: its top is the dish's seat, with nowhere to stand.
 }
 
 void helipad(World& w) {

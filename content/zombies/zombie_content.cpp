@@ -176,6 +176,7 @@ void buildZombie(World& w, GameObject& root, ZombieKind kind) {
     agent.acceleration = 12;
     agent.stoppingDistance = 0.8f;
     agent.autoTraverseOffMeshLink = false;  // the zombie vaults and jumps by itself
+    agent.updateRotation = false;           // and faces along its way by itself (the state manager)
     agent.coarseWhenFar = true;
 
     AudioSource& voice = root.addComponent<AudioSource>();

@@ -175,6 +175,21 @@ Vec3 NavMeshAgent::desiredVelocity() const {
     return ag ? toVec(ag->dvel) : Vec3(0.f);
 }
 
+Vec3 NavMeshAgent::pathDirection() const {
+    const dtCrowdAgent* ag = system_ ? system_->crowdAgent(*this) : nullptr;
+    if (!ag || !hasPath()) return Vec3(0.f);
+    auto flat = [](Vec3 d) {
+        d.y = 0;
+        const float l = glm::length(d);
+        return l > 0.05f ? d / l : Vec3(0.f);
+    };
+    const Vec3 from = toVec(ag->npos);
+    if (link_.valid) return flat(link_.endPos - from);
+    for (int i = 0; i < ag->ncorners; ++i)
+        if (Vec3 d = flat(toVec(&ag->cornerVerts[i * 3]) - from); d != Vec3(0.f)) return d;
+    return Vec3(0.f);
+}
+
 Vec3 NavMeshAgent::nextPosition() const {
     const dtCrowdAgent* ag = system_ ? system_->crowdAgent(*this) : nullptr;
     return ag ? toVec(ag->npos) : transform().position() - Vec3(0, baseOffset, 0);

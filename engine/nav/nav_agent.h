@@ -84,6 +84,11 @@ public:
     bool warp(Vec3 position);
     Vec3 velocity() const;
     Vec3 desiredVelocity() const;
+    // The flat unit direction from the agent toward the next corner of its path, as the crowd last
+    // steered it (toward the link's far end while on a link); zero without a path or at its end.
+    // Unlike desiredVelocity it leaves out the push away from neighbours, which for a slow agent
+    // in a crowd can outweigh the way itself.
+    Vec3 pathDirection() const;
     Vec3 nextPosition() const;  // the agent's own point (the transform's when updatePosition)
     bool isOnNavMesh() const;
 

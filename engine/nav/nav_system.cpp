@@ -329,6 +329,10 @@ void NavSystem::step(World& world, float dt) {
                 }
             }
             if (mayChange) {
+                // Held out of the step, the crowd would neither mend its corridor (a tile built
+                // again under it) nor see its search through, and it would wait there for good: the
+                // path is searched here, whole, and a link it leads onto is claimed next step.
+                searchNow(ag);
                 ag.state = DT_CROWDAGENT_STATE_OFFMESH;
                 a->parked_ = true;
             }
@@ -362,6 +366,52 @@ void NavSystem::step(World& world, float dt) {
         if (!a->link_.valid) writeTransform(*a, ag, dt);
         a->cornersFrame_ = ~0ull;
     }
+}
+
+// The path search the crowd would make for a walking agent, done at once: the corridor from where
+// the agent stands to its target (or as near as the mesh goes, marked partial). Polygons of tiles
+// built again since (an obstacle came or went) are found anew first.
+void NavSystem::searchNow(dtCrowdAgent& ag) {
+    if (!pending(ag)) return;
+    const dtQueryFilter* filter = crowd_->getFilter(ag.params.queryFilterType);
+    dtNavMeshQuery* q = mesh_.detourQuery();
+    ag.targetPathqRef = DT_PATHQ_INVALID;
+    ag.targetReplan = false;
+    ag.targetReplanTime = 0;
+    auto nearest = [&](float* p, dtPolyRef& ref) {
+        float found[3];
+        ref = 0;
+        q->findNearestPoly(p, crowd_->getQueryExtents(), filter, &ref, found);
+        if (ref) dtVcopy(p, found);
+        return ref != 0;
+    };
+    dtPolyRef start = ag.corridor.getFirstPoly();
+    if (!q->isValidPolyRef(start, filter)) {
+        if (!nearest(ag.npos, start)) {
+            ag.targetState = DT_CROWDAGENT_TARGET_FAILED;
+            return;
+        }
+        ag.corridor.reset(start, ag.npos);
+    }
+    if (!q->isValidPolyRef(ag.targetRef, filter) && !nearest(ag.targetPos, ag.targetRef)) {
+        ag.targetState = DT_CROWDAGENT_TARGET_FAILED;
+        return;
+    }
+    constexpr int kMaxPath = 256;
+    dtPolyRef path[kMaxPath];
+    int n = 0;
+    const dtStatus status = q->findPath(start, ag.targetRef, ag.npos, ag.targetPos, filter, path, &n, kMaxPath);
+    if (dtStatusFailed(status) || n == 0) {
+        ag.targetState = DT_CROWDAGENT_TARGET_FAILED;
+        return;
+    }
+    float target[3];
+    dtVcopy(target, ag.targetPos);
+    ag.partial = path[n - 1] != ag.targetRef;
+    if (ag.partial) q->closestPointOnPoly(path[n - 1], ag.targetPos, target, nullptr);
+    ag.corridor.setCorridor(target, path, n);
+    ag.boundary.reset();
+    ag.targetState = DT_CROWDAGENT_TARGET_VALID;
 }
 
 // A far agent may skip the crowd's step when it walks a settled path well short of its end: the

@@ -93,6 +93,7 @@ private:
     void holdOnLink(NavMeshAgent& a, dtCrowdAgent& ag, float dt);
     void writeTransform(NavMeshAgent& a, dtCrowdAgent& ag, float dt);
     bool mayCoast(const NavMeshAgent& a, const dtCrowdAgent& ag, float dt) const;
+    void searchNow(dtCrowdAgent& ag);
     void coast(dtCrowdAgent& ag, float dt);
     bool requestPath(NavMeshAgent& a, Vec3 target);
     void endLink(NavMeshAgent& a);

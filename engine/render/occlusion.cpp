@@ -57,18 +57,23 @@ void OcclusionBuffer::triangle(Vec4 a, Vec4 b, Vec4 c) {
 }
 
 void OcclusionBuffer::finish() {
-    std::vector<float> eroded(depth_.size());
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            float d = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
-                    d = std::max(d, depth_[size_t(ny * kWidth + nx)]);
-                }
-            eroded[size_t(y * kWidth + x)] = d;
-        }
-    depth_.swap(eroded);
+    if (boxes_ == 0) return;  // nothing drawn: nothing to shrink
+    // The largest depth over each pixel's 3x3 neighbourhood (clamped at the edges), as a pass
+    // along the rows and then one down the columns: the same as taking all nine at once.
+    std::vector<float> rows(depth_.size());
+    for (int y = 0; y < kHeight; ++y) {
+        const float* in = &depth_[size_t(y * kWidth)];
+        float* out = &rows[size_t(y * kWidth)];
+        for (int x = 0; x < kWidth; ++x)
+            out[x] = std::max({in[std::max(x - 1, 0)], in[x], in[std::min(x + 1, kWidth - 1)]});
+    }
+    for (int y = 0; y < kHeight; ++y) {
+        const float* up = &rows[size_t(std::max(y - 1, 0) * kWidth)];
+        const float* mid = &rows[size_t(y * kWidth)];
+        const float* down = &rows[size_t(std::min(y + 1, kHeight - 1) * kWidth)];
+        float* out = &depth_[size_t(y * kWidth)];
+        for (int x = 0; x < kWidth; ++x) out[x] = std::max({up[x], mid[x], down[x]});
+    }
 }
 
 bool OcclusionBuffer::hidden(Vec3 centre, float radius) const {

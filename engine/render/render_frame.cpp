@@ -217,14 +217,25 @@ std::vector<MovingModel> mergeMovingModels(const std::vector<MeshRenderer*>& mes
             const float gap = glm::distance(mainEye, centre) - radius;
             const bool seen = gap <= drawDistance && mainView.touches(centre, radius);
             if (!seen && !(gap < shadowReach)) continue;
-            std::vector<MeshVertex> verts;
-            std::vector<uint32_t> idx;
-            MovingModel g;
+            // Each part at its detail, then the whole merged into buffers sized once.
+            std::vector<const Mesh*> detail;
+            size_t vertexCount = 0, indexCount = 0;
             for (size_t i = from; i < end; ++i) {
                 const MeshRenderer& m = *parts[i];
                 const float r = m.drawnMesh()->radius() * maxScale(m.transform());
                 const float distance = glm::distance(mainEye, m.transform().position());
-                appendInWorld(m, *detailFor(m.drawnMesh(), r, distance, focal, halfHeight), verts, idx);
+                detail.push_back(detailFor(m.drawnMesh(), r, distance, focal, halfHeight).get());
+                vertexCount += detail.back()->vertices().size();
+                indexCount += detail.back()->indices().size();
+            }
+            std::vector<MeshVertex> verts;
+            std::vector<uint32_t> idx;
+            verts.reserve(vertexCount);
+            idx.reserve(indexCount);
+            MovingModel g;
+            for (size_t i = from; i < end; ++i) {
+                const MeshRenderer& m = *parts[i];
+                appendInWorld(m, *detail[i - from], verts, idx);
                 g.parts.push_back(&m);
                 g.casts = g.casts && m.castShadows;
                 g.casterVersion = g.casterVersion * 1099511628211ull + m.transform().version();

@@ -100,8 +100,13 @@ void appendInWorld(const MeshRenderer& r, const Mesh& mesh, std::vector<MeshVert
     const std::array<uint8_t, 4> material =
         materialBytes(std::clamp(r.roughness, 0.f, 1.f), std::clamp(r.metalness, 0.f, 1.f), r.pattern, 0.f);
     const Vec3 tint = glm::clamp(Vec3(r.color), Vec3(0.f), Vec3(1.f));
+    const bool tinted = tint != Vec3(1.f);
     const auto base = uint32_t(verts.size());
-    verts.reserve(verts.size() + mesh.vertices().size());
+    // Room for this part without giving up the vector's doubling: reserving exactly what each part
+    // adds would copy everything merged so far once for every part.
+    if (verts.capacity() < verts.size() + mesh.vertices().size())
+        verts.reserve(std::max(verts.size() + mesh.vertices().size(), verts.capacity() * 2));
+    if (idx.capacity() < idx.size() + mesh.indices().size()) idx.reserve(std::max(idx.size() + mesh.indices().size(), idx.capacity() * 2));
     for (const MeshVertex& v : mesh.vertices()) {
         MeshVertex o = v;
         o.position = Vec3(model * Vec4(v.position, 1.f));
@@ -113,7 +118,9 @@ void appendInWorld(const MeshRenderer& r, const Mesh& mesh, std::vector<MeshVert
             uv = a.x >= a.y && a.x >= a.z ? Vec2(p.z, p.y) : (a.y >= a.z ? Vec2(p.x, p.z) : Vec2(p.x, p.y));
         }
         o.uv = uv * patternScale;
-        for (int i = 0; i < 3; ++i) o.color[size_t(i)] = uint8_t(std::lround(float(v.color[size_t(i)]) * tint[i]));
+        // Rounded to nearest (the values are never negative).
+        if (tinted)
+            for (int i = 0; i < 3; ++i) o.color[size_t(i)] = uint8_t(float(v.color[size_t(i)]) * tint[i] + 0.5f);
         if (!mesh.vertexMaterials()) o.material = {material[0], material[1], material[2], v.material[3]};
         verts.push_back(o);
     }

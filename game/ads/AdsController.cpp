@@ -158,9 +158,19 @@ bool AdsController::showIfPresent(const SlotInfo& slot, bool needReady) {
     return true;
 }
 
+bool AdsController::anotherAdOnScreen(const char* what) const {
+    sdk::SdkService* s = sdk();
+    if (!s || !s->ads().showing()) return false;
+    // Only one full-screen ad can be up: showing a second would fail to open it and throw the
+    // loaded ad away. It stays loaded for the next placement instead.
+    if (showDebugs) logInfo(kLog, str(what, " not shown: another full-screen ad is on screen."));
+    return true;
+}
+
 void AdsController::Show_InterstitialMain() {
     try {
         if (doNotShowAds()) return;
+        if (anotherAdOnScreen("Interstitial")) return;
         for (int i : {kInterCustom, kInterHigh, kInterMed, kInterMain})
             if (showIfPresent(kSlots[i], true)) return;
     } catch (const std::exception&) {
@@ -170,6 +180,7 @@ void AdsController::Show_InterstitialMain() {
 
 void AdsController::ShowRewarded() {
     try {
+        if (anotherAdOnScreen("Rewarded ad")) return;
         const std::pair<int, bool> order[] = {{kRvHigh, true}, {kRiHigh, false}, {kRvMed, true}, {kRiMed, false}, {kRvLow, true}, {kRiLow, false}};
         for (const auto& [i, ready] : order)
             if (showIfPresent(kSlots[i], ready)) return;
@@ -179,6 +190,7 @@ void AdsController::ShowRewarded() {
 
 void AdsController::ShowAppOpenAd() {
     if (doNotShowAds()) return;
+    if (anotherAdOnScreen("App open ad")) return;
     for (int i : {kAoHigh, kAoMed, kAoLow})
         if (showIfPresent(kSlots[i], false)) return;
 }

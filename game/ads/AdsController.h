@@ -125,6 +125,8 @@ public:
 private:
     fl::sdk::SdkService* sdk() const;
     bool doNotShowAds() const;
+    // A full-screen ad is up already (a show now would fail to open): true, and the show is skipped.
+    bool anotherAdOnScreen(const char* what) const;
     void request(const SlotInfo& slot);
     void loaded(const SlotInfo& slot, uint64_t generation, Ad ad, std::optional<fl::sdk::AdError> error);
     void registerHandlers(const SlotInfo& slot, const Ad& ad);

@@ -55,8 +55,12 @@ bool GamePilotWorld::walkPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) co
     corners.clear();
     const fl::NavSystem* nav = world_.service<fl::NavSystem>();
     if (!nav || nav->mesh().empty()) return false;
+    // A person walks: the mesh's links are the dead's vaults and jumps, not ways for the player.
+    uint32_t walking = fl::kNavAllAreas;
+    for (const fl::NavLinkDesc& l : nav->mesh().links())
+        if (l.area != fl::kNavWalkable) walking &= ~(1u << l.area);
     fl::NavPath path;
-    const fl::NavStatus s = nav->mesh().calculatePath(from, to, path);
+    const fl::NavStatus s = nav->mesh().calculatePath(from, to, path, walking);
     if (!fl::navSucceeded(s)) return false;
     corners = path.corners;
     return s == fl::NavStatus::Ok && !corners.empty() && glm::length(corners.back() - to) < 1.5f;

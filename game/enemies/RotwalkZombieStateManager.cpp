@@ -325,6 +325,15 @@ void RotwalkZombieStateManager::onAnimatorMove(Animator& animator) {
     if (animBool("ZombieIsTurning")) {
         agent->speed = 0.1f;
     } else {
+        // It walks where it faces, so it keeps facing along its way (the turns on the spot take the
+        // sharp ones); the agent itself does not turn it.
+        if (!agent->isStopped && !offmeshBehaviour.isTraversing)
+            if (const Vec3 way = agent->pathDirection(); way != Vec3(0.f)) {
+                const float yaw = glm::degrees(std::atan2(way.x, way.z));
+                const float current = eulerFromQuat(transform().rotation()).y;
+                const float step = std::max(agent->angularSpeed, 0.f) * time().deltaTime();
+                transform().setRotation(angleAxis(moveTowardsAngle(current, yaw, step), kUp));
+            }
         animator.applyBuiltinRootMotion();
         agent->speed = zombieSpeed;
     }
@@ -349,11 +358,12 @@ void ZombiePatrolBehaviour::Initialize(RotwalkZombieStateManager& mgr, NavMeshAg
 }
 
 namespace {
-// The signed turn, degrees about +Y, from the zombie's facing to where the agent wants to go.
+// The signed turn, degrees about +Y, from the zombie's facing to where its way goes: the way itself,
+// not the crowd's velocity, for a zombie walks by its animation at a token agent speed, and among
+// other zombies the crowd's push apart outweighs that speed and points it anywhere.
 float turnToPath(const RotwalkZombieStateManager& mgr, const NavMeshAgent& agent) {
-    Vec3 want = agent.desiredVelocity();
-    want.y = 0;
-    if (glm::length(want) < 1e-5f) return 0;
+    const Vec3 want = agent.pathDirection();
+    if (want == Vec3(0.f)) return 0;
     return signedAngle(mgr.transform().forward(), want, kUp);
 }
 }  // namespace
@@ -479,7 +489,10 @@ void ZombieChaseTargetBehaviour::Chase() {
     const float dt = mgr->time().deltaTime();
     Vec3 goal = target->transform().position();
     Vec3 d = agent->destination() - goal;
-    if (glm::dot(d, d) >= 1e-10f) agent->setDestination(goal);
+    // A search that failed (the zombie stood where the mesh was being cut again, under planks just
+    // torn off) is asked again, or it would stand there for as long as its target stands still.
+    const bool failed = !agent->pathPending() && !agent->hasPath() && agent->pathStatus() == NavPathStatus::Invalid;
+    if (glm::dot(d, d) >= 1e-10f || failed) agent->setDestination(goal);
     if (target == lastPlayerPosition.get() && mgr->eatingBehaviour.currentFoodSource) mgr->eatingBehaviour.ExitEatBehaviour();
     agent->isStopped = false;
     agent->speed = mgr->zombieSpeed;

@@ -173,6 +173,30 @@ TEST(AdsSlots, AFailedOpenReloadsTheSlotAndPaysNothing) {
     EXPECT_TRUE(screen.freeReward);
 }
 
+TEST(AdsSlots, AShowWhileAnotherAdIsUpIsSkippedAndKeepsItsAdLoaded) {
+    AdsWorld a("autoclose=0,appopen=5");
+    AdsController& ads = a.loadedController();
+    a.seconds(6.5);  // the start-up app-open ad is up, waiting to be closed
+    ASSERT_NE(a.sdk().ads().showing(), nullptr);
+    const sdk::FullScreenAd* custom = ads.interstitialCustom.get();
+    const sdk::FullScreenAd* rewarded = ads.rewardBasedVideoHf.get();
+    ASSERT_NE(custom, nullptr);
+    ads.AdLocation(AdsLocation::Interstitial_LevelComplete);
+    ads.Show_InterstitialMain();
+    ads.ShowRewarded();
+    ads.ShowAppOpenAd();
+    a.frames(2);
+    EXPECT_EQ(shownUnit(a), "ao-high") << "the ad on screen stays";
+    EXPECT_FALSE(a.log().contains("failed to open full screen content")) << "no failure for a show that never started";
+    EXPECT_EQ(ads.interstitialCustom.get(), custom) << "the interstitial is kept for the next placement";
+    EXPECT_EQ(ads.rewardBasedVideoHf.get(), rewarded);
+    a.watchToEnd();
+    a.closeAd();
+    ads.Show_InterstitialMain();
+    a.frames(1);
+    EXPECT_EQ(shownUnit(a), "in-custom");
+}
+
 // ---- rewards ----
 
 struct RewardTest : ::testing::Test {

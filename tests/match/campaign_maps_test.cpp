@@ -161,15 +161,14 @@ namespace {
 // Every ladder of a map, climbed by the player: from its foot up, off the top and onto the floor it
 // leads to, at about the ladder's height. A ladder that stops short of its roof holds the climber
 // below the edge for ever.
-//
-// Two service ladders end under what they serve and lead to no floor: the crane's, under its beam,
-// and the radar mast's, under its dish. They are left out until those two are rebuilt.
-constexpr const char* kLaddersToNoFloor[] = {"CraneLadder", "MastLadder"};
 
 class MapLadders : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(MapLadders, ThePlayerClimbsEveryLadderOntoWhatItLeadsTo) {
-    Runtime rt;
+    // No ad fills: a full-screen ad would hold the game still in the middle of a climb's frames.
+    RuntimeOptions options;
+    options.sdk.defaults.fill = 0;
+    Runtime rt(options);
     std::string why;
     ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
     rt.runFrames(1);
@@ -182,9 +181,6 @@ TEST_P(MapLadders, ThePlayerClimbsEveryLadderOntoWhatItLeadsTo) {
     const std::vector<LadderVolume*> ladders = w.findObjectsOfType<LadderVolume>();
     ASSERT_FALSE(ladders.empty());
     for (LadderVolume* ladder : ladders) {
-        if (std::find(std::begin(kLaddersToNoFloor), std::end(kLaddersToNoFloor), ladder->gameObject().name) !=
-            std::end(kLaddersToNoFloor))
-            continue;
         const Transform& tr = ladder->transform();
         const BoxCollider* box = ladder->gameObject().getComponent<BoxCollider>();
         ASSERT_NE(box, nullptr);

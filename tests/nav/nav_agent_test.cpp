@@ -148,6 +148,30 @@ TEST_F(Links, TheGameCarriesTheAgentAcrossAndCompletesTheLink) {
     EXPECT_TRUE(runUntil([&] { return flatDistance(a.transform().position(), goal) < 0.3f; }, 5.f));
 }
 
+// Next to a link the crowd leaves the agent out of its step, and with it out of its path search and
+// of mending a corridor whose polygons went with a tile built again: the agent must still walk on.
+TEST_F(Links, AnAgentAtALinksEndWalksOnWhenItsTileIsBuiltAgainAndItsWayChanges) {
+    platforms();
+    ASSERT_EQ(build(), NavStatus::Ok);
+    NavMeshAgent& a = agent("Vaulter", Vec3(-7, 0, 0));
+    a.autoTraverseOffMeshLink = false;
+    a.radius = 0.35f;
+    a.setDestination(Vec3(7, 0, 1));
+    ASSERT_TRUE(runUntil([&] { return a.isOnOffMeshLink(); }, 5.f));
+    const Vec3 end = a.currentOffMeshLinkData().endPos;
+    a.transform().setPosition(end);
+    a.completeOffMeshLink();
+    // A crate put down beside the landing cuts that tile again, and the way now leads elsewhere.
+    GameObject& crate = world.createObject("Crate");
+    crate.transform().setPosition(Vec3(4.5f, 0.5f, -2.5f));
+    crate.addComponent<NavMeshObstacle>().size = Vec3(1, 1, 1);
+    const Vec3 goal(6, 0, 3.5f);
+    a.setDestination(goal);
+    EXPECT_TRUE(runUntil([&] { return flatDistance(a.transform().position(), goal) < 0.5f; }, 6.f))
+        << "it stands at (" << a.transform().position().x << ", " << a.transform().position().z << ") with its path "
+        << (a.pathPending() ? "still searched" : "given up");
+}
+
 TEST_F(Links, AutomaticCrossingAndBlockedLinks) {
     platforms();
     ASSERT_EQ(build(), NavStatus::Ok);

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -58,6 +59,9 @@ struct Client::Impl {
 
     // Per-phase times of the last frame, milliseconds (measured precisely only while benchmarking).
     double simMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, presentMs = 0;
+    // Of those, the CPU's own part before the GL is waited for: flattening the world into a
+    // render frame, issuing the scene's GL calls, laying out the UI, issuing its GL calls.
+    double buildMs = 0, submitMs = 0, uiLayoutMs = 0, uiSubmitMs = 0;
     bool timing = false;
 
     Impl(World& w, Console& c) : world(w), console(c) {}
@@ -263,17 +267,25 @@ struct Client::Impl {
     }
 
     void applyCursor(Input& in) {
-        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen();
+        // While a full-screen ad covers the suspended game the pointer is free for its buttons;
+        // the game locks it again once it runs.
+        const bool covered = world.suspended();
+        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen() && !covered;
         if (lock != relativeMouse) {
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
             relativeMouse = lock;
         }
-        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() ? SDL_ENABLE : SDL_DISABLE);
-        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused ? SDL_TRUE : SDL_FALSE);
+        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() || covered ? SDL_ENABLE : SDL_DISABLE);
+        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused && !covered ? SDL_TRUE : SDL_FALSE);
     }
 
     // ---- Frame ----
 
+    static double cpuMs(clockid_t clock) {
+        timespec ts{};
+        clock_gettime(clock, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    }
     static double msSince(std::chrono::steady_clock::time_point t) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     }
@@ -304,7 +316,11 @@ struct Client::Impl {
         const QualitySettings* q = world.service<QualitySettings>();
         QualityLevel level = q ? q->current() : QualityLevel{};
         renderer.setTiming(timing);
-        renderer.drawScene(buildRenderFrame(world, size, &staticBatches), size, level.renderScale, level.antiAliasing);
+        const RenderFrame renderFrame = buildRenderFrame(world, size, &staticBatches);
+        buildMs = msSince(t0);
+        const auto tSubmit = std::chrono::steady_clock::now();
+        renderer.drawScene(renderFrame, size, level.renderScale, level.antiAliasing);
+        submitMs = msSince(tSubmit) - renderer.stats().shadowMs;
         if (timing) glFinish();
         shadowMs = renderer.stats().shadowMs;
         sceneMs = msSince(t0) - shadowMs;
@@ -324,7 +340,10 @@ struct Client::Impl {
         }
         overlay.draw();
         ImGui::Render();
+        uiLayoutMs = msSince(t1);
+        const auto tUiSubmit = std::chrono::steady_clock::now();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        uiSubmitMs = msSince(tUiSubmit);
         if (timing) glFinish();
         uiMs = msSince(t1);
 
@@ -391,20 +410,25 @@ struct Client::Impl {
     int bench(int frames) {
         for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
         timing = true;
-        double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0;
+        double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0, build = 0, submit = 0, uiLayout = 0, uiSubmit = 0;
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames && !quit; ++i) {
             frame(console.frameTime);
             sim += simMs, shadows += shadowMs, scene += sceneMs, ui += uiMs, present += presentMs;
+            build += buildMs, submit += submitMs, uiLayout += uiLayoutMs, uiSubmit += uiSubmitMs;
         }
         double total = msSince(t0);
         timing = false;
         // The same again as a player gets them: without waiting for the GL after each phase, the
         // software renderer finishes the scene and the UI in one go.
         auto t1 = std::chrono::steady_clock::now();
+        const double cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         int played = 0;
         for (; played < frames && !quit; ++played) frame(console.frameTime);
         const double playedTotal = msSince(t1);
+        // The processor time those took, of every thread (the software renderer's too) and of this
+        // one: on a busy machine these move less than the clock does.
+        const double cpuAll = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0, cpuMain = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0;
         const QualitySettings* q = world.service<QualitySettings>();
         Vec2 s = drawableSize();
         std::cout.setf(std::ios::fixed);
@@ -415,9 +439,13 @@ struct Client::Impl {
                   << "bench: simulation " << sim / frames << " ms, shadows " << shadows / frames << " ms, scene " << scene / frames
                   << " ms, UI " << ui / frames
                   << " ms, present " << present / frames << " ms\n"
+                  << "bench: of which on the CPU: frame build " << build / frames << " ms, scene calls " << submit / frames
+                  << " ms, UI layout " << uiLayout / frames << " ms, UI calls " << uiSubmit / frames << " ms\n"
                   << "bench: " << renderer.stats().drawCalls << " draw calls, " << renderer.stats().triangles << " triangles, "
                   << renderer.stats().bakedDraws << " meshes with lamp light at their vertices\n"
                   << "bench: as played (no waits between the phases) " << played * 1000.0 / std::max(playedTotal, 1e-3) << " fps\n"
+                  << "bench: as played, processor time a frame: " << cpuAll / std::max(played, 1) << " ms in all threads, "
+                  << cpuMain / std::max(played, 1) << " ms in the main thread\n"
                   << std::flush;
         return 0;
     }
