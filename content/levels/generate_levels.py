@@ -147,6 +147,12 @@ def level_record(name, n, count_of, rng, game_map, shape, bomb_sites=None):
     # brings is not a cliff.
     if t >= shape["boss_from"] and count >= 3:
         types = level_types(rng, max(0.0, t - BOSS_EASE), len(chosen) - 1) + ["BossA"]
+        # The boss holds the ground: up on a roof behind its parapet he shows no more than his head
+        # to a player at its foot, and fought from there he is a wall, not a step up the ladder.
+        ground = [i for i, p in enumerate(chosen) if p[1] == 0]
+        if ground and chosen[-1][1] != 0:
+            i = ground[-1]
+            chosen[i], chosen[-1] = chosen[-1], chosen[i]
     else:
         types = level_types(rng, t, len(chosen))
     focus = bomb if bomb else (sum(p[0] for p in chosen) / count, 0, sum(p[2] for p in chosen) / count)
