@@ -189,8 +189,8 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
             if (!h->enemy) continue;
             auto [it, fresh] = enemyHealth.try_emplace(h, h->health);
             if (!fresh && h->health < it->second) ++hurt[0];
-            // A kill is an enemy that falls to the player's bullet (team deathmatch keeps no kill count of
-            // the player's own; other modes take the HUD's below).
+            // A kill is an enemy that falls to the player's shot, strike or grenade (team deathmatch keeps
+            // no kill count of the player's own; other modes take the HUD's below).
             if (!fresh && it->second > 0 && h->dead && h->lastHitByPlayer) ++run.kills;
             it->second = h->dead ? 0.f : h->health;
         }
@@ -268,7 +268,7 @@ PlaytestRun playLevel(const std::string& level, float skill, uint64_t seed, std:
         run.headShots = hud->totalHeadShot;
         // Outside team deathmatch the kills are those the level counts and pays for: every enemy
         // that fell, to a bullet, a knife, a grenade, a rocket or a barrel the player set off. The
-        // referee's count above sees only the deaths a bullet of the player's made.
+        // referee's count above sees only the deaths the player's shots, strikes and grenades made.
         if (level.rfind("TeamDeath", 0) != 0) run.kills = hud->bodyShotIndex;
     }
     run.cashEarned = cash(w) - cashBefore;

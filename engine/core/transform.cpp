@@ -28,8 +28,13 @@ uint64_t Transform::version() const {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.f), localScale_);
+        // Translation * rotation * scale, written out: the rotation's axes scaled, the position
+        // as the last column (no matrix products).
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1.f);
         if (parent_) {
             world_ = parent_->localToWorldMatrix() * local;
             worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

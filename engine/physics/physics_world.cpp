@@ -889,6 +889,176 @@ bool segmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo
     return true;
 }
 
+// ---- Exact ray tests ----
+// Boxes, spheres and capsules are met by a ray in closed form, not by Bullet's iterative convex
+// cast: that one stops up to a centimetre short of the surface, can put the hit tens of
+// centimetres beside a thin slab, and on a long ray can report a hit kilometres past a small
+// shape. Each test works on the segment a-b in the shape's own frame and answers the fraction
+// along it where the segment enters the shape, with the outward normal there; a segment that
+// starts inside the shape does not hit it (as with Bullet's test).
+
+// The segment a + s·d, s in [0, 1], entering the box ±half.
+bool segmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& half, btScalar& at, btVector3& normal) {
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(d[k]) < btScalar(1e-12)) {
+            if (a[k] < -half[k] || a[k] > half[k]) return false;
+            continue;
+        }
+        btScalar u = (-half[k] - a[k]) / d[k], v = (half[k] - a[k]) / d[k];
+        if (u > v) std::swap(u, v);
+        if (u > enter) {
+            enter = u;
+            axis = k;
+        }
+        leave = std::min(leave, v);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    at = enter;
+    normal.setZero();
+    normal[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    return true;
+}
+
+// The segment a + s·d entering the sphere of radius r about c.
+bool segmentEntersSphere(const btVector3& a, const btVector3& d, const btVector3& c, btScalar r, btScalar& at, btVector3& normal) {
+    const btVector3 m = a - c;
+    const btScalar cc = m.length2() - r * r;
+    if (cc <= 0) return false;  // starts inside (or on it)
+    const btScalar dd = d.length2(), b = m.dot(d);
+    if (b >= 0 || dd < btScalar(1e-24)) return false;  // heading away
+    const btScalar disc = b * b - dd * cc;
+    if (disc < 0) return false;
+    const btScalar s = (-b - std::sqrt(disc)) / dd;
+    if (s < 0 || s > 1) return false;
+    at = s;
+    normal = (m + d * s) / r;
+    return true;
+}
+
+// The segment a + s·d entering the capsule of radius r about the axis from -h to +h along `up`:
+// the nearest of its side and its two end spheres.
+bool segmentEntersCapsule(const btVector3& a, const btVector3& d, int up, btScalar h, btScalar r, btScalar& at, btVector3& normal) {
+    // Inside: within r of the axis segment.
+    btVector3 onAxis(0, 0, 0);
+    onAxis[up] = btClamped(a[up], -h, h);
+    if ((a - onAxis).length2() <= r * r) return false;
+    bool hit = false;
+    btScalar best = 2;
+    // The side: the infinite cylinder, where the axial coordinate lies within ±h.
+    const int i = (up + 1) % 3, j = (up + 2) % 3;
+    const btScalar qa = d[i] * d[i] + d[j] * d[j];
+    if (qa > btScalar(1e-24)) {
+        const btScalar qb = a[i] * d[i] + a[j] * d[j], qc = a[i] * a[i] + a[j] * a[j] - r * r;
+        const btScalar disc = qb * qb - qa * qc;
+        if (disc >= 0 && qb < 0) {
+            const btScalar s = (-qb - std::sqrt(disc)) / qa;
+            const btScalar y = a[up] + d[up] * s;
+            if (s >= 0 && s <= 1 && y >= -h && y <= h) {
+                best = s;
+                normal = btVector3(0, 0, 0);
+                normal[i] = (a[i] + d[i] * s) / r;
+                normal[j] = (a[j] + d[j] * s) / r;
+                hit = true;
+            }
+        }
+    }
+    for (btScalar end : {-h, h}) {
+        btVector3 c(0, 0, 0);
+        c[up] = end;
+        btScalar s;
+        btVector3 n;
+        if (segmentEntersSphere(a, d, c, r, s, n) && s < best) {
+            best = s;
+            normal = n;
+            hit = true;
+        }
+    }
+    at = best;
+    return hit;
+}
+
+// The exact test of the segment from-to against a box, sphere or capsule at `pose`; false when the
+// shape is of another kind (the caller leaves it to Bullet). `hit` tells whether the segment meets it.
+bool exactRayTest(const btCollisionShape* shape, const btTransform& pose, const btVector3& from, const btVector3& to,
+                  bool& hit, btScalar& at, btVector3& normalWorld) {
+    const int type = shape->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+    btVector3 n;
+    if (type == BOX_SHAPE_PROXYTYPE)
+        hit = segmentEntersBox(a, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), at, n);
+    else if (type == SPHERE_SHAPE_PROXYTYPE)
+        hit = segmentEntersSphere(a, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), at, n);
+    else {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        hit = segmentEntersCapsule(a, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), at, n);
+    }
+    if (hit) normalWorld = (pose.getBasis() * n).normalized();
+    return true;
+}
+
+// One object against the ray, as Bullet's rayTestSingle, with the exact tests where they apply.
+void rayTestObject(const btTransform& fromT, const btTransform& toT, const btCollisionObject* o, const btCollisionShape* shape,
+                   const btTransform& pose, btCollisionWorld::RayResultCallback& cb) {
+    bool hit = false;
+    btScalar at = 1;
+    btVector3 normal;
+    if (!exactRayTest(shape, pose, fromT.getOrigin(), toT.getOrigin(), hit, at, normal)) {
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, pose, cb);
+        return;
+    }
+    if (!hit || !(at < cb.m_closestHitFraction)) return;
+    btCollisionWorld::LocalRayResult r(o, nullptr, normal, at);
+    cb.addSingleResult(r, true);
+}
+
+// The world's ray test: Bullet's broadphase walk (the same order of candidates as
+// btCollisionWorld::rayTest), each candidate the callback wants tested by rayTestObject.
+void worldRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb) {
+    struct Walk : btBroadphaseRayCallback {
+        btTransform fromT, toT;
+        btCollisionWorld::RayResultCallback& cb;
+        Walk(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& c) : cb(c) {
+            fromT.setIdentity();
+            fromT.setOrigin(a);
+            toT.setIdentity();
+            toT.setOrigin(b);
+            btVector3 dir = b - a;
+            dir.normalize();
+            for (int k = 0; k < 3; ++k) {
+                m_rayDirectionInverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+                m_signs[k] = m_rayDirectionInverse[k] < 0.0;
+            }
+            m_lambda_max = dir.dot(b - a);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb.m_closestHitFraction == btScalar(0.f)) return false;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb.needsCollision(o->getBroadphaseHandle())) rayTestObject(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            return true;
+        }
+    };
+    Walk walk(from, to, cb);
+    world.getBroadphase()->rayTest(from, to, walk);
+}
+
+// Whether the ray from-to, up to `fraction` of it (the nearest hit so far), can meet the object:
+// nothing whose bounds lie past the nearest hit can be nearer, and its test is skipped. The bounds
+// are padded beyond the convex test's tolerance (it stops within 1 cm of the surface), so no hit it
+// would have reported as nearer is missed.
+bool worthTesting(const btCollisionObject* o, const btVector3& from, const btVector3& to, btScalar fraction) {
+    if (!(fraction < 1)) return true;
+    constexpr btScalar kPad = 0.05f;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 pad(kPad, kPad, kPad);
+    return segmentMeetsBox(from, from.lerp(to, fraction), lo - pad, hi + pad);
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     LayerMask mask;
     bool triggers;
@@ -897,16 +1067,8 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(a, b), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         if (!passes(p, mask, triggers)) return false;
-        if (!hasHit()) return true;
-        // Nothing whose bounds lie past the nearest hit so far can be nearer: its exact test is
-        // skipped. The bounds are padded beyond the convex test's tolerance (it stops within 1 cm
-        // of the surface), so no hit it would have reported as nearer is missed.
-        constexpr btScalar kPad = 0.05f;
-        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-        btVector3 lo, hi;
-        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        const btVector3 pad(kPad, kPad, kPad);
-        return segmentMeetsBox(m_rayFromWorld, m_rayFromWorld.lerp(m_rayToWorld, m_closestHitFraction), lo - pad, hi + pad);
+        return worthTesting(static_cast<const btCollisionObject*>(p->m_clientObject), m_rayFromWorld, m_rayToWorld,
+                            m_closestHitFraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -957,7 +1119,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     if (!queryArgs(origin, direction, maxDistance, "raycast")) return false;
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
     ClosestRay cb(from, to, mask, triggers == QueryTriggers::Collide);
-    dynamics_->rayTest(from, to, cb);
+    worldRayTest(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     return fillHit(cb.m_collisionObject, cb.child, toFl(cb.m_hitPointWorld), toFl(cb.m_hitNormalWorld),
                    cb.m_closestHitFraction * maxDistance, hit);
@@ -991,14 +1153,24 @@ bool PhysicsWorld::raycastCollider(const Collider& c, Vec3 origin, Vec3 directio
     toT.setOrigin(to);
     ClosestRay cb(from, to, kAllLayers, true);
     if (child < 0) {
-        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
-                                        object->getWorldTransform(), cb);
+        rayTestObject(fromT, toT, object, object->getCollisionShape(), object->getWorldTransform(), cb);
     } else {
         // Only the one child of the body's compound.
         const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-        btCollisionObjectWrapper wrap(nullptr, compound->getChildShape(child), object,
-                                      object->getWorldTransform() * compound->getChildTransform(child), -1, child);
-        btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+        const btCollisionShape* shape = compound->getChildShape(child);
+        const btTransform pose = object->getWorldTransform() * compound->getChildTransform(child);
+        bool met = false;
+        btScalar at = 1;
+        btVector3 normal;
+        if (exactRayTest(shape, pose, from, to, met, at, normal)) {
+            if (met && at < cb.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult r(object, nullptr, normal, at);
+                cb.addSingleResult(r, true);
+            }
+        } else {
+            btCollisionObjectWrapper wrap(nullptr, shape, object, pose, -1, child);
+            btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+        }
     }
     if (!cb.hasHit()) return false;
     if (hit)
@@ -1029,13 +1201,7 @@ bool PhysicsWorld::raycastSkipping(Vec3 origin, Vec3 direction, const GameObject
             // A collider of its own (not a part of a body) that is skipped needs no exact test.
             if (skipRoot && o->getUserIndex2() == kKindCollider)
                 if (const Collider* c = physics->colliderOf(o, -1); c && skipped(c)) return false;
-            if (!hasHit()) return true;
-            // As for the closest ray: nothing whose padded bounds lie past the kept hit is nearer.
-            constexpr btScalar kPad = 0.05f;
-            btVector3 lo, hi;
-            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-            const btVector3 pad(kPad, kPad, kPad);
-            return segmentMeetsBox(from, from.lerp(to, m_closestHitFraction), lo - pad, hi + pad);
+            return worthTesting(o, from, to, m_closestHitFraction);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1050,7 +1216,7 @@ bool PhysicsWorld::raycastSkipping(Vec3 origin, Vec3 direction, const GameObject
     };
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
     FirstKept cb(this, skipRoot, mask, triggers == QueryTriggers::Collide, from, to);
-    dynamics_->rayTest(from, to, cb);
+    worldRayTest(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     // The point and distance as raycastAll reports them.
     const float dist = cb.m_closestHitFraction * maxDistance;
@@ -1063,7 +1229,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     if (!queryArgs(origin, direction, maxDistance, "raycastAll")) return out;
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
     AllRays cb(mask, triggers == QueryTriggers::Collide);
-    dynamics_->rayTest(from, to, cb);
+    worldRayTest(*dynamics_, from, to, cb);
     for (const auto& h : cb.hits) {
         RaycastHit r;
         float dist = h.fraction * maxDistance;

@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "game/actors/CameraShake.h"
+#include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierRoster.h"
 #include "game/actors/explosive.h"
 #include "game/core/Layers.h"
@@ -193,6 +194,8 @@ BlastResult explode(World& world, Vec3 centre, const Blast& blast, const GameObj
             player->DamageFrom(amount, originHandle.get());
             continue;
         }
+        if (blast.byPlayer)
+            if (SoldierHealth* soldier = o->getComponentInParent<SoldierHealth>()) soldier->recordPlayerHit(false);
         o->sendMessageUpwards("Damage", amount);
         if (GameObject* still = t.nearest.get()) zombieBlastDamage(*still, amount);
         throwLimpBody(t.body, centre, blast);

@@ -27,6 +27,9 @@ struct Blast {
     float force = 40.f;
     float upwardsModifier = 1.f;  // lifts what it throws
     std::string effect = "Explosion";  // template left at the centre; empty for none
+    // The player's own (a grenade the player threw): a soldier it hurts takes it as the player's
+    // hit, as it takes the player's shots and strikes.
+    bool byPlayer = false;
 };
 
 struct BlastResult {

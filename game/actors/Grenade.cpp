@@ -29,8 +29,9 @@ fl::Task Grenade::burn() {
 void Grenade::Explode() {
     if (exploded) return;
     exploded = true;
-    explode(world(), transform().position(), Blast{radius, blastDamage, pushForce, upwardsModifier, explosionEffect},
-            &gameObject());
+    Blast blast{radius, blastDamage, pushForce, upwardsModifier, explosionEffect};
+    blast.byPlayer = thrownByPlayer;
+    explode(world(), transform().position(), blast, &gameObject());
     world().destroy(gameObject());
 }
 

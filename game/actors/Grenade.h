@@ -25,6 +25,7 @@ public:
     fl::AudioClipPtr bounceSound;
     float bounceSpeed = 1.5f;  // slower contacts make no sound
     bool exploded = false;
+    bool thrownByPlayer = false;  // set by the player's grenade thrower: its blast is the player's
 
     // Goes off now (once).
     void Explode();

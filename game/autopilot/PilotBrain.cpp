@@ -17,6 +17,8 @@ float wrap180(float a) {
 constexpr float kCornerReach = 0.7f;    // metres: a route corner counts as reached
 constexpr float kMemorySeconds = 20.f;  // an enemy out of sight longer is searched for no more
 constexpr float kEngageRange = 28.f;    // closer than this it fights where it stands
+constexpr float kToughRange = 18.f;     // an enemy that takes clip after clip is not closed in on nearer
+constexpr float kExposedItem = 12.f;    // metres from an enemy about within which a pick-up is left
 constexpr uint64_t kHeardId = 1ull << 63;  // memories of shots heard, apart from enemies seen
 
 }  // namespace
@@ -100,6 +102,23 @@ Vec3 stepRound(Vec3 feet, Vec3 direction, const std::vector<KnownItem>& items, c
     }
     if (glm::length(push) < 1e-4f) return direction;
     return glm::normalize(along + push) * length;
+}
+
+std::optional<float> lobPitch(float distance, float rise) {
+    constexpr float g = 9.81f, v = kThrowSpeed;
+    // Where a throw at elevation a comes to rest: its flight down to the target's height, then the
+    // roll, which grows with the speed along the ground it lands with.
+    auto rest = [&](float a) {
+        const float up = v * std::sin(a), along = v * std::cos(a);
+        const float under = up * up - 2.f * g * rise;
+        if (under < 0) return -1.f;  // never that high
+        const float t = (up + std::sqrt(under)) / g;
+        return along * t + kThrowRoll * along;
+    };
+    // The lowest arc that reaches: the rest distance grows with the elevation up to about 45 degrees.
+    for (float deg = -30.f; deg <= 45.f; deg += 1.f)
+        if (rest(glm::radians(deg)) >= distance) return std::clamp(deg - kThrowLift, -60.f, 60.f);
+    return std::nullopt;
 }
 
 bool onTarget(float yawError, float pitchError, float distance) {
@@ -323,6 +342,15 @@ Vec3 PilotBrain::steer(const PilotView& view, const PilotWorld& world, PilotComm
     return Vec3(0.f);
 }
 
+bool PilotBrain::startThrow(const PilotView& view, Vec3 at) {
+    const auto pitch = lobPitch(flatDistance(view.self.eye, at), at.y - view.self.eye.y);
+    if (!pitch) return false;
+    throwYaw_ = yawOf(at - view.self.eye);
+    throwPitch_ = *pitch;
+    throwUntil_ = view.time + kThrowHold;
+    return true;
+}
+
 PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, PilotMap& map) {
     PilotCommand cmd;
     const PilotSelf& s = view.self;
@@ -364,8 +392,10 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     // ammunition box) before it stands with an empty gun.
     const bool dry = s.clip == 0 && s.reserve == 0;
     const bool low = s.clip >= 0 && s.reserve == 0 && s.clipSize > 0 && s.clip * 3 < s.clipSize;
+    // Under three clips in all: a weapon lying near by (full of its own rounds) is worth the swap.
+    const bool runningShort = s.clip >= 0 && s.clipSize > 0 && s.clip + s.reserve < 3 * s.clipSize;
     std::optional<Vec3> rearm;
-    if (dry || (low && !target)) {
+    if (dry || ((low || runningShort) && !target)) {
         rearm = nearestItem(ammoSeen_, s.feet, 80.f, givenUp_, now);
         if (!rearm) rearm = nearestItem(weaponsSeen_, s.feet, dry ? 80.f : 30.f, givenUp_, now);
     } else if (s.clip >= 0 && s.clipSize > 0 && s.reserve < s.clipSize && (!target || flatDistance(s.feet, target->feet) > 10.f)) {
@@ -390,6 +420,13 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     bool wantsCover = threat && (s.reloading || (s.clip == 0 && s.reserve > 0) || (dry && !rearm && !strikes)) &&
                       limits_.coverHealth > 0;
     std::optional<Vec3> healthNear = nearestItem(healthSeen_, s.feet, hurt ? 60.f : 30.f, givenUp_, now);
+    // Health lying by an enemy who is about is no pick-up: the walk there is into his fire.
+    if (healthNear)
+        for (const auto& [id, m] : memory_)
+            if (now - m.lastSeen < 3.f && flatDistance(m.feet, *healthNear) < kExposedItem) {
+                healthNear.reset();
+                break;
+            }
     if (view.objective) {
         const Objective& o = *view.objective;
         const Vec3 inside = o.center - Vec3(0, o.halfSize.y, 0);
@@ -443,9 +480,10 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     } else if (target) {
         const float d = targetDistance;
         // Far away, or still standing after a clip or two (the shots meet a rail or an edge it
-        // cannot tell from here), or nothing left but a strike: it closes in.
+        // cannot tell from here, or it is a tough one: then not into arm's reach, where every shot
+        // of his lands), or nothing left but a strike: it closes in.
         // A place it gave up going to is fought from where it stands.
-        if ((d > kEngageRange || roundsAtTarget_ > 40 || (strikes && d > 1.6f)) && !givenUp(target->feet, now))
+        if ((d > kEngageRange || (roundsAtTarget_ > 40 && d > kToughRange) || (strikes && d > 1.6f)) && !givenUp(target->feet, now))
             setGoal(world, map, target->feet, now, "fight");
         else if (goal_) dropGoal();  // it fights where it stands (cover it no longer wants included)
         activity_ = "fight";
@@ -555,10 +593,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     replan(world, map, now);
     ladders_ = &map.ladders();
     faceYaw_.reset();
-    // Weapons lying about are walked round unless it wants one: to rearm, or when all it has is a
-    // small-clip gun (the starting pistol) that anything on the ground beats. A goal beside one it
-    // does not want (a fallen soldier's, at the body it goes to look at) is reached a step short of it.
-    const bool takesWeapons = std::string_view(goalWhy_) == "rearm" || (s.clipSize > 0 && s.clipSize <= 12);
+    // Weapons lying about are walked round unless it wants one: to rearm, when its gun is running
+    // short, or when all it has is a small-clip gun (the starting pistol) that anything on the ground
+    // beats. A goal beside one it does not want (a fallen soldier's, at the body it goes to look at)
+    // is reached a step short of it.
+    const bool takesWeapons = std::string_view(goalWhy_) == "rearm" || runningShort || (s.clipSize > 0 && s.clipSize <= 12);
     if (!takesWeapons && goal_ && flatDistance(s.feet, *goal_) < 2.2f &&
         std::fabs(s.feet.y - goal_->y) < 1.f && !walk_.route.legs.empty() &&
         std::any_of(weaponsSeen_.begin(), weaponsSeen_.end(),
@@ -677,6 +716,14 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         wantYaw = yawOf(m->chest - s.eye);
     }
     if (s.climbing) wantPitch = 0;
+    // A grenade on its way out: the view stays on the throw until it has left the hand.
+    const bool throwing = now < throwUntil_;
+    if (throwing) {
+        wantYaw = throwYaw_;
+        wantPitch = throwPitch_;
+        cmd.fire = cmd.aim = false;
+        cmd.forward = cmd.strafe = 0;  // a steady throw
+    }
     turnToward(view, wantYaw, wantPitch, cmd);
     // A big turn throws the aim off for a moment.
     if (haveYaw_) flick_ = std::max(0.f, flick_ - view.dt * 3.f) + std::fabs(wrap180(s.yaw - lastYaw_)) / 100.f * limits_.flickError / std::max(limits_.aimError, 0.1f);
@@ -696,22 +743,28 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
 
     // ---- grenades: at a bunch of enemies in sight, or at one when the gun is dry, at throwing
     // distance; else at an enemy just out of sight ----
-    if (target && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing && !s.reloading) {
+    // A grenade is lobbed: it flies a dozen metres at most and rolls on a few, so only at enemies
+    // within a throw.
+    // One that has taken a clip and still stands (a tough one, a boss) gets them too.
+    constexpr float kThrowNear = 8.f, kThrowFar = 17.f;
+    if (target && !throwing && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing && !s.reloading) {
         int near = 0;
         for (const Contact& c : view.contacts) near += flatDistance(c.feet, target->feet) < 5.f;
+        const bool tough = roundsAtTarget_ >= 15;
         const float yawError = std::fabs(wrap180(yawOf(target->chest - s.eye) - s.yaw));
-        if ((near >= 2 || (dry && !rearm)) && targetDistance > 8.f && targetDistance < 22.f && yawError < 8.f &&
-            random_.value() < limits_.grenadeUse * 0.1f) {
+        if ((near >= 2 || tough || (dry && !rearm)) && targetDistance > kThrowNear && targetDistance < kThrowFar &&
+            yawError < 8.f && random_.value() < limits_.grenadeUse * 0.1f && startThrow(view, target->feet)) {
             cmd.grenade = true;
             cmd.fire = false;
-            nextGrenade_ = now + 6.f;
+            nextGrenade_ = now + (tough ? 3.f : 6.f);
         }
     }
-    if (!target && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing) {
+    if (!target && !throwing && s.grenades > 0 && now >= nextGrenade_ && limits_.grenadeUse > 0 && !s.climbing) {
         for (const auto& [id, m] : memory_) {
             const float d = flatDistance(s.feet, m.feet);
-            if (now - m.lastSeen < 4.f && now - m.lastSeen > 0.8f && d > 8.f && d < 22.f &&
-                std::fabs(wrap180(yawOf(m.chest - s.eye) - s.yaw)) < 10.f && random_.value() < limits_.grenadeUse * 0.05f) {
+            if (now - m.lastSeen < 4.f && now - m.lastSeen > 0.8f && d > kThrowNear && d < kThrowFar &&
+                std::fabs(wrap180(yawOf(m.chest - s.eye) - s.yaw)) < 10.f && random_.value() < limits_.grenadeUse * 0.05f &&
+                startThrow(view, m.feet)) {
                 cmd.grenade = true;
                 nextGrenade_ = now + 10.f;
                 break;

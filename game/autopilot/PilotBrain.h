@@ -74,6 +74,17 @@ std::optional<fl::Vec3> nearestItem(const std::vector<KnownItem>& known, fl::Vec
 constexpr float kItemClearance = 1.2f;
 fl::Vec3 stepRound(fl::Vec3 feet, fl::Vec3 direction, const std::vector<KnownItem>& items, const PilotWorld& world);
 
+// A grenade leaves the hand about a second after the throw starts, at kThrowSpeed along the view
+// lifted by kThrowLift, lands and rolls on (about kThrowRoll seconds' worth of the speed it lands
+// with), as a player learns from a few throws. The view pitch (degrees, up positive) that brings one
+// to rest `distance` metres off and `rise` metres above the hand (negative below); none when it
+// cannot go that far.
+constexpr float kThrowSpeed = 10.3f;  // m/s
+constexpr float kThrowLift = 14.f;    // degrees above the view
+constexpr float kThrowRoll = 0.68f;   // seconds
+constexpr float kThrowHold = 1.15f;   // seconds the view is held on the throw
+std::optional<float> lobPitch(float distance, float rise);
+
 // Whether the walker at `feet` is done with corner `i` of a walking path and may head for the next.
 bool cornerPassed(const PilotWorld& world, fl::Vec3 feet, const std::vector<fl::Vec3>& corners, size_t i);
 
@@ -133,6 +144,8 @@ private:
     int roundsAtTarget_ = 0;  // rounds spent on the target it fights
     float clipStill_ = 0;       // seconds the trigger was held without the clip going down
     float nextGrenade_ = 0;
+    float throwUntil_ = 0, throwYaw_ = 0, throwPitch_ = 0;  // the view held while a grenade leaves the hand
+    bool startThrow(const PilotView& view, fl::Vec3 at);
     float nextReload_ = 0;
     float strafeSign_ = 1, nextStrafeFlip_ = 0;
     bool wantCrouch_ = false;

@@ -251,6 +251,8 @@ void TeamDeathManager::begin(tdm::Outcome outcome) {
     matchOver_ = true;
     won_ = outcome == tdm::Outcome::Victory;
     endedAt_ = time().timePrecise();
+    endedScore_[0] = enemyDeathCount(world());
+    endedScore_[1] = playerDeathCount(world());
     if (Timer* t = clock()) t->setEnabled(false);  // the clock stops where the match ended
     if (GameManager* match = GameManager::Instance(world())) match->ResultShownElsewhere();
     startCoroutine(outcome == tdm::Outcome::Victory ? victorySequence() : defeatSequence());
@@ -301,7 +303,8 @@ std::string TeamDeathManager::resultLine() const {
     const double length = (matchOver_ ? endedAt_ : time().timePrecise()) - startedAt_;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", length);
-    const std::string score = str(enemyDeathCount(world()), "-", playerDeathCount(world()));
+    const std::string score = matchOver_ ? str(endedScore_[0], "-", endedScore_[1])
+                                         : str(enemyDeathCount(world()), "-", playerDeathCount(world()));
     if (!matchOver_) return str("TeamDeath ", map, ": unfinished, score ", score, " after ", seconds, " s");
     return str("TeamDeath ", map, ": score ", score, ", winner ", won_ ? "player team" : "enemy team", ", reward ",
                won_ ? tdm::kVictoryReward : 0, ", length ", seconds, " s");

@@ -78,8 +78,9 @@ public:
     bool matchOver() const { return matchOver_; }
     // The sequence has run: the result panel is up and the game is paused on it.
     bool resultShown() const { return resultShown_; }
-    // One line on the match so far or as it ended: the map, both scores, the winner, the reward paid
-    // and the game seconds from the set-up to the deciding death or the bell.
+    // One line on the match so far or as it ended: the map, both scores (as they stood at the deciding
+    // death or the bell: deaths during the closing effect change nothing), the winner, the reward
+    // paid and the game seconds from the set-up to the deciding death or the bell.
     std::string resultLine() const;
     void EnableReference(int index);
 
@@ -114,5 +115,6 @@ private:
     bool won_ = false;
     bool resultShown_ = false;
     double startedAt_ = 0, endedAt_ = 0;
+    int endedScore_[2] = {0, 0};  // enemies killed and friends lost when the match was decided
     bool enemyTemplateMissingSaid_ = false, friendlyTemplateMissingSaid_ = false;
 };

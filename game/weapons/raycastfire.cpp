@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/actors/SoldierHealth.h"
 #include "game/actors/SoldierHitBox.h"
 #include "game/actors/Tracer.h"
 #include "game/actors/explosive.h"
@@ -131,6 +132,8 @@ void raycastfire::fireMelee() {
     fl::RaycastHit hit;
     if (!physics->raycast(t.position(), d, hit, weaponcore::kMeleeRange, mask)) return;
     if (hit.rigidbody) hit.rigidbody->addForceAtPosition(forward * weaponcore::kMeleeForce, hit.point);
+    // A soldier struck takes it as the player's hit, as a shot.
+    if (SoldierHealth* soldier = hit.gameObject->getComponentInParent<SoldierHealth>()) soldier->recordPlayerHit(false);
     hit.gameObject->sendMessageUpwards("Damage", weaponcore::kMeleeDamage);
     placeImpact(weaponcore::meleeImpact(hit.gameObject->tag), hit);
 }

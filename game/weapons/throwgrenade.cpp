@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/actors/Grenade.h"
 #include "game/core/SoundController.h"
 #include "game/weapons/weaponselector.h"
 
@@ -44,6 +45,8 @@ Task throwgrenade::throwprojectile(float waitTime) {
     if (projectile.empty()) co_return;
     Transform& hand = transform();
     Handle<GameObject> grenade(world().instantiate(projectile, hand.position(), hand.rotation()));
+    if (GameObject* g = grenade.get())
+        if (auto* fuse = g->getComponent<Grenade>()) fuse->thrownByPlayer = true;
     if (SoundController* sound = SoundController::instance(world())) sound->playFromPool(AudioType::Grenade);
     co_await nextFrame();
     if (GameObject* g = grenade.get())

@@ -491,3 +491,44 @@ TEST(PilotChoices, AStairsTopCornerIsCutOnlyWhereTheGroundGoesOn) {
     EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 0, 3.4f), flatWay, 0));
     EXPECT_FALSE(cornerPassed(open, Vec3(0, 0, 2.f), flatWay, 0));
 }
+
+TEST(PilotChoices, AGrenadeIsLobbedFartherForAFartherTargetAndHeldUntilItLeaves) {
+    // Farther (or higher) needs a higher lob; past a throw there is none.
+    const float rise = -1.8f;  // the target's feet below the hand
+    ASSERT_TRUE(lobPitch(9.f, rise) && lobPitch(13.f, rise) && lobPitch(16.f, rise));
+    EXPECT_LT(*lobPitch(9.f, rise), *lobPitch(13.f, rise));
+    EXPECT_LT(*lobPitch(13.f, rise), *lobPitch(16.f, rise));
+    EXPECT_LT(*lobPitch(13.f, rise), *lobPitch(13.f, 2.f));
+    EXPECT_FALSE(lobPitch(30.f, rise));
+
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f)}, {});
+    for (const float range : {12.f, 25.f}) {
+        SCOPED_TRACE(range);
+        // Two soldiers side by side in front, in reach of a throw or not.
+        PilotBrain brain(PilotLimits::forSkill(0.7f), 9);
+        PilotView v = viewAt(Vec3(0.f), 0);
+        v.self.grenades = 3;
+        v.contacts = {contactAt(1, Vec3(-1, 0, range)), contactAt(2, Vec3(1, 0, range))};
+        int thrown = 0;
+        float thrownAt = -1, pitchAtRelease = 0;
+        for (int i = 0; i < 600; ++i) {
+            const PilotCommand c = brain.think(v, w, map);
+            if (c.grenade) ++thrown, thrownAt = v.time;
+            // While it leaves the hand the view stays up on the lob and nothing is fired.
+            if (thrownAt >= 0 && v.time - thrownAt < kThrowHold) EXPECT_FALSE(c.fire);
+            if (thrownAt >= 0 && v.time - thrownAt < 1.f) pitchAtRelease = v.self.pitch;
+            v.self.yaw += c.turnYaw;
+            v.self.pitch += c.turnPitch;
+            v.time += v.dt;
+        }
+        if (range > 20.f) {
+            EXPECT_EQ(thrown, 0);
+        } else {
+            ASSERT_GE(thrown, 1);
+            // The view at the release is the lob's, well above the chests it fights.
+            EXPECT_NEAR(pitchAtRelease, *lobPitch(range, -1.6f), 3.f);
+        }
+    }
+}

@@ -165,7 +165,7 @@ namespace {
 class MapLadders : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(MapLadders, ThePlayerClimbsEveryLadderOntoWhatItLeadsTo) {
-    Runtime rt;
+    Runtime rt(RuntimeOptions::withoutAds());  // no ad holds the game still in the middle of a climb
     std::string why;
     ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
     rt.runFrames(1);

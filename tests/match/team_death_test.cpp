@@ -224,6 +224,19 @@ TEST(TeamDeathEnd, AtTheBellTheTeamAheadWinsAndALevelScoreGoesToThePlayersTeam) 
     for (const EndCase& c : cases) playToTheEnd(c);
 }
 
+TEST(TeamDeathEnd, TheResultLineKeepsTheScoreTheBellDecidedOn) {
+    // 5-4 at the bell, then a friendly falls during the closing effect: the line reads 5-4, won.
+    TdmWorld m;
+    m.play();
+    m.score(5, 4);
+    m.clock().totalTime = 1.02f;
+    m.frames(3);
+    ASSERT_TRUE(m.tdm().matchOver());
+    m.score(0, 2);
+    const std::string line = m.tdm().resultLine();
+    EXPECT_NE(line.find("score 5-4, winner player team"), std::string::npos) << line;
+}
+
 TEST(TeamDeathEnd, TheEffectPlaysForTwoSecondsBeforeThePanel) {
     TdmWorld m;
     m.play();

@@ -29,7 +29,7 @@ namespace {
 constexpr float kNearestSpawn = 12.f;
 
 struct Town {
-    Runtime rt{RuntimeOptions{":memory:", std::nullopt, 1.0 / 60.0}};
+    Runtime rt{RuntimeOptions::withoutAds()};  // played by the frame: no ad holds the game still
     World& world = rt.world();
 
     void start(int level) {

@@ -97,9 +97,11 @@ TEST_F(Queries, RaycastAllListsEveryColliderNearestFirst) {
     EXPECT_EQ(physics.raycastAll(Vec3(0), kForward, 4.f).size(), 1u);
 }
 
-// A shooter's line of fire: the nearest hit that is not on the shooter, exactly the first hit
-// raycastAll lists past the shooter's own colliders, over a fan of rays through a cluttered room.
-TEST_F(Queries, RaycastSkippingFindsRaycastAllsFirstHitPastTheSkippedFigure) {
+// A shooter's line of fire over a fan of rays through a cluttered room: the nearest hit that is not
+// on the shooter is the one a ray against each collider alone finds nearest (no collider is passed
+// over by the shortcuts of the world's ray queries), and exactly the first hit raycastAll lists past
+// the shooter's own colliders.
+TEST_F(Queries, RaycastSkippingFindsTheNearestHitPastTheSkippedFigure) {
     GameObject& shooter = world.createObject("Shooter");
     for (Vec3 at : {Vec3(0, 0, 0.6f), Vec3(0.3f, 0.2f, 0.2f)}) {
         GameObject& arm = world.createObject("Arm");
@@ -114,43 +116,68 @@ TEST_F(Queries, RaycastSkippingFindsRaycastAllsFirstHitPastTheSkippedFigure) {
     for (int i = 0; i < 24; ++i) {
         const float a = 0.26f * static_cast<float>(i), r = 3.f + 0.7f * static_cast<float>(i % 5);
         const Vec3 at(r * std::sin(a), 0.4f * static_cast<float>(i % 3) - 0.4f, r * std::cos(a));
-        if (i % 3 == 0) box("Crate", at, Vec3(0.8f + 0.1f * static_cast<float>(i % 4), 1.2f, 0.6f));
-        else if (i % 3 == 1) sphere("Ball", at, 0.4f + 0.05f * static_cast<float>(i % 4));
-        else {
-            GameObject& post = world.createObject("Post");
-            post.transform().setPosition(at);
-            post.transform().setRotation(quatFromEuler(Vec3(20.f * static_cast<float>(i % 4), 0, 0)));
-            auto& c = post.addComponent<CapsuleCollider>();
+        GameObject& o = world.createObject("Thing");
+        o.transform().setPosition(at);
+        o.transform().setRotation(quatFromEuler(Vec3(20.f * static_cast<float>(i % 4), 35.f * static_cast<float>(i % 5), 0)));
+        if (i % 3 == 0) {
+            o.addComponent<BoxCollider>().size = Vec3(0.8f + 0.1f * static_cast<float>(i % 4), 1.2f, 0.6f);
+        } else if (i % 3 == 1) {
+            o.addComponent<SphereCollider>().radius = 0.4f + 0.05f * static_cast<float>(i % 4);
+        } else {
+            auto& c = o.addComponent<CapsuleCollider>();
             c.radius = 0.3f;
             c.height = 1.6f;
+            c.direction = i % 2 == 0 ? 1 : 2;
         }
     }
     floor();
     physics.syncTransforms();
+    std::vector<Collider*> colliders;
+    for (const auto& o : world.objects())
+        for (const auto& c : o->components())
+            if (auto* col = dynamic_cast<Collider*>(c.get())) colliders.push_back(col);
     int compared = 0, past = 0;
     for (int yaw = -180; yaw < 180; yaw += 4)
         for (float down : {-0.2f, 0.f, 0.05f, 0.3f}) {
             const Vec3 dir = glm::normalize(Vec3(std::sin(glm::radians(float(yaw))), -down, std::cos(glm::radians(float(yaw)))));
-            const Vec3 from(0, 0.1f, 0);
+            const Vec3 from(0, 0.2f, 0);
             for (const GameObject* skip : {static_cast<const GameObject*>(&shooter), static_cast<const GameObject*>(nullptr),
                                            static_cast<const GameObject*>(&hand)}) {
-                const RaycastHit* want = nullptr;
+                const std::string where = "yaw " + std::to_string(yaw) + " down " + std::to_string(down);
+                auto skipped = [&](GameObject& o) { return skip && &o.transform().root().gameObject() == skip; };
+                RaycastHit nearest, one;
+                bool any = false;
+                for (Collider* c : colliders)
+                    if (!skipped(c->gameObject()) && physics.raycastCollider(*c, from, dir, 12.f, &one) &&
+                        (!any || one.distance < nearest.distance)) {
+                        nearest = one;
+                        any = true;
+                    }
                 const auto all = physics.raycastAll(from, dir, 12.f);
+                const RaycastHit* listed = nullptr;
                 for (const RaycastHit& h : all)
-                    if (!skip || &h.gameObject->transform().root().gameObject() != skip) {
-                        want = &h;
+                    if (!skipped(*h.gameObject)) {
+                        listed = &h;
                         break;
                     }
                 RaycastHit got;
                 const bool found = physics.raycastSkipping(from, dir, skip, got, 12.f);
-                ASSERT_EQ(found, want != nullptr) << "yaw " << yaw << " down " << down;
-                if (!want) continue;
+                ASSERT_EQ(found, any) << where;
+                ASSERT_EQ(listed != nullptr, any) << where;
+                if (!any) continue;
                 ++compared;
-                past += skip == &shooter && want != &all.front();
-                EXPECT_EQ(got.collider, want->collider) << "yaw " << yaw << " down " << down;
-                EXPECT_EQ(got.distance, want->distance) << "yaw " << yaw << " down " << down;
-                EXPECT_EQ(got.point, want->point) << "yaw " << yaw << " down " << down;
-                EXPECT_EQ(got.normal, want->normal) << "yaw " << yaw << " down " << down;
+                past += skip == &shooter && listed != &all.front();
+                EXPECT_EQ(got.collider, nearest.collider) << where << " got " << got.gameObject->name << " " << got.distance << " want " << nearest.gameObject->name << " " << nearest.distance << " at " << nearest.point.x << "," << nearest.point.y << "," << nearest.point.z;
+                EXPECT_EQ(got.distance, nearest.distance) << where;
+                EXPECT_EQ(listed->collider, nearest.collider) << where;
+                EXPECT_EQ(got.point, listed->point) << where;
+                EXPECT_EQ(got.normal, listed->normal) << where;
+                if (!skip) {
+                    RaycastHit closest;
+                    ASSERT_TRUE(physics.raycast(from, dir, closest, 12.f)) << where;
+                    EXPECT_EQ(closest.collider, nearest.collider) << where;
+                    EXPECT_EQ(closest.distance, nearest.distance) << where;
+                }
             }
         }
     EXPECT_GT(compared, 500);
@@ -160,6 +187,52 @@ TEST_F(Queries, RaycastSkippingFindsRaycastAllsFirstHitPastTheSkippedFigure) {
     ASSERT_TRUE(physics.raycastSkipping(Vec3(0, 0.1f, 0), kForward, &hand, h, 12.f));
     EXPECT_EQ(&h.gameObject->transform().root().gameObject(), &shooter);
     EXPECT_FALSE(physics.raycastSkipping(Vec3(0, 0.1f, 0), kForward, &shooter, h, 0.5f));
+}
+
+// Every hit a ray reports lies on the collider it names, also for rays that pass thin slabs, small
+// boxes and capsules closely or from far away (Bullet's iterative convex test alone can report a
+// hit metres beside such a shape).
+TEST_F(Queries, RayHitsLieOnTheColliderTheyName) {
+    struct Slab {
+        Vec3 at, size, euler;
+    };
+    const Slab slabs[] = {{Vec3(0, 0, 0), Vec3(2, 0.2f, 12.4f), Vec3(0, 30, 0)},
+                          {Vec3(6, 1, 3), Vec3(0.3f, 0.26f, 0.22f), Vec3(10, 50, 0)},
+                          {Vec3(-5, 2, 8), Vec3(1.8f, 0.2f, 7), Vec3(0, -20, 5)}};
+    for (const Slab& b : slabs) {
+        GameObject& o = box("Slab", b.at, b.size);
+        o.transform().setRotation(quatFromEuler(b.euler));
+    }
+    GameObject& post = world.createObject("Post");
+    post.transform().setPosition(Vec3(3, 0.5f, -4));
+    post.transform().setRotation(quatFromEuler(Vec3(0, 0, 70)));
+    auto& capsule = post.addComponent<CapsuleCollider>();
+    capsule.radius = 0.2f;
+    capsule.height = 1.2f;
+    physics.syncTransforms();
+    int hits = 0;
+    for (Vec3 from : {Vec3(1, 0.5f, -2), Vec3(-3, 3, 1), Vec3(8, -0.5f, 8)})
+        for (int yaw = 0; yaw < 360; yaw += 3)
+            for (float up : {-0.3f, -0.05f, 0.f, 0.02f, 0.2f, 1.f})
+                for (float reach : {12.f, 70.f, kInfiniteDistance}) {
+                    const Vec3 dir = glm::normalize(Vec3(std::sin(glm::radians(float(yaw))), up, std::cos(glm::radians(float(yaw)))));
+                    RaycastHit h;
+                    if (!physics.raycast(from, dir, h, reach)) continue;
+                    ++hits;
+                    const Transform& t = h.gameObject->transform();
+                    const Vec3 local = glm::inverse(t.rotation()) * (h.point - t.position());
+                    float off;
+                    if (const auto* b = h.gameObject->getComponent<BoxCollider>()) {
+                        const Vec3 out = glm::max(glm::abs(local) - b->size * 0.5f, Vec3(0.f));
+                        off = glm::length(out);
+                    } else {
+                        const float along = std::clamp(local.y, -0.4f, 0.4f);
+                        off = glm::length(local - Vec3(0, along, 0)) - capsule.radius;
+                    }
+                    EXPECT_LT(off, 0.02f) << h.gameObject->name << " from " << from.x << "," << from.y << "," << from.z
+                                          << " yaw " << yaw << " up " << up << " reach " << reach << " at " << h.distance;
+                }
+    EXPECT_GT(hits, 150);
 }
 
 TEST_F(Queries, OverlapSphereFindsCollidersWithinItsRadiusOnTheMask) {

@@ -195,6 +195,21 @@ TEST_F(Blasts, AThrownGrenadeBouncesRollsAndGoesOffWhenItsFuseBurnsDown) {
     EXPECT_LT(near.health, 1000.f);
 }
 
+// A soldier the player's own grenade hurts has taken the player's hit (a kill it makes is the
+// player's); a barrel's or a rocket's blast leaves that as it was.
+TEST_F(Blasts, OnlyThePlayersGrenadeCountsAsThePlayersHit) {
+    SoldierHealth& byPlayer = soldier(Vec3(2, 0, 0));
+    SoldierHealth& byOther = soldier(Vec3(30, 0, 0));
+    Blast own{6, 100, 10, 0, ""};
+    own.byPlayer = true;
+    explode(world, Vec3(0, 1.1f, 0), own);
+    explode(world, Vec3(28, 1.1f, 0), Blast{6, 100, 10, 0, ""});
+    EXPECT_LT(byPlayer.health, 1000.f);
+    EXPECT_LT(byOther.health, 1000.f);
+    EXPECT_TRUE(byPlayer.lastHitByPlayer);
+    EXPECT_FALSE(byOther.lastHitByPlayer);
+}
+
 TEST_F(Blasts, ARocketMeetsAWallOnItsNearSideAtPointBlankOrFromInsideIt) {
     wall(Vec3(0, 1, 1), Vec3(6, 3, 0.2f));  // z 0.9 .. 1.1
     SoldierHealth& front = soldier(Vec3(1, 0, -1.5f));

@@ -267,13 +267,16 @@ struct Client::Impl {
     }
 
     void applyCursor(Input& in) {
-        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen();
+        // While a full-screen ad covers the suspended game the pointer is free for its buttons;
+        // the game locks it again once it runs.
+        const bool covered = world.suspended();
+        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen() && !covered;
         if (lock != relativeMouse) {
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
             relativeMouse = lock;
         }
-        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() ? SDL_ENABLE : SDL_DISABLE);
-        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused ? SDL_TRUE : SDL_FALSE);
+        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() || covered ? SDL_ENABLE : SDL_DISABLE);
+        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused && !covered ? SDL_TRUE : SDL_FALSE);
     }
 
     // ---- Frame ----
@@ -406,6 +409,7 @@ struct Client::Impl {
 
     int bench(int frames) {
         for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
+        const double heldBefore = world.suspendedSeconds();
         timing = true;
         double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0, build = 0, submit = 0, uiLayout = 0, uiSubmit = 0;
         auto t0 = std::chrono::steady_clock::now();
@@ -444,6 +448,10 @@ struct Client::Impl {
                   << "bench: as played, processor time a frame: " << cpuAll / std::max(played, 1) << " ms in all threads, "
                   << cpuMain / std::max(played, 1) << " ms in the main thread\n"
                   << std::flush;
+        // Under a full-screen ad the game holds still and its frames cost next to nothing.
+        if (const double held = world.suspendedSeconds() - heldBefore; held > 0)
+            std::cout << "bench: a full-screen ad held the game still for " << held << " s of these frames: measure with --ads fill=0\n"
+                      << std::flush;
         return 0;
     }
 

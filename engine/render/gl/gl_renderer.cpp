@@ -286,11 +286,22 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    // The weapon in the hand is a camera drawn over the scene that only clears depth. Rather than
+    // clearing all the depth between the two, the scene takes the depth range but its nearest
+    // sliver and the weapon that sliver: all it draws is nearer than anything before it, as after
+    // a clear, and the software renderer is spared a pass over every tile of the screen.
+    const bool sliced = frame.passes.size() == 2 && frame.passes[1].clear == CameraClear::DepthOnly &&
+                        (frame.passes[0].clear == CameraClear::Sky || frame.passes[0].clear == CameraClear::SolidColor);
+    constexpr double kNearSliver = 1.0 / 16.0;
     for (const CameraPass& pass : frame.passes) {
         viewProj_ = pass.projection * pass.view;
+        const bool over = sliced && &pass != &frame.passes.front();
+        if (sliced) glDepthRange(over ? 0.0 : kNearSliver, over ? kNearSliver : 1.0);
         switch (pass.clear) {
-            case CameraClear::Sky:
-            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::DepthOnly:
+                if (!over) glClear(GL_DEPTH_BUFFER_BIT);
+                break;
             case CameraClear::SolidColor:
                 glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -312,6 +323,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         int current = -1;  // 0 lit, 1 unlit
+        if (std::getenv("FRAME_DRAWDUMP") && frameCount_ == 300) fprintf(stderr, "decals %d\n", decalRange_.count);
         if (decalRange_.count > 0) {
             // Marks multiply what the surfaces under them show, pulled toward the camera a little
             // so they never sink into the surface.
@@ -364,6 +376,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (sliced) glDepthRange(0.0, 1.0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -476,6 +489,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     if (size != shadowSize_) {
         makeShadowMap(staticShadow_, size);
         makeShadowMap(movingShadow_, size);
+        movingBase_ = 0;
         shadowSize_ = size;
         shadowValid_ = false;
     }
@@ -510,6 +524,18 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     mixHash(stillSig, size);
     uint64_t movingSig = stillSig;
     const float movingReach = frame.shadow.distance * kMovingShadowReach;
+    // The texels the moving casters cover: in the sun's orthographic view a caster's depth lands
+    // within its bounding sphere's square, a texel's margin around it for the filtering.
+    const float toTexel = float(size) / (2.f * radius);
+    TexelRect movingRect;
+    auto cover = [&](Vec3 local, float r) {
+        auto texel = [&](float v, float margin) {
+            const float t = std::floor(v * toTexel + margin);
+            return std::isfinite(t) ? int(std::clamp(t, 0.f, float(size))) : (margin < 0 ? 0 : size);
+        };
+        movingRect = movingRect.joined(TexelRect{texel(local.x - r + radius, -1.f), texel(local.y - r + radius, -1.f),
+                                                 texel(local.x + r + radius, 2.f), texel(local.y + r + radius, 2.f)});
+    };
     for (const ShadowCaster& c : frame.shadowCasters) {
         Vec3 local = Vec3(view * Vec4(c.centre, 1.f));
         if (std::fabs(local.x) - c.radius > radius || std::fabs(local.y) - c.radius > radius) continue;
@@ -524,6 +550,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
             moving.push_back(&c);
             mixHash(movingSig, c.id);
             mixHash(movingSig, c.version);
+            cover(local, c.radius);
         }
     }
     if (now % 240 == 0)  // forget what has gone
@@ -557,12 +584,20 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         staticShadow_.signature = stillSig;
     }
     if (!movingKept) {
-        if (copyImage_) {
-            glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
-        } else {
+        // The moving map is the still one with what moves drawn over it. While the still map is
+        // the one it was made from, only the texels last frame's movers covered and this frame's
+        // will cover are taken from it again; otherwise all of it.
+        TexelRect copy{0, 0, size, size};
+        if (movingBase_ == staticShadow_.signature) copy = movingRect.joined(movingDrawnRect_);
+        movingBase_ = staticShadow_.signature;
+        movingDrawnRect_ = movingRect;
+        if (!copy.empty() && copyImage_) {
+            glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, copy.x0, copy.y0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, copy.x0,
+                               copy.y0, 0, copy.x1 - copy.x0, copy.y1 - copy.y0, 1);
+        } else if (!copy.empty()) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadow_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadow_.fbo);
-            glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, movingShadow_.fbo);
         drawCasters(moving);
@@ -896,6 +931,8 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
     // No part of it nearer than the patterns' fade: drawn without them.
     const bool patterned = (d.mesh->vertexMaterials() ? m->patterned : d.pattern != SurfacePattern::None) &&
                            d.distance - d.radius < kPatternFadeMetres;
+    if (std::getenv("FRAME_DRAWDUMP") && frameCount_ == 300)
+        fprintf(stderr, "draw %d tris %d dist %.3f rad %.3f baked %d\n", int(passSerial_ % 2), m->indexCount / 3, d.distance, d.radius, baked.mesh ? 1 : 0);
     auto issue = [&](int count) {
         const LitProgram& p = useLit(patterned ? 1 : 0, shadows, count, pass, frame);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
