@@ -12,18 +12,25 @@ namespace {
 constexpr float kNothing = std::numeric_limits<float>::infinity();
 }
 
-OcclusionBuffer::OcclusionBuffer(const Mat4& viewProj, float nearPlane)
-    : viewProj_(viewProj), near_(std::max(nearPlane, 1e-3f)), depth_(size_t(kWidth * kHeight), kNothing) {}
+OcclusionBuffer::OcclusionBuffer(const Mat4& viewProj, float nearPlane, Vec3 eye)
+    : viewProj_(viewProj), near_(std::max(nearPlane, 1e-3f)), eye_(eye), depth_(size_t(kWidth * kHeight), kNothing) {}
 
 void OcclusionBuffer::addBox(const Mat4& model, Vec3 lo, Vec3 hi) {
     const Mat4 m = viewProj_ * model;
     Vec4 c[8];
     for (int i = 0; i < 8; ++i) c[i] = m * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
-    // Two triangles on each face; which way they wind does not matter here.
-    static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    // Two triangles on each face, on the faces the eye is outside of (all of them when the box is
+    // flattened and its inverse is no use). Each face: its axis, its side, its corners.
+    const Mat4 inverse = glm::inverse(model);
+    const Vec3 eye = Vec3(inverse * Vec4(eye_, 1.f));
+    const bool everyFace = !std::isfinite(eye.x + eye.y + eye.z);
+    static constexpr int kFaces[6][6] = {{0, 0, 0, 2, 6, 4}, {0, 1, 1, 3, 7, 5}, {1, 0, 0, 1, 5, 4},
+                                         {1, 1, 2, 3, 7, 6}, {2, 0, 0, 1, 3, 2}, {2, 1, 4, 5, 7, 6}};
     for (const auto& f : kFaces) {
-        triangle(c[f[0]], c[f[1]], c[f[2]]);
-        triangle(c[f[0]], c[f[2]], c[f[3]]);
+        const int axis = f[0];
+        if (!everyFace && (f[1] ? !(eye[axis] > hi[axis]) : !(eye[axis] < lo[axis]))) continue;
+        triangle(c[f[2]], c[f[3]], c[f[4]]);
+        triangle(c[f[2]], c[f[4]], c[f[5]]);
     }
     ++boxes_;
 }
@@ -41,19 +48,25 @@ void OcclusionBuffer::triangle(Vec4 a, Vec4 b, Vec4 c) {
     const int x1 = std::min(kWidth - 1, int(std::ceil(std::max({p0.x, p1.x, p2.x}))));
     const int y0 = std::max(0, int(std::floor(std::min({p0.y, p1.y, p2.y}))));
     const int y1 = std::min(kHeight - 1, int(std::ceil(std::max({p0.y, p1.y, p2.y}))));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            // Barycentric weights at the pixel's centre; inside when all three agree in sign.
-            const float w0 = ((p1.x - px) * (p2.y - py) - (p1.y - py) * (p2.x - px)) / area;
-            const float w1 = ((p2.x - px) * (p0.y - py) - (p2.y - py) * (p0.x - px)) / area;
+    if (x0 > x1 || y0 > y1) return;
+    // Barycentric weights at pixel centres, each a plane across the screen: worked out at the
+    // first pixel of a row and stepped along it. Inside where all three agree in sign.
+    const float inv = 1.f / area;
+    const float w0dx = -(p2.y - p1.y) * inv, w1dx = -(p0.y - p2.y) * inv;
+    auto w0At = [&](float px, float py) { return ((p1.x - px) * (p2.y - py) - (p1.y - py) * (p2.x - px)) * inv; };
+    auto w1At = [&](float px, float py) { return ((p2.x - px) * (p0.y - py) - (p2.y - py) * (p0.x - px)) * inv; };
+    for (int y = y0; y <= y1; ++y) {
+        const float py = float(y) + 0.5f, px = float(x0) + 0.5f;
+        float w0 = w0At(px, py), w1 = w1At(px, py);
+        float* row = &depth_[size_t(y * kWidth)];
+        for (int x = x0; x <= x1; ++x, w0 += w0dx, w1 += w1dx) {
             const float w2 = 1.f - w0 - w1;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             // 1/w runs straight across the screen; its inverse is the depth in metres.
             const float depth = 1.f / (w0 * p0.z + w1 * p1.z + w2 * p2.z);
-            float& d = depth_[size_t(y * kWidth + x)];
-            d = std::min(d, depth);
+            row[x] = std::min(row[x], depth);
         }
+    }
 }
 
 void OcclusionBuffer::finish() {

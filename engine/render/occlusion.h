@@ -15,10 +15,11 @@ class OcclusionBuffer {
 public:
     static constexpr int kWidth = 128, kHeight = 72;
 
-    // For a view of that projection × view matrix; `nearPlane` in metres.
-    OcclusionBuffer(const Mat4& viewProj, float nearPlane);
+    // For a view of that projection × view matrix from `eye` (world space); `nearPlane` in metres.
+    OcclusionBuffer(const Mat4& viewProj, float nearPlane, Vec3 eye);
 
-    // A solid box: the model's corners lo and hi (model space) under `model`.
+    // A solid box: the model's corners lo and hi (model space) under `model`. Only the faces
+    // turned to the eye are drawn: on a box they hide all that the far ones would.
     void addBox(const Mat4& model, Vec3 lo, Vec3 hi);
     // Done adding: shrinks the covered area by a pixel all round, so that only pixels wholly
     // covered hide anything.
@@ -32,6 +33,7 @@ private:
 
     Mat4 viewProj_;
     float near_;
+    Vec3 eye_;
     int boxes_ = 0;
     std::vector<float> depth_;  // view depth in metres, +inf where nothing was drawn
 };

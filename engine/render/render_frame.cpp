@@ -424,7 +424,7 @@ RenderFrame buildRenderFrame(const World& world, Vec2 viewportSize, StaticBatche
             return mask;
         };
         // The big solid boxes in view hide what stands wholly behind them (perspective views only).
-        OcclusionBuffer occlusion(pass.projection * pass.view, cam->nearClipPlane);
+        OcclusionBuffer occlusion(pass.projection * pass.view, cam->nearClipPlane, eye);
         if (pass.projection[2][3] != 0.f) {
             for (MeshRenderer* m : meshes) {
                 const bool box = !m->sharedMesh && m->mesh == PrimitiveMesh::Box;

@@ -419,13 +419,28 @@ TEST_F(RenderWorld, BigSolidBoxesHideWhatStandsWhollyBehindThem) {
     EXPECT_EQ(drawn(), 3u);
 
     // The buffer itself: conservative at the near plane and at edges.
-    OcclusionBuffer buffer(cam.projectionMatrix(kScreen.x / kScreen.y) * cam.viewMatrix(), cam.nearClipPlane);
+    OcclusionBuffer buffer(cam.projectionMatrix(kScreen.x / kScreen.y) * cam.viewMatrix(), cam.nearClipPlane,
+                           cam.transform().position());
     EXPECT_FALSE(buffer.hidden(Vec3(0, 1, 20), 0.5f));  // nothing drawn yet
     buffer.addBox(glm::translate(Mat4(1.f), Vec3(0, 1, 0)), Vec3(-4, -3, -0.5f), Vec3(4, 3, 0.5f));
     buffer.finish();
     EXPECT_TRUE(buffer.hidden(Vec3(0, 1, 20), 0.5f));
     EXPECT_FALSE(buffer.hidden(Vec3(0, 1, -0.2f), 0.5f));  // in front of it
     EXPECT_FALSE(buffer.hidden(Vec3(30, 1, 20), 0.5f));    // beside it
+
+    // Seen from above and to one side, a thick box is drawn by the three faces turned to the eye:
+    // they still cover all that the box hides, and no more.
+    cam.transform().setPosition(Vec3(-12, 9, -12));
+    cam.transform().lookAt(Vec3(0, 1, 0));
+    const Vec3 away = glm::normalize(Vec3(12, -8, 12));
+    OcclusionBuffer oblique(cam.projectionMatrix(kScreen.x / kScreen.y) * cam.viewMatrix(), cam.nearClipPlane,
+                            cam.transform().position());
+    oblique.addBox(glm::translate(Mat4(1.f), Vec3(0, 1, 0)), Vec3(-3), Vec3(3));
+    oblique.finish();
+    EXPECT_TRUE(oblique.hidden(Vec3(0, 1, 0) + away * 7.f, 0.5f));   // straight behind its middle
+    EXPECT_TRUE(oblique.hidden(Vec3(1.5f, 3.5f, -1.5f) + away * 6.f, 0.3f));  // behind its top corner's side
+    EXPECT_FALSE(oblique.hidden(Vec3(0, 1, 0) - away * 6.f, 0.5f));  // between it and the eye
+    EXPECT_FALSE(oblique.hidden(Vec3(0, 9, 0) + away * 4.f, 0.5f));  // above it, seen over the top
 }
 
 // The pixels a light's reach can touch: a small rectangle around a far lamp, the whole view when

@@ -286,11 +286,22 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    // The weapon in the hand is a camera drawn over the scene that only clears depth. Rather than
+    // clearing all the depth between the two, the scene takes the depth range but its nearest
+    // sliver and the weapon that sliver: all it draws is nearer than anything before it, as after
+    // a clear, and the software renderer is spared a pass over every tile of the screen.
+    const bool sliced = frame.passes.size() == 2 && frame.passes[1].clear == CameraClear::DepthOnly &&
+                        (frame.passes[0].clear == CameraClear::Sky || frame.passes[0].clear == CameraClear::SolidColor);
+    constexpr double kNearSliver = 1.0 / 16.0;
     for (const CameraPass& pass : frame.passes) {
         viewProj_ = pass.projection * pass.view;
+        const bool over = sliced && &pass != &frame.passes.front();
+        if (sliced) glDepthRange(over ? 0.0 : kNearSliver, over ? kNearSliver : 1.0);
         switch (pass.clear) {
-            case CameraClear::Sky:
-            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::DepthOnly:
+                if (!over) glClear(GL_DEPTH_BUFFER_BIT);
+                break;
             case CameraClear::SolidColor:
                 glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -312,6 +323,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         int current = -1;  // 0 lit, 1 unlit
+        if (std::getenv("FRAME_DRAWDUMP") && frameCount_ == 300) fprintf(stderr, "decals %d\n", decalRange_.count);
         if (decalRange_.count > 0) {
             // Marks multiply what the surfaces under them show, pulled toward the camera a little
             // so they never sink into the surface.
@@ -364,6 +376,7 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (sliced) glDepthRange(0.0, 1.0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -896,6 +909,8 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
     // No part of it nearer than the patterns' fade: drawn without them.
     const bool patterned = (d.mesh->vertexMaterials() ? m->patterned : d.pattern != SurfacePattern::None) &&
                            d.distance - d.radius < kPatternFadeMetres;
+    if (std::getenv("FRAME_DRAWDUMP") && frameCount_ == 300)
+        fprintf(stderr, "draw %d tris %d dist %.3f rad %.3f baked %d\n", int(passSerial_ % 2), m->indexCount / 3, d.distance, d.radius, baked.mesh ? 1 : 0);
     auto issue = [&](int count) {
         const LitProgram& p = useLit(patterned ? 1 : 0, shadows, count, pass, frame);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
