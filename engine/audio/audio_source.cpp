@@ -198,6 +198,12 @@ void AudioSystem::afterUpdate(World& world) {
             AudioSource* s = h.get();
             if (s && s->isActiveAndEnabled()) s->advance(s->useScaledTime ? t.deltaTime() : t.unscaledDeltaTime());
         }
+    submit(paused_ || world.suspended());
+}
+
+void AudioSystem::suspended(World&, bool on) { submit(paused_ || on); }
+
+void AudioSystem::submit(bool paused) {
     Vec3 lp(0.f);
     Quat lr = identityQuat();
     if (AudioListener* l = listener()) {
@@ -209,7 +215,7 @@ void AudioSystem::afterUpdate(World& world) {
         AudioSource* s = h.get();
         if (s && s->isActiveAndEnabled()) s->collectVoices(voices_, lp, lr);
     }
-    mixer_.submit(voices_, master_, paused_);
+    mixer_.submit(voices_, master_, paused);
 }
 
 }  // namespace fl

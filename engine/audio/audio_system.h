@@ -2,6 +2,8 @@
 // The audio service: owns the clip library and the mixer, advances every enabled AudioSource once a
 // frame in afterUpdate (after the per-frame updates), and submits what sounds to the mixer. It also
 // holds the master volume and the global pause (which freezes every source and silences the mix).
+// While the world is suspended (a full-screen ad covers the game) the mix is silent and the
+// sources wait where they are.
 //
 // The desktop client pulls `mixer().mix(...)` from its audio thread; headless nobody does.
 
@@ -24,6 +26,7 @@ public:
     explicit AudioSystem(bool builtinClips = true);
 
     void afterUpdate(World& world) override;
+    void suspended(World& world, bool on) override;
 
     ClipLibrary& clips() { return clips_; }
     Mixer& mixer() { return mixer_; }
@@ -46,6 +49,9 @@ public:
     uint64_t nextVoiceId() { return ++voiceIds_; }
 
 private:
+    // Hands the sounding voices to the mixer.
+    void submit(bool paused);
+
     ClipLibrary clips_;
     Mixer mixer_;
     std::vector<Handle<AudioSource>> sources_;

@@ -102,6 +102,13 @@ void GameObject::broadcastMessage(std::string_view op, const Value& arg) {
         if (GameObject* o = h.get()) o->sendMessage(op, arg);
 }
 
+bool GameObject::runsWhileSuspended() const {
+    if (runsWhileSuspended_) return true;
+    for (Transform* t = transform_.parent(); t; t = t->parent())
+        if (t->gameObject().runsWhileSuspended_) return true;
+    return false;
+}
+
 std::string GameObject::path() const {
     std::string p = name;
     for (Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;

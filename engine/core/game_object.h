@@ -34,6 +34,10 @@ public:
     // Kept when another scene loads (roots only: a child goes with its root).
     bool survivesSceneLoad() const { return survivesLoad_; }
     void setSurvivesSceneLoad(bool keep) { survivesLoad_ = keep; }
+    // Keeps running while the world is suspended (World::setSuspended): what covers the suspended
+    // game, such as a full-screen ad and its buttons. Set on a root, it holds for everything under it.
+    bool runsWhileSuspended() const;
+    void setRunsWhileSuspended(bool on) { runsWhileSuspended_ = on; }
     bool destroyRequested() const { return destroyRequested_; }
     // Rises with each object the world creates: the order of World::objects().
     uint64_t creationOrder() const { return creationOrder_; }
@@ -90,6 +94,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool survivesLoad_ = false;
+    bool runsWhileSuspended_ = false;
     bool destroyRequested_ = false;
     bool creationDone_ = false;
     uint64_t componentsVersion_ = 0;

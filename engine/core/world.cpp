@@ -205,16 +205,22 @@ void World::queueStart(Component& c) {
     pendingStart_.push_back(&c);
 }
 
-void World::runPendingStarts() {
+void World::runPendingStarts(bool held) {
+    std::vector<Component*> later;  // held: the suspended game's components start once it wakes
     while (!pendingStart_.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
         for (Component* c : batch) {
             if (c->started_ || c->destroyRequested_ || !c->enableDelivered_) continue;
+            if (held && !c->gameObject().runsWhileSuspended()) {
+                later.push_back(c);
+                continue;
+            }
             c->started_ = true;
             guarded(*c, "start", [c] { c->start(); });
         }
     }
+    pendingStart_ = std::move(later);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -428,7 +434,7 @@ void World::resumeOne(Sequence& s) {
     if (s.state.timeNeedsStamp) {
         s.state.timeNeedsStamp = false;
         if (s.state.wait == WaitKind::ScaledSeconds) s.state.until = time_.timePrecise() + s.state.duration;
-        if (s.state.wait == WaitKind::RealSeconds) s.state.until = time_.realtime_ + s.state.duration;
+        if (s.state.wait == WaitKind::RealSeconds) s.state.until = time_.realtime_ - suspendedSeconds_ + s.state.duration;
         s.state.suspendedFrame = s.state.wait == WaitKind::FixedStep ? time_.fixedStepCount_ : time_.frameCount_;
     }
     if (s.state.stopRequested || s.state.wait == WaitKind::None) s.state.finished = true;
@@ -490,7 +496,7 @@ void World::resumeSequences(bool fixedPhase) {
                 ready = !fixedPhase && s.state.suspendedFrame < time_.frameCount_ && time_.time_ >= s.state.until;
                 break;
             case WaitKind::RealSeconds:
-                ready = !fixedPhase && s.state.suspendedFrame < time_.frameCount_ && time_.realtime_ >= s.state.until;
+                ready = !fixedPhase && s.state.suspendedFrame < time_.frameCount_ && time_.realtime_ - suspendedSeconds_ >= s.state.until;
                 break;
             case WaitKind::Condition:
                 ready = !fixedPhase && s.state.condition && s.state.condition();
@@ -573,6 +579,13 @@ void World::runFrame(double realDeltaSeconds) {
     t.realDelta_ = realDeltaSeconds;
     t.realtime_ += realDeltaSeconds;
     double dt = std::min<double>(realDeltaSeconds, t.maximumDeltaTime_);
+    // A suspended frame passes real time only (see setSuspended); the state is read once, so a
+    // frame that wakes the world (an ad closed during it) still holds to its end.
+    const bool held = suspended_;
+    if (held) {
+        suspendedSeconds_ += realDeltaSeconds;
+        dt = 0;
+    }
     t.unscaledDeltaTime_ = static_cast<float>(dt);
     t.unscaledTime_ += dt;
     t.deltaTime_ = static_cast<float>(dt * t.timeScale_);
@@ -600,12 +613,12 @@ void World::runFrame(double realDeltaSeconds) {
     timed(services, [&] {
         for (auto& s : services_) s->frameStart(*this);
     });
-    timed(components, [&] { runPendingStarts(); });
+    timed(components, [&] { runPendingStarts(held); });
 
     // Fixed steps: a small margin keeps float drift from dropping a step that is due.
     t.fixedAccumulator_ += dt * t.timeScale_;
     int steps = 0;
-    const int maxSteps = std::max(1, saturatingInt(std::ceil(t.maximumDeltaTime_ / t.fixedDeltaTime_)) + 1);
+    const int maxSteps = held ? 0 : std::max(1, saturatingInt(std::ceil(t.maximumDeltaTime_ / t.fixedDeltaTime_)) + 1);
     while (t.fixedAccumulator_ + 1e-9 >= t.fixedDeltaTime_ && steps < maxSteps) {
         t.fixedAccumulator_ -= t.fixedDeltaTime_;
         t.fixedTime_ += t.fixedDeltaTime_;
@@ -630,27 +643,32 @@ void World::runFrame(double realDeltaSeconds) {
         t.inFixedStep_ = false;
         timed(components, [&] { runPendingStarts(); });
     }
-    if (steps == maxSteps && t.fixedAccumulator_ >= t.fixedDeltaTime_) t.fixedAccumulator_ = 0;
+    if (!held && steps == maxSteps && t.fixedAccumulator_ >= t.fixedDeltaTime_) t.fixedAccumulator_ = 0;
     t.inFixedStep_ = false;
 
+    // Held, only the components of objects that run while suspended get their updates.
+    const auto runs = [held](Component* c) { return !held || c->gameObject().runsWhileSuspended(); };
     timed(components, [&] {
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if ((c->phases_ & kPhaseUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
+            if ((c->phases_ & kPhaseUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_ && runs(c))
                 guarded(*c, "update", [c] { c->update(); });
         }
-        resumeSequences(false);
-        runInvocations();
+        if (!held) {
+            resumeSequences(false);
+            runInvocations();
+        }
     });
-    timed(services, [&] {
-        for (auto& s : services_) s->afterUpdate(*this);
-    });
+    if (!held)
+        timed(services, [&] {
+            for (auto& s : services_) s->afterUpdate(*this);
+        });
     timed(components, [&] {
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if ((c->phases_ & kPhaseLateUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_)
+            if ((c->phases_ & kPhaseLateUpdate) && c->started_ && c->enableDelivered_ && !c->destroyRequested_ && runs(c))
                 guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
         }
     });
@@ -682,6 +700,12 @@ void World::endOfFrame() {
     }
     flushDestroyed();
     if (pendingScene_ >= 0) performSceneLoad();
+}
+
+void World::setSuspended(bool on) {
+    if (on == suspended_) return;
+    suspended_ = on;
+    for (auto& s : services_) s->suspended(*this, on);
 }
 
 void World::setApplicationPaused(bool paused) {

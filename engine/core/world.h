@@ -37,6 +37,8 @@ public:
     virtual void beforeSceneLoad(World&) {}
     virtual void afterSceneLoad(World&) {}
     virtual void applicationPaused(World&, bool paused) {}
+    // The world was suspended or woke up again (World::setSuspended).
+    virtual void suspended(World&, bool on) {}
     virtual void shutdown(World&) {}
 };
 
@@ -87,6 +89,18 @@ public:
     void runFrame(double realDeltaSeconds);
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // Suspended, the game is covered (a full-screen ad is up, as a phone suspends the app under
+    // one) and holds still: from the next frame on, frames pass real time only. Game time, unscaled
+    // time and fixed steps stand; no component callback (but those of objects that run while
+    // suspended, GameObject::runsWhileSuspended), timed sequence, delayed call or timed destruction
+    // runs, and the services' physics, navigation, animation and audio hooks wait. The services'
+    // frameStart (input, the pointer, the SDKs' events) and draw hooks still run. Woken, the world
+    // goes on exactly where it stood: waits on real seconds do not count the time spent suspended.
+    // The time scale is not touched, so a pause the player chose outlasts the suspension.
+    void setSuspended(bool on);
+    bool suspended() const { return suspended_; }
+    // Real seconds spent in suspended frames so far.
+    double suspendedSeconds() const { return suspendedSeconds_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
@@ -198,7 +212,7 @@ private:
     void activateComponent(Component& c);
     void componentEnabledChanged(Component& c);
     void queueStart(Component& c);
-    void runPendingStarts();
+    void runPendingStarts(bool held = false);
     void resumeSequences(bool fixedPhase);
     void resumeOne(Sequence& s);
     void compactSequences();
@@ -237,6 +251,8 @@ private:
     int dropScene_ = -1;
     int dropCount_ = 0;
     bool paused_ = false;
+    bool suspended_ = false;
+    double suspendedSeconds_ = 0;  // real time of suspended frames: waits on real seconds leave it out
     bool objectsDied_ = false;
     bool componentsDied_ = false;
     bool inFrameWalk_ = false;

@@ -1,9 +1,11 @@
 #include "engine/physics/ragdoll.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
@@ -27,6 +29,9 @@ void Ragdoll::activate(Vec3 velocity) {
         velocity = Vec3(0.f);
     }
     active_ = true;
+    restLooks_ = 0;
+    sinceLook_ = 0;
+    lastPoses_.clear();
     // Colliders first, so each body takes its shapes when it joins; joints last, once every body
     // they connect is in the world.
     for (Part& p : parts) {
@@ -46,9 +51,56 @@ void Ragdoll::activate(Vec3 velocity) {
     if (auto* physics = world().service<PhysicsWorld>()) physics->syncTransforms();
 }
 
+namespace {
+// A limp body is at rest when, at two looks in a row a quarter of a second apart, no part has moved
+// more than two centimetres or turned more than twenty degrees since the look before: a limb may
+// still quiver against the floor (a joint's limit pressed into it), but the body goes nowhere, and
+// asleep it quivers no more.
+constexpr float kRestLook = 0.25f;    // s between looks
+constexpr float kRestMove = 0.02f;    // m
+constexpr float kRestTurn = 0.35f;    // rad
+constexpr int kRestLooks = 2;
+}  // namespace
+
+void Ragdoll::fixedUpdate() {
+    if (!active_) return;
+    bool awake = false;
+    for (Part& p : parts)
+        if (Rigidbody* rb = p.body.get(); rb && rb->inWorld() && !rb->isSleeping()) awake = true;
+    if (!awake) {
+        restLooks_ = 0;
+        lastPoses_.clear();
+        return;
+    }
+    sinceLook_ += time().fixedDeltaTime();
+
+    if (sinceLook_ < kRestLook) return;
+    sinceLook_ = 0;
+    std::vector<std::pair<Vec3, Quat>> poses;
+    poses.reserve(parts.size());
+    for (Part& p : parts) {
+        Rigidbody* rb = p.body.get();
+        poses.emplace_back(rb ? rb->transform().position() : Vec3(0.f), rb ? rb->transform().rotation() : identityQuat());
+    }
+    bool still = lastPoses_.size() == poses.size();
+    for (size_t i = 0; still && i < poses.size(); ++i) {
+        const float turn = 2.f * std::acos(std::min(1.f, std::fabs(glm::dot(poses[i].second, lastPoses_[i].second))));
+        still = glm::length(poses[i].first - lastPoses_[i].first) < kRestMove && turn < kRestTurn;
+    }
+    lastPoses_ = std::move(poses);
+    restLooks_ = still ? restLooks_ + 1 : 0;
+    if (restLooks_ < kRestLooks) return;
+    restLooks_ = 0;
+    lastPoses_.clear();
+    for (Part& p : parts)
+        if (Rigidbody* rb = p.body.get()) rb->sleep();
+}
+
 void Ragdoll::deactivate() {
     if (!active_) return;
     active_ = false;
+    restLooks_ = 0;
+    lastPoses_.clear();
     for (Part& p : parts) {
         if (Joint* j = p.joint.get()) j->setEnabled(false);
         if (Rigidbody* rb = p.body.get()) {

@@ -9,6 +9,10 @@
 // dynamic and moving with the figure, then the joints join them (limits count from the rest pose
 // the joints recorded when the figure was built). The caller stops whatever animated the bones
 // first (the animator, a navigation agent, a character controller).
+//
+// A limp figure that has come to rest sleeps: once no part has moved or turned more than a little
+// over half a second, all its bodies are put to sleep together (a shot, a blast or anything that
+// strikes them wakes them), rather than simulating until the figure is removed.
 
 #include <string>
 #include <vector>
@@ -55,9 +59,15 @@ public:
         r.field("limpTag", &Ragdoll::limpTag).op("Activate", &Ragdoll::activateOp).op("Deactivate", &Ragdoll::deactivate);
     }
 
+    void fixedUpdate() override;
+
 private:
     void activateOp() { activate(); }
     bool active_ = false;
+    // Coming to rest: the parts' poses at the last look, the looks in a row that found them still.
+    std::vector<std::pair<Vec3, Quat>> lastPoses_;
+    float sinceLook_ = 0;
+    int restLooks_ = 0;
 };
 
 }  // namespace fl

@@ -94,6 +94,7 @@ Vec2 anchorOf(BannerPosition p) {
 GameObject& buildAdsOverlay(World& w, SdkService&) {
     GameObject& root = w.createObject("AdsOverlay");
     root.setSurvivesSceneLoad(true);
+    root.setRunsWhileSuspended(true);  // the ad's countdown and buttons work while the game holds
     root.addComponent<Canvas>().sortOrder = 1000;
     AdsOverlay& overlay = root.addComponent<AdsOverlay>();
 

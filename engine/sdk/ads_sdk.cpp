@@ -299,6 +299,8 @@ void AdsSdk::show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(co
     if (showing_) return failToOpen(ad, AdError{kInternalError, "Another full-screen ad is showing."});
     if (chance(config_.unit(ad->unitId()).openFail)) return failToOpen(ad, AdError{kInternalError, "The ad failed to show."});
     showing_ = Showing{ad, 0, secondsOf(ad->format()), false, std::move(earned)};
+    // The ad covers the game: it holds still until the ad closes.
+    world_.setSuspended(true);
     const auto& e = ad->events;
     auto opened = e.opened;
     auto impression = e.impression;
@@ -338,6 +340,7 @@ void AdsSdk::clickShowing() {
 void AdsSdk::close() {
     Showing s = std::move(*showing_);
     showing_.reset();
+    world_.setSuspended(false);
     auto fn = s.ad->events.closed;
     deliver(s.ad->id(), 0, [fn] {
         if (fn) fn();

@@ -15,7 +15,8 @@
 // be closed once it has run; a rewarded format can be closed at any time and earns its reward only
 // when it has run to the end. While one is up the app counts as in the background: the world gets
 // an application pause after the opened event and a resume after the closed event, as a phone's
-// app does when an ad covers it. AdsOverlay (ads_overlay.h) draws it, the banners and the consent
+// app does when an ad covers it, and the world is suspended (World::setSuspended) from the show
+// until the close, so the game holds still under the ad as a phone's suspended app does. AdsOverlay (ads_overlay.h) draws it, the banners and the consent
 // form.
 
 #include <atomic>

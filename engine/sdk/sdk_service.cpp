@@ -1,5 +1,6 @@
 #include "engine/sdk/sdk_service.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/core/console.h"
@@ -24,7 +25,10 @@ SdkService::~SdkService() {
 }
 
 void SdkService::frameStart(World& world) {
-    const double dt = world.time().unscaledDeltaTime();
+    // The frame's real length, as the world's unscaled time counts it: the ad's clock and the
+    // network run on while the suspended world's own unscaled time stands.
+    const Time& t = world.time();
+    const double dt = static_cast<float>(std::min<double>(t.realDeltaPrecise(), t.maximumDeltaTime()));
     ads_->beforeDelivery(dt);
     dispatcher_->advance(dt);
     dispatcher_->runPosted();

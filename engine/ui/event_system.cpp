@@ -230,7 +230,9 @@ void EventSystem::navigation(World& world, const Input& input) {
     auto axis = [&](std::string_view name) { return input.indexOf(name) >= 0 ? input.getAxisRaw(name) : 0.f; };
     GameObject* current = selected_.get();
     const InputField* field = current ? current->getComponent<InputField>() : nullptr;
-    if (input.cursorLockState() == CursorLockMode::Locked || (field && field->isFocused())) {
+    // The game's locked cursor does not count while the world is suspended: what covers it (a
+    // full-screen ad) takes the keys.
+    if ((input.cursorLockState() == CursorLockMode::Locked && !world.suspended()) || (field && field->isFocused())) {
         navDirection_ = Vec2(0.f);
         return;
     }

@@ -261,6 +261,8 @@ void Autopilot::watchProgress(const PilotView& view) {
 }
 
 void Autopilot::sample(const fl::Input& input, fl::SourceFrame& out) {
+    // A full-screen ad covers the game: a player waits for it, touching nothing of the game.
+    if (world_.suspended()) return;
     if (!mapBuilt_) {
         map_.build(world_);
         mapBuilt_ = !map_.empty();

@@ -182,6 +182,36 @@ TEST_F(FigureFixture, TheRagdollGoesLimpFromTheAnimatedPoseAndHoldsTogether) {
     EXPECT_GT(at(h, H::Hips).z, 0.4f) << "it kept some of the run's way";
 }
 
+// A body that has come to rest stops simulating soon after, not when it is removed; a blow wakes it.
+TEST_F(FigureFixture, ALimpBodyAtRestSleepsUntilABlowWakesIt) {
+    Humanoid h = figure("Limp");
+    Animator& a = play(h, "Run");
+    frames(20);
+    a.setEnabled(false);
+    h.ragdoll->activate(Vec3(0, 0, 3));
+    auto sleeping = [&] {
+        int n = 0;
+        for (Rigidbody* rb : h.ragdoll->bodies()) n += rb->isSleeping();
+        return n;
+    };
+    frames(15);
+    EXPECT_EQ(sleeping(), 0) << "it sleeps while it is still falling";
+    int frame = 15;
+    while (sleeping() < 11 && frame < 360) {
+        frames(1);
+        ++frame;
+    }
+    EXPECT_EQ(sleeping(), 11);
+    EXPECT_LT(frame, 240) << "it came to rest and slept within four seconds of going limp";
+    const Vec3 hips = at(h, H::Hips);
+    frames(60);
+    EXPECT_EQ(at(h, H::Hips), hips) << "asleep, it stays put";
+    h.ragdoll->applyHit(Vec3(0, 0, 40), hips);
+    frames(10);
+    EXPECT_LT(sleeping(), 11);
+    EXPECT_GT(glm::length(at(h, H::Hips) - hips), 0.02f) << "the blow moved it";
+}
+
 TEST_F(FigureFixture, ASoldiersHitBoxesCountByBoneAndDeathLetsTheBodyGoLimp) {
     GameObject& root = w.createObject("Soldier");
     SoldierFigure s = buildSoldierFigure(w, root, Team::Enemy, 0);

@@ -271,13 +271,16 @@ struct Client::Impl {
     }
 
     void applyCursor(Input& in) {
-        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen();
+        // While a full-screen ad covers the suspended game the pointer is free for its buttons;
+        // the game locks it again once it runs.
+        const bool covered = world.suspended();
+        bool lock = in.cursorLockState() == CursorLockMode::Locked && focused && !overlay.isOpen() && !covered;
         if (lock != relativeMouse) {
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
             relativeMouse = lock;
         }
-        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() ? SDL_ENABLE : SDL_DISABLE);
-        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused ? SDL_TRUE : SDL_FALSE);
+        if (!lock) SDL_ShowCursor(in.cursorVisible() || overlay.isOpen() || covered ? SDL_ENABLE : SDL_DISABLE);
+        SDL_SetWindowGrab(window, in.cursorLockState() == CursorLockMode::Confined && focused && !covered ? SDL_TRUE : SDL_FALSE);
     }
 
     // ---- Frame ----
