@@ -15,21 +15,17 @@ namespace fl {
 
 namespace {
 
+// The picture is the window's size: each pixel copies its own texel, no filtering, nothing
+// interpolated.
 const char* const kCopyVertex = R"(
 layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-out vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = vec4(aPos, 0.0, 1.0);
-}
+void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
 )";
 
 const char* const kCopyFragment = R"(
-in vec2 vUv;
 uniform sampler2D uUi;
 out vec4 oColor;
-void main() { oColor = texture(uUi, vUv); }
+void main() { oColor = texelFetch(uUi, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 // A running hash over raw bytes, eight at a time.
@@ -121,9 +117,7 @@ bool UiLayerCache::ensureObjects(int w, int h) {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
         glBindVertexArray(0);
     }
     if (w == w_ && h == h_ && fbo_) return true;
@@ -183,8 +177,7 @@ void UiLayerCache::markTiles(ImDrawData* data, int w, int h) {
     }
     quads_.clear();
     auto corner = [&](float x, float y) {  // x from the left, y from the top, in pixels
-        const float u = x / float(w), v = 1.f - y / float(h);
-        quads_.insert(quads_.end(), {u * 2.f - 1.f, v * 2.f - 1.f, u, v});
+        quads_.insert(quads_.end(), {x / float(w) * 2.f - 1.f, 1.f - y / float(h) * 2.f});
     };
     for (int ty = 0; ty < tilesY; ++ty)
         for (int tx = 0; tx < tilesX;) {
@@ -199,7 +192,7 @@ void UiLayerCache::markTiles(ImDrawData* data, int w, int h) {
             corner(x0, y0), corner(x1, y0), corner(x1, y1);
             corner(x0, y0), corner(x1, y1), corner(x0, y1);
         }
-    quadVertices_ = int(quads_.size() / 4);
+    quadVertices_ = int(quads_.size() / 2);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads_.size() * sizeof(float)), quads_.data(), GL_STATIC_DRAW);
 }

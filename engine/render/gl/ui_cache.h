@@ -34,7 +34,7 @@ public:
     // Frees the GL objects while the context is still current.
     void release();
 
-    static constexpr int kTile = 32;  // pixels: the copy covers whole tiles the UI touches
+    static constexpr int kTile = 8;  // pixels: the copy covers whole tiles the UI touches
 
 private:
     bool ensureObjects(int w, int h);
