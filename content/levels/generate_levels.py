@@ -4,8 +4,8 @@
 Each map lists where the player may start and the posts soldiers may hold (feet positions on
 walkable ground, behind cover, on roofs reached by stairs). A start faces its soldiers (or the
 bomb), unless the map gives it a lane to look down. Difficulty rises smoothly along an
-environment: more soldiers, more of them awake at once, tougher types mixed in, a boss in the
-last stretch. A level only uses posts at least MIN_SPAWN_DISTANCE from its start, so nobody is in
+environment: more soldiers, more of them awake at once, tougher types mixed in, a boss at the
+end. A level only uses posts at least MIN_SPAWN_DISTANCE from its start, so nobody is in
 the player's face when the level begins.
 
 Run from anywhere: python3 content/levels/generate_levels.py
@@ -78,6 +78,10 @@ BOMB_SITES = [(0, 0, 0), (-30, 0, -12.5), (29, 0, -29), (28, 0, 28), (4, 0, 36)]
 # The shapes in main() were set from the autopilot's sweeps (scripts/playtest-sweep.sh): a player of
 # skill 0.7 carrying what the earlier levels bought should win each level most times, and lose the
 # last ones now and then. More than three awake at once or a dozen soldiers wore it down before the end.
+# A campaign's boss waits in its last level only: a boss level won about three times in four where
+# the level before it was won every time, so a run of them was a wall at the end of the ladder
+# rather than a step; the finale keeps him. Bomb defusal's bosses stay (the bomb, not the boss,
+# decides those levels).
 
 TYPES = ["A", "AHealth", "B", "BHealth", "ACovers", "BossA"]
 BOSS_EASE = 0.25
@@ -188,11 +192,11 @@ def write_table(file_name, environment, count_of, game_map, shape, seed, bomb_si
 
 def main():
     write_table("shipment.json", "Shipment", 36, SHIPMENT,
-                {"min": 3, "max": 11, "wave": 3, "boss_from": 0.88}, seed=2)
+                {"min": 3, "max": 11, "wave": 3, "boss_from": 1.0}, seed=2)
     write_table("desert.json", "Desert", 30, DESERT,
-                {"min": 3, "max": 10, "wave": 3, "boss_from": 0.88}, seed=3)
+                {"min": 3, "max": 10, "wave": 3, "boss_from": 1.0}, seed=3)
     write_table("snow.json", "Snow", 15, SNOW,
-                {"min": 3, "max": 9, "wave": 3, "boss_from": 0.85}, seed=5)
+                {"min": 3, "max": 9, "wave": 3, "boss_from": 1.0}, seed=5)
     write_table("bomb_defuse.json", "BombDiffuse", 15, SNOW,
                 {"min": 3, "max": 10, "wave": 3, "boss_from": 0.8}, seed=7, bomb_sites=BOMB_SITES)
 

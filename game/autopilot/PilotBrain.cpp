@@ -389,8 +389,10 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     // ammunition box) before it stands with an empty gun.
     const bool dry = s.clip == 0 && s.reserve == 0;
     const bool low = s.clip >= 0 && s.reserve == 0 && s.clipSize > 0 && s.clip * 3 < s.clipSize;
+    // Under three clips in all: a weapon lying near by (full of its own rounds) is worth the swap.
+    const bool runningShort = s.clip >= 0 && s.clipSize > 0 && s.clip + s.reserve < 3 * s.clipSize;
     std::optional<Vec3> rearm;
-    if (dry || (low && !target)) {
+    if (dry || ((low || runningShort) && !target)) {
         rearm = nearestItem(ammoSeen_, s.feet, 80.f, givenUp_, now);
         if (!rearm) rearm = nearestItem(weaponsSeen_, s.feet, dry ? 80.f : 30.f, givenUp_, now);
     } else if (s.clip >= 0 && s.clipSize > 0 && s.reserve < s.clipSize && (!target || flatDistance(s.feet, target->feet) > 10.f)) {
@@ -571,10 +573,11 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     replan(world, map, now);
     ladders_ = &map.ladders();
     faceYaw_.reset();
-    // Weapons lying about are walked round unless it wants one: to rearm, or when all it has is a
-    // small-clip gun (the starting pistol) that anything on the ground beats. A goal beside one it
-    // does not want (a fallen soldier's, at the body it goes to look at) is reached a step short of it.
-    const bool takesWeapons = std::string_view(goalWhy_) == "rearm" || (s.clipSize > 0 && s.clipSize <= 12);
+    // Weapons lying about are walked round unless it wants one: to rearm, when its gun is running
+    // short, or when all it has is a small-clip gun (the starting pistol) that anything on the ground
+    // beats. A goal beside one it does not want (a fallen soldier's, at the body it goes to look at)
+    // is reached a step short of it.
+    const bool takesWeapons = std::string_view(goalWhy_) == "rearm" || runningShort || (s.clipSize > 0 && s.clipSize <= 12);
     if (!takesWeapons && goal_ && flatDistance(s.feet, *goal_) < 2.2f &&
         std::fabs(s.feet.y - goal_->y) < 1.f && !walk_.route.legs.empty() &&
         std::any_of(weaponsSeen_.begin(), weaponsSeen_.end(),
