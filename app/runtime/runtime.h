@@ -19,6 +19,14 @@ struct RuntimeOptions {
     std::optional<uint64_t> seed{};    // random seed; a fixed default keeps headless runs repeatable
     double frameTime = 1.0 / 60.0;     // the fixed headless frame time
     sdk::SdkConfig sdk{};              // the simulated ads, analytics and services SDKs (--ads)
+
+    // No ad ever fills: for runs that measure the game or step it by the frame, where a full-screen
+    // ad (the game holds still under it) would stop the play and make its frames cost nothing.
+    static RuntimeOptions withoutAds() {
+        RuntimeOptions o;
+        o.sdk.defaults.fill = 0;
+        return o;
+    }
 };
 
 class Runtime {

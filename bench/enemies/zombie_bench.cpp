@@ -20,7 +20,7 @@ using namespace fl;
 void BM_ZombieYardFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Log::setMinLevel(LogLevel::Warning);
-    Runtime rt;
+    Runtime rt(RuntimeOptions::withoutAds());
     rt.loadScene("ZombieYard");
     rt.runFrames(2);
     World& w = rt.world();

@@ -45,7 +45,7 @@ void simulateMinute(benchmark::State& state, int awake) {
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fl::Runtime rt;
+        fl::Runtime rt(fl::RuntimeOptions::withoutAds());
         if (!loadLevel(rt, awake)) {
             state.SkipWithError("the Shipment level did not load");
             return;
@@ -71,7 +71,7 @@ void BM_ShipmentMinuteNoSoldiers(benchmark::State& state) { simulateMinute(state
 void BM_ShipmentLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        fl::Runtime rt;
+        fl::Runtime rt(fl::RuntimeOptions::withoutAds());
         state.ResumeTiming();
         std::string why;
         if (!rt.startLevel(kLevel, why)) {

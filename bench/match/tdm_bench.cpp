@@ -38,7 +38,7 @@ struct Match {
 // code's share, at the price of a clock read at each hand-over between the game and the engine.
 Match play(const char* map, bool timing) {
     Match m;
-    fl::Runtime rt;
+    fl::Runtime rt(fl::RuntimeOptions::withoutAds());
     if (!rt.startLevel(map, m.error)) return m;
     rt.runFrames(1);  // the set-up
     TeamDeathManager* match = TeamDeathManager::Instance(rt.world());

@@ -86,7 +86,7 @@ void peakFrames(benchmark::State& state, int alive) {
     int out = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fl::Runtime rt;
+        fl::Runtime rt(fl::RuntimeOptions::withoutAds());
         WaveSpawner* spawner = peakWave(rt, alive);
         if (!spawner) {
             state.SkipWithError("zombie level 15 did not load its waves");

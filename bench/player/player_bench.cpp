@@ -10,7 +10,7 @@
 #include "game/actors/Turret.h"
 
 static void BM_PlayerFrameInTestRange(benchmark::State& state) {
-    fl::Runtime rt;
+    fl::Runtime rt(fl::RuntimeOptions::withoutAds());
     if (!rt.loadScene("TestRange")) {
         state.SkipWithError("no TestRange scene");
         return;

@@ -53,7 +53,7 @@ int addFight(World& w, Vec3 yard, Vec3 away) {
 
 void BM_SoldierFightWholeFrame(benchmark::State& state) {
     LogCapture quiet;
-    Runtime rt;
+    Runtime rt(RuntimeOptions::withoutAds());
     if (!rt.loadScene("TestRange")) {
         state.SkipWithError("no TestRange scene");
         return;

@@ -94,7 +94,9 @@ TEST_P(AdHold, NothingOfTheGameMovesUnderTheAdAndItGoesOnOnceItCloses) {
     ASSERT_GT(clip, 0);
     const Timer* clock = w.findObjectOfType<Timer>();
     if (clock && !clock->isActiveAndEnabled()) clock = nullptr;  // a deathmatch's only
-    if (std::string_view(GetParam()).starts_with("TeamDeath")) ASSERT_NE(clock, nullptr);
+    if (std::string_view(GetParam()).starts_with("TeamDeath")) {
+        ASSERT_NE(clock, nullptr);
+    }
     const float timeLeft = clock ? clock->totalTime : 0.f;
 
     ScriptedInput& in = w.service<Input>()->scripted();

@@ -165,10 +165,7 @@ namespace {
 class MapLadders : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(MapLadders, ThePlayerClimbsEveryLadderOntoWhatItLeadsTo) {
-    // No ad fills: a full-screen ad would hold the game still in the middle of a climb's frames.
-    RuntimeOptions options;
-    options.sdk.defaults.fill = 0;
-    Runtime rt(options);
+    Runtime rt(RuntimeOptions::withoutAds());  // no ad holds the game still in the middle of a climb
     std::string why;
     ASSERT_TRUE(rt.startLevel(GetParam().request, why)) << why;
     rt.runFrames(1);

@@ -28,15 +28,8 @@ namespace {
 // Nearer than this to the start, a zombie would come out in the player's face.
 constexpr float kNearestSpawn = 12.f;
 
-// No ad fills: these tests play the town by the frame, and a full-screen ad holds the game still.
-RuntimeOptions withoutAds() {
-    RuntimeOptions o;
-    o.sdk.defaults.fill = 0;
-    return o;
-}
-
 struct Town {
-    Runtime rt{withoutAds()};
+    Runtime rt{RuntimeOptions::withoutAds()};  // played by the frame: no ad holds the game still
     World& world = rt.world();
 
     void start(int level) {

@@ -409,6 +409,7 @@ struct Client::Impl {
 
     int bench(int frames) {
         for (int i = 0; i < 10; ++i) frame(console.frameTime);  // warm up caches and shaders
+        const double heldBefore = world.suspendedSeconds();
         timing = true;
         double sim = 0, shadows = 0, scene = 0, ui = 0, present = 0, build = 0, submit = 0, uiLayout = 0, uiSubmit = 0;
         auto t0 = std::chrono::steady_clock::now();
@@ -447,6 +448,10 @@ struct Client::Impl {
                   << "bench: as played, processor time a frame: " << cpuAll / std::max(played, 1) << " ms in all threads, "
                   << cpuMain / std::max(played, 1) << " ms in the main thread\n"
                   << std::flush;
+        // Under a full-screen ad the game holds still and its frames cost next to nothing.
+        if (const double held = world.suspendedSeconds() - heldBefore; held > 0)
+            std::cout << "bench: a full-screen ad held the game still for " << held << " s of these frames: measure with --ads fill=0\n"
+                      << std::flush;
         return 0;
     }
 

@@ -489,6 +489,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     if (size != shadowSize_) {
         makeShadowMap(staticShadow_, size);
         makeShadowMap(movingShadow_, size);
+        movingBase_ = 0;
         shadowSize_ = size;
         shadowValid_ = false;
     }
@@ -523,6 +524,18 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     mixHash(stillSig, size);
     uint64_t movingSig = stillSig;
     const float movingReach = frame.shadow.distance * kMovingShadowReach;
+    // The texels the moving casters cover: in the sun's orthographic view a caster's depth lands
+    // within its bounding sphere's square, a texel's margin around it for the filtering.
+    const float toTexel = float(size) / (2.f * radius);
+    TexelRect movingRect;
+    auto cover = [&](Vec3 local, float r) {
+        auto texel = [&](float v, float margin) {
+            const float t = std::floor(v * toTexel + margin);
+            return std::isfinite(t) ? int(std::clamp(t, 0.f, float(size))) : (margin < 0 ? 0 : size);
+        };
+        movingRect = movingRect.joined(TexelRect{texel(local.x - r + radius, -1.f), texel(local.y - r + radius, -1.f),
+                                                 texel(local.x + r + radius, 2.f), texel(local.y + r + radius, 2.f)});
+    };
     for (const ShadowCaster& c : frame.shadowCasters) {
         Vec3 local = Vec3(view * Vec4(c.centre, 1.f));
         if (std::fabs(local.x) - c.radius > radius || std::fabs(local.y) - c.radius > radius) continue;
@@ -537,6 +550,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
             moving.push_back(&c);
             mixHash(movingSig, c.id);
             mixHash(movingSig, c.version);
+            cover(local, c.radius);
         }
     }
     if (now % 240 == 0)  // forget what has gone
@@ -570,12 +584,20 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         staticShadow_.signature = stillSig;
     }
     if (!movingKept) {
-        if (copyImage_) {
-            glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
-        } else {
+        // The moving map is the still one with what moves drawn over it. While the still map is
+        // the one it was made from, only the texels last frame's movers covered and this frame's
+        // will cover are taken from it again; otherwise all of it.
+        TexelRect copy{0, 0, size, size};
+        if (movingBase_ == staticShadow_.signature) copy = movingRect.joined(movingDrawnRect_);
+        movingBase_ = staticShadow_.signature;
+        movingDrawnRect_ = movingRect;
+        if (!copy.empty() && copyImage_) {
+            glCopyImageSubData(staticShadow_.depth, GL_TEXTURE_2D, 0, copy.x0, copy.y0, 0, movingShadow_.depth, GL_TEXTURE_2D, 0, copy.x0,
+                               copy.y0, 0, copy.x1 - copy.x0, copy.y1 - copy.y0, 1);
+        } else if (!copy.empty()) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadow_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadow_.fbo);
-            glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, movingShadow_.fbo);
         drawCasters(moving);

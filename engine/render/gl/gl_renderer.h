@@ -13,6 +13,7 @@
 // A lit shader that does not compile falls back to the plain lit shader with one log line. Needs a
 // current GL 3.3 core context for every call after construction, on one thread.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -189,6 +190,18 @@ private:
     static constexpr uint64_t kSettleFrames = 30;  // unmoved this long: into the still map
     std::unordered_map<uint64_t, CasterHistory> casterHistory_;
     uint64_t movingDrawn_ = 0;  // the frame the moving map was last drawn
+    // Texels of a shadow map, x0 and y0 in, x1 and y1 out.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        TexelRect joined(const TexelRect& o) const {
+            if (empty()) return o;
+            if (o.empty()) return *this;
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
+    };
+    uint64_t movingBase_ = 0;      // the still map's signature when the moving map was made from it
+    TexelRect movingDrawnRect_;    // what the movers drawn into the moving map cover
     bool copyImage_ = false;
     int shadowSize_ = 0;
     Mat4 shadowMatrix_{1.f}, shadowViewProj_{1.f};
