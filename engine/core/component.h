@@ -134,6 +134,10 @@ const TypeInfo& TypeInfo::of() {
         if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t.phases |= kPhaseUpdate;
         if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) t.phases |= kPhaseFixedUpdate;
         if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) t.phases |= kPhaseLateUpdate;
+        if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)> ||
+            !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)> ||
+            !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
+            t.phases |= kPhaseTrigger;
         if constexpr (requires { T::kWorldIndexed; }) t.worldIndexed = T::kWorldIndexed;
         if constexpr (HasReflect<T>) {
             Reflector<T> r(t);

@@ -41,8 +41,9 @@ struct OpInfo {
     std::function<OpResult(Component&, const Value&)> invoke;
 };
 
-// Which per-frame callbacks a class overrides, so the frame loop skips the rest.
-enum PhaseBits : uint32_t { kPhaseUpdate = 1, kPhaseFixedUpdate = 2, kPhaseLateUpdate = 4 };
+// Which per-frame callbacks a class overrides, so the frame loop skips the rest, and whether it
+// hears trigger overlaps (so physics skips overlaps nobody hears).
+enum PhaseBits : uint32_t { kPhaseUpdate = 1, kPhaseFixedUpdate = 2, kPhaseLateUpdate = 4, kPhaseTrigger = 8 };
 
 struct TypeInfo {
     std::string name;

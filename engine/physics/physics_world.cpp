@@ -732,9 +732,22 @@ struct Candidates : btBroadphaseAabbCallback {
 // Most triggers (ladders, pickups) lie still among still level geometry, so the exact shape test
 // against a static collider is only redone once the trigger or that collider has been moved,
 // reshaped or re-layered since the last test; every other candidate is tested each step.
+namespace {
+// Whether any component of the object hears trigger overlaps (enabled or not: one switched on later
+// hears the overlaps that go on).
+bool hearsTriggers(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (c->typeInfo().phases & kPhaseTrigger) return true;
+    return false;
+}
+}  // namespace
+
 void PhysicsWorld::touchesOf(int t, std::vector<std::pair<const btCollisionObject*, int>>& found) {
     found.clear();
     ColliderSlot& s = *colliders_[t];
+    // An overlap that neither side hears is not looked for: nothing would come of it.
+    const Collider* tc = s.handle.get();
+    const bool selfHears = tc && hearsTriggers(tc->gameObject());
     btCollisionObject* self = s.object.get();
     TouchCallback filter(self, matrix_[s.layer], true, true);
     btVector3 lo, hi;
@@ -752,6 +765,8 @@ void PhysicsWorld::touchesOf(int t, std::vector<std::pair<const btCollisionObjec
     std::vector<ColliderSlot::StillTouch> remembered;
     remembered.swap(s.stillTouches);
     for (btCollisionObject* o : candidates.objects) {
+        if (!selfHears && o->getUserIndex2() == kKindCollider)
+            if (const Collider* c = colliderOf(o, -1); c && !hearsTriggers(c->gameObject())) continue;
         const bool still = o->getUserIndex2() == kKindCollider && o->isStaticObject() &&
                            !(o->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
         const int other = o->getUserIndex();

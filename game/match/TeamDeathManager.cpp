@@ -20,6 +20,8 @@
 #include "game/match/Timer.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
+#include "game/weapons/FirearmBase.h"
+#include "game/weapons/WeaponRoster.h"
 #include "game/weapons/weaponselector.h"
 
 using namespace fl;
@@ -209,11 +211,28 @@ Task TeamDeathManager::respawnSequence() {
     co_await waitSeconds(tdm::kPlayerRespawnDelay);
     if (weaponselector* arsenal = weaponselector::Instance(world())) {
         const PrefsStore* prefs = prefsOf(world());
-        arsenal->SwitchWeapon(prefs ? prefs->getInt(PrefKeys::Weapon) : 0);
+        const int weapon = prefs ? prefs->getInt(PrefKeys::Weapon) : 0;
+        arsenal->SwitchWeapon(weapon);
+        rearm(*arsenal, weapon);
     }
     placePlayer();
     setShown(playerRespawn, false);
     isplayerDead = false;
+}
+
+// A player back in the match carries a loaded gun: the one shot dry before dying gets its reserve
+// back (through the firearm's own ammunition pick-up; its clip then reloads from it). Rounds above
+// that reserve, from an ammunition box, are kept.
+void TeamDeathManager::rearm(weaponselector& arsenal, int weapon) {
+    if (weapon < 0 || weapon >= static_cast<int>(arsenal.Weapons.size())) {
+        logError("tdm", str("stored Weapon ", weapon, " is no weapon of the arsenal; the respawn brings no rounds"));
+        return;
+    }
+    const roster::WeaponRecord* record = roster::find(weapon);
+    GameObject* held = arsenal.Weapons[static_cast<size_t>(weapon)].get();
+    FirearmBase* gun = held ? held->getComponent<FirearmBase>() : nullptr;
+    if (!record || !gun) return;  // fists and the like carry no rounds
+    gun->pickAmmo(std::max(gun->ammo, record->reserve));
 }
 
 // ---- scores and the end ----

@@ -30,6 +30,7 @@ class Transform;
 class World;
 }  // namespace fl
 class Timer;
+class weaponselector;
 
 class TeamDeathManager : public fl::Behaviour<TeamDeathManager> {
 public:
@@ -97,6 +98,7 @@ public:
     static void reflect(fl::Reflector<TeamDeathManager>& r);
 
 private:
+    void rearm(weaponselector& arsenal, int weapon);
     void squadSetup();
     void placePlayer();
     fl::GameObject* spawnSoldier(bool enemy, fl::GameObject* point);

@@ -15,6 +15,8 @@
 #include "engine/prefs/prefs_service.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/weapons/WeaponRoster.h"
+#include "game/weapons/FirearmBase.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/InGameProperties.h"
 #include "game/match/GameManager.h"
@@ -371,6 +373,25 @@ TEST(TeamDeathPlayer, ThePlayerWaitsThreeSecondsWithFistsAndComesBackWithFullHea
     m.player().hitpoints = 0;
     m.frames(2);
     EXPECT_EQ(m.playerDeaths(), 2);
+}
+
+TEST(TeamDeathPlayer, ARespawnBringsTheGunShotDryBackWithItsReserve) {
+    TdmWorld m;
+    m.prefs().setInt(PrefKeys::Weapon, 2);
+    m.play();
+    m.frames(5);
+    FirearmBase& gun = *weaponselector::Instance(m.world())->Weapons[2]->getComponent<FirearmBase>();
+    gun.currentammo = 0;
+    gun.ammo = 0;
+    m.player().hitpoints = 0;
+    m.seconds(2.f);
+    EXPECT_EQ(gun.ammo, 0);  // nothing while it waits
+    m.seconds(1.2f);
+    ASSERT_FALSE(m.tdm().isplayerDead);
+    EXPECT_EQ(m.activeWeapon(), 2);
+    // Back with the reserve it started the match with, and able to load it again.
+    EXPECT_EQ(gun.ammo + gun.currentammo, roster::find(2)->reserve);
+    EXPECT_TRUE(gun.canreload);
 }
 
 TEST(TeamDeathPlayer, WhileThePlayerWaitsTheHealthReadsZeroAndTheGameKeepsItsOwnFigure) {

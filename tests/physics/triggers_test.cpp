@@ -95,6 +95,26 @@ TEST_F(Triggers, AResizedTriggerKeepsItsOverlapsWithoutExitAndEnter) {
 
 // A still trigger's answer about a still collider is kept between steps; moving either one, also
 // only to a corner of the trigger's bounds that its shape does not reach, must be seen.
+// An overlap is heard from either side: a trigger with no listener still tells a crate that listens,
+// and an overlap nobody hears starts counting when a listener arrives (it hears an enter first).
+TEST_F(Triggers, OverlapsAreHeardFromEitherSideAndFromWhenAListenerArrives) {
+    GameObject& mute = box("MuteZone", Vec3(10, 0, 0), Vec3(2), 0, true);
+    GameObject& crate = box("Crate", Vec3(10.5f, 0, 0));
+    auto& crateLog = crate.addComponent<PhysicsJournal>();
+    GameObject& quiet = box("Quiet", Vec3(9.5f, 0, 0));
+    steps(2);
+    EXPECT_EQ(crateLog.lines, (std::vector<std::string>{"enter:MuteZone", "stay:MuteZone"}));
+    auto& quietLog = quiet.addComponent<PhysicsJournal>();
+    steps(2);
+    EXPECT_EQ(quietLog.lines, (std::vector<std::string>{"enter:MuteZone", "stay:MuteZone"}));
+    quiet.transform().setPosition(Vec3(20, 0, 0));
+    steps(1);
+    EXPECT_EQ(quietLog.lines.back(), "exit:MuteZone");
+    auto& muteLog = mute.addComponent<PhysicsJournal>();
+    steps(1);
+    EXPECT_EQ(muteLog.lines, (std::vector<std::string>{"stay:Crate"}));
+}
+
 TEST_F(Triggers, StillCollidersAreRetestedOnceEitherSideMoves) {
     const Vec3 at(10, 0, 0);  // clear of the fixture's zone
     GameObject& ball = sphere("Ball", at, 1.f, true);
