@@ -92,7 +92,7 @@ bool GlRenderer::buildLit(LitProgram& p, int patterns, int shadows, int lights, 
     p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos"), p.dimmedLamp = u("uDimmedLamp");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
-    p.fogDensity = u("uFogDensity2"), p.pixelRay = u("uPixelRay"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
+    p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
     p.shadowMatrix = u("uShadowMatrix"), p.shadowTexelWorld = u("uShadowTexelWorld"), p.shadowTexelUv = u("uShadowTexelUv");
     p.skyTop = u("uSkyTop"), p.skyHorizon = u("uSkyHorizon"), p.skyGround = u("uSkyGround");
     p.sunDir = u("uSunDir"), p.sunColor = u("uSunColor");
@@ -442,11 +442,6 @@ void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass
     glUniform1i(p.fogFromSky, frame.fogFromSky ? 1 : 0);
     setVec3(p.fogColor, frame.fogColor);
     glUniform1f(p.fogDensity, -frame.fogDensity * frame.fogDensity / 0.6931472f);
-    // A pixel's view ray per unit of depth, for the fog's distance: the projection is a centred
-    // perspective, so x = ndc.x / P00 and y = ndc.y / P11 at depth 1.
-    const float px = pass.projection[0][0], py = pass.projection[1][1];
-    if (std::fabs(px) > 1e-6f && std::fabs(py) > 1e-6f)
-        glUniform4f(p.pixelRay, 2.f / (viewport_.x * px), 2.f / (viewport_.y * py), -1.f / px, -1.f / py);
     setSkyUniforms(p.skyTop, p.skyHorizon, p.skyGround, p.sunDir, p.sunColor, frame);
 }
 

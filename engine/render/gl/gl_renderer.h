@@ -78,7 +78,7 @@ private:
         bool plain = false;
         int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
             emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight,
-            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, pixelRay, patterns,
+            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
             shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
