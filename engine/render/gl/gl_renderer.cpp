@@ -987,7 +987,9 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
         glUniform1i(p.pattern, static_cast<int>(d.pattern));
         glUniform2f(p.roughMetal, d.roughness, d.metalness);
         glUniform1i(p.dirMask, d.directionalMask);
-        for (int i = 0; i < count; ++i) {
+        // The plain fallback has no pixel lights: writing past a missing array's location (-1)
+        // would land on whatever uniforms come first.
+        for (int i = 0; i < count && p.lightPos >= 0; ++i) {
             const LocalLightData& l = frame.lights[lights[size_t(i)]];
             setVec3(p.lightPos + i, l.position);
             setVec3(p.lightColor + i, l.color);
