@@ -344,7 +344,6 @@ void GlRenderer::drawScene(const RenderFrame& frame, Vec2 windowSize, float rend
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         int current = -1;  // 0 lit, 1 unlit
-        if (std::getenv("FRAME_DRAWDUMP") && frameCount_ == 300) fprintf(stderr, "decals %d\n", decalRange_.count);
         if (decalRange_.count > 0) {
             // Marks multiply what the surfaces under them show, pulled toward the camera a little
             // so they never sink into the surface.
@@ -980,8 +979,6 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
     // No part of it nearer than the patterns' fade: drawn without them.
     const bool patterned = (d.mesh->vertexMaterials() ? m->patterned : d.pattern != SurfacePattern::None) &&
                            d.distance - d.radius < kPatternFadeMetres;
-    if (std::getenv("FRAME_DRAWDUMP") && frameCount_ == 300)
-        fprintf(stderr, "draw %d tris %d dist %.3f rad %.3f baked %d\n", int(passSerial_ % 2), m->indexCount / 3, d.distance, d.radius, baked.mesh ? 1 : 0);
     auto issue = [&](int count) {
         const LitProgram& p = useLit(patterned ? 1 : 0, shadows, count, pass, frame);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
