@@ -540,7 +540,9 @@ TEST(PilotChoices, AGrenadeIsLobbedFartherForAFartherTargetAndHeldUntilItLeaves)
             const PilotCommand c = brain.think(v, w, map);
             if (c.grenade) ++thrown, thrownAt = v.time;
             // While it leaves the hand the view stays up on the lob and nothing is fired.
-            if (thrownAt >= 0 && v.time - thrownAt < kThrowHold) EXPECT_FALSE(c.fire);
+            if (thrownAt >= 0 && v.time - thrownAt < kThrowHold) {
+                EXPECT_FALSE(c.fire);
+            }
             if (thrownAt >= 0 && v.time - thrownAt < 1.f) pitchAtRelease = v.self.pitch;
             v.self.yaw += c.turnYaw;
             v.self.pitch += c.turnPitch;
