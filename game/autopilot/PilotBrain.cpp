@@ -131,11 +131,11 @@ bool cornerPassed(const PilotWorld& world, Vec3 feet, const std::vector<Vec3>& c
     const Vec3 corner = corners[i];
     const float d = flatDistance(feet, corner);
     if (d >= kCornerReach || std::fabs(feet.y - corner.y) >= 1.8f) return false;
-    // On level ground the corner is cut. Up or down a stair or a ramp it is cut only when the way
-    // straight on to the next one stays on the ground: a stair's top corner cut short walks off its side.
+    // The corner is cut only when the way straight on to the next one stays on the ground: a
+    // stair's top corner cut short walks off its side, and the turn round a rail's end on a narrow
+    // gallery cut short walks into the rail and is pushed off the gallery's open edge.
     if (i + 1 >= corners.size()) return true;
     const Vec3 following = corners[i + 1];
-    if (std::fabs(corner.y - feet.y) < 0.3f && std::fabs(following.y - corner.y) < 0.3f) return true;
     if (d < 0.3f) return true;
     const float want = std::min(flatDistance(feet, following), 2.5f);
     return world.walkable(feet, feet + flat(following - feet) * (want / std::max(flatDistance(feet, following), 1e-3f))) >=
