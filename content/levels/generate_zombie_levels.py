@@ -80,7 +80,7 @@ SCENARIOS = [
     ("main_north", ["GraveGate", "WestStreet"],
      ["garden_a", "church_back", "grave_a", "grave_c", "north_road", "ruin", "garden_b", "pharmacy", "grave_b"]),
     ("farmhouse", ["FarmCarts", "SouthStreet"],
-     ["yard_a", "yard_b", "yard_c", "south_road", "west_road", "pharmacy", "lot_a", "ruin", "garden_c"]),
+     ["south_road", "west_road", "yard_a", "yard_b", "yard_c", "pharmacy", "lot_a", "ruin", "garden_c"]),
     ("square_south", ["SquareCover", "Alleys"],
      ["pharmacy", "ruin", "grave_a", "lot_a", "garden_a", "yard_a", "church_back", "kiosk", "north_road", "south_road",
       "east_road", "west_road"]),

@@ -43,6 +43,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Destroy() was called on it (or its object); it goes at the end of the frame.
+    bool destroyRequested() const { return destroyRequested_; }
     bool isActiveAndEnabled() const;
 
     virtual const TypeInfo& typeInfo() const = 0;

@@ -43,14 +43,16 @@ std::shared_ptr<const Mesh> Mesh::create(std::string name, std::vector<MeshVerte
     for (uint32_t i : indices)
         if (i >= vertices.size()) return refuse(str("index ", i, " is past its ", vertices.size(), " vertices"));
     auto m = std::shared_ptr<Mesh>(new Mesh());
-    m->min_ = Vec3(1e30f), m->max_ = Vec3(-1e30f);
+    // Kept in locals while the vertices are walked, so they stay in registers.
+    Vec3 lo(1e30f), hi(-1e30f);
     float radius2 = 0;  // the root taken once: the largest root is the root of the largest square
     for (const MeshVertex& v : vertices) {
         if (!std::isfinite(v.position.x + v.position.y + v.position.z)) return refuse("a position is not a number");
-        m->min_ = glm::min(m->min_, v.position);
-        m->max_ = glm::max(m->max_, v.position);
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
         radius2 = std::max(radius2, glm::dot(v.position, v.position));
     }
+    m->min_ = lo, m->max_ = hi;
     m->radius_ = std::sqrt(radius2);
     m->name_ = std::move(name);
     m->vertices_ = std::move(vertices);

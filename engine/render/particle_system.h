@@ -89,6 +89,7 @@ struct Particle {
 
 class ParticleSystem : public Behaviour<ParticleSystem> {
 public:
+    static constexpr bool kWorldIndexed = true;  // every frame's drawing lists them
     // Main: how long one cycle lasts and what each particle starts with. Ranges are (min, max).
     float duration = 1;        // seconds of one cycle; at least 0.05
     bool looping = true;

@@ -83,6 +83,7 @@ enum class LightType { Directional, Point, Spot };
 // object the point and spot lights nearest to it (QualityLevel::lightsPerObject).
 class Light : public Behaviour<Light> {
 public:
+    static constexpr bool kWorldIndexed = true;  // every frame's drawing lists them
     LightType type = LightType::Directional;
     Vec4 color{1.f, 0.96f, 0.9f, 1.f};
     float intensity = 1.f;        // negative acts as 0
@@ -106,6 +107,7 @@ public:
 // colours are multiplied by `color` (leave it white to see them as painted).
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
+    static constexpr bool kWorldIndexed = true;  // every frame's drawing lists them
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     std::shared_ptr<const Mesh> sharedMesh;
     Vec4 color{0.8f, 0.8f, 0.8f, 1.f};  // alpha below 1: transparent
@@ -134,6 +136,7 @@ public:
 // color to endColor along the points. Fewer than two points draw nothing.
 class LineRenderer : public Behaviour<LineRenderer> {
 public:
+    static constexpr bool kWorldIndexed = true;  // every frame's drawing lists them
     std::vector<Vec3> points;   // world space, or the object's local space when useWorldSpace is false
     bool useWorldSpace = true;
     float width = 0.05f;        // metres; negative acts as 0
@@ -156,6 +159,7 @@ public:
 // object's position. Unlit; additive brightens what is behind it, otherwise alpha blends.
 class Billboard : public Behaviour<Billboard> {
 public:
+    static constexpr bool kWorldIndexed = true;  // every frame's drawing lists them
     Vec2 size{0.5f, 0.5f};  // metres, scaled by the object's largest scale axis
     Vec4 color{1.f, 0.8f, 0.4f, 1.f};
     float rotation = 0.f;   // degrees about the view axis
@@ -175,6 +179,7 @@ enum class DecalShape { BulletHole, Splat, Scorch, Crack };
 // game time). A lifetime of 0 or less keeps it for good.
 class Decal : public Behaviour<Decal> {
 public:
+    static constexpr bool kWorldIndexed = true;  // every frame's drawing lists them
     float size = 0.12f;  // metres, scaled by the object's largest scale axis
     Vec4 color{0.18f, 0.17f, 0.16f, 1.f};
     DecalShape shape = DecalShape::BulletHole;

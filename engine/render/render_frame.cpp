@@ -93,11 +93,22 @@ const std::shared_ptr<const Mesh>& detailFor(const std::shared_ptr<const Mesh>& 
     return far ? far : base;
 }
 
+// The enabled components of a type on live, active objects, in the world's object order (then
+// each object's own), as findObjectsOfType would list them, but read from the world's list of
+// that type instead of asking every component of every object what it is.
 template <class C>
 std::vector<C*> liveOf(const World& w) {
+    static_assert(C::kWorldIndexed, "the world keeps no list of this type");
     std::vector<C*> out;
-    for (C* c : w.findObjectsOfType<C>())
-        if (c->enabled()) out.push_back(c);
+    for (Component* c : w.componentsOf(TypeInfo::of<C>())) {
+        const GameObject& o = c->gameObject();
+        if (o.destroyRequested() || !o.activeInHierarchy() || c->destroyRequested() || !c->enabled()) continue;
+        out.push_back(static_cast<C*>(c));
+    }
+    // The list is in the order the components were added; a component added later to an older
+    // object moves back to its object's place.
+    auto before = [](const C* a, const C* b) { return a->gameObject().creationOrder() < b->gameObject().creationOrder(); };
+    if (!std::is_sorted(out.begin(), out.end(), before)) std::stable_sort(out.begin(), out.end(), before);
     return out;
 }
 

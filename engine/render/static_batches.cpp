@@ -107,8 +107,11 @@ void appendInWorld(const MeshRenderer& r, const Mesh& mesh, std::vector<MeshVert
     if (verts.capacity() < verts.size() + mesh.vertices().size())
         verts.reserve(std::max(verts.size() + mesh.vertices().size(), verts.capacity() * 2));
     if (idx.capacity() < idx.size() + mesh.indices().size()) idx.reserve(std::max(idx.size() + mesh.indices().size(), idx.capacity() * 2));
+    const bool ownMaterial = !mesh.vertexMaterials();
     for (const MeshVertex& v : mesh.vertices()) {
-        MeshVertex o = v;
+        // Copied into place and changed there: a vertex put together on the stack byte by byte
+        // and then copied stalls on reading back what it has just written.
+        MeshVertex& o = verts.emplace_back(v);
         o.position = Vec3(model * Vec4(v.position, 1.f));
         o.normal = glm::normalize(normalMat * v.normal);
         Vec2 uv = v.uv;
@@ -121,8 +124,7 @@ void appendInWorld(const MeshRenderer& r, const Mesh& mesh, std::vector<MeshVert
         // Rounded to nearest (the values are never negative).
         if (tinted)
             for (int i = 0; i < 3; ++i) o.color[size_t(i)] = uint8_t(float(v.color[size_t(i)]) * tint[i] + 0.5f);
-        if (!mesh.vertexMaterials()) o.material = {material[0], material[1], material[2], v.material[3]};
-        verts.push_back(o);
+        if (ownMaterial) o.material[0] = material[0], o.material[1] = material[1], o.material[2] = material[2];
     }
     const std::vector<uint32_t>& tris = mesh.indices();
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {

@@ -372,6 +372,9 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
     rememberItems(healthSeen_, view.healthItems, s.eye, now, world);
     rememberItems(grenadesSeen_, view.grenadeItems, s.eye, now, world);
     rememberItems(ammoSeen_, view.ammoBoxes, s.eye, now, world);
+    // A zombie level's ammunition box stands by where the player holds out: the first one seen.
+    if (view.mode == PilotMode::Zombie && !holdAt_ && !view.ammoBoxes.empty())
+        holdAt_ = world.onMesh(view.ammoBoxes.front(), 2.f).value_or(view.ammoBoxes.front());
 
     // ---- whom to fight ----
     const Contact* target = chooseTarget(view, target_);
@@ -491,10 +494,25 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             if (!recent || m.lastSeen > recent->lastSeen) recent = &m;
         // Zombies come to the living, but ones that have not come for a while (held up behind a
         // fence, wandering far off) are gone after.
-        const bool waitForZombies = view.mode == PilotMode::Zombie && now - lastContactAt_ < 10.f;
+        const bool waitForZombies = view.mode == PilotMode::Zombie && now - lastContactAt_ < 30.f;
+        // It holds out by the level's ammunition box and goes after the dead only so far from it,
+        // unless none has come for a minute (then they are held up somewhere it must fetch them from).
+        const bool leashed = view.mode == PilotMode::Zombie && holdAt_ && now - lastContactAt_ < 60.f;
+        auto offLeash = [&](Vec3 p) { return leashed && flatDistance(p, *holdAt_) > kHoldRadius; };
+        auto holdOut = [&] {
+            if (flatDistance(s.feet, *holdAt_) > 4.f) {
+                if (!goal_ || std::string_view(goalWhy_) != "hold") setGoal(world, map, *holdAt_, now, "hold");
+                activity_ = "hold";
+            } else {
+                dropGoal();
+                activity_ = "watch";
+            }
+        };
         if (recent && waitForZombies) {
             dropGoal();
             activity_ = "watch";  // zombies come to it: it keeps its ground and faces where they were
+        } else if (recent && offLeash(recent->feet)) {
+            holdOut();
         } else if (recent) {
             if (flatDistance(s.feet, recent->feet) < 2.f) {
                 memory_.clear();
@@ -532,6 +550,8 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
             // Zombies come to the living: it holds its ground and looks round for them.
             dropGoal();
             activity_ = "watch";
+        } else if (leashed) {
+            holdOut();
         } else {
             if (!goal_ || std::string_view(goalWhy_) != "explore" || walk_.leg >= walk_.route.legs.size()) {
                 if (now >= nextExplore_) {

@@ -101,7 +101,7 @@ public:
     PilotCommand think(const PilotView& view, const PilotWorld& world, PilotMap& map);
 
     // What it is doing, for the stuck report and the log: "explore", "fight", "cover", "objective",
-    // "pickup", "search".
+    // "pickup", "search", "watch", "hold" (back to where it holds out in zombie mode).
     const char* activity() const { return activity_; }
     // Where it is walking to, if anywhere.
     std::optional<fl::Vec3> goal() const { return goal_; }
@@ -151,6 +151,8 @@ private:
     bool wantCrouch_ = false;
     float coverFailedUntil_ = 0;
     std::optional<fl::Vec3> coverPoint_;  // the cover it is going to or holds
+    std::optional<fl::Vec3> holdAt_;      // zombie mode: where it holds out (by the ammunition box)
+    static constexpr float kHoldRadius = 25.f;
     float coverSince_ = 0;
     std::optional<fl::Vec3> goal_;
     const char* goalWhy_ = "explore";

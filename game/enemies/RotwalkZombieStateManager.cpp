@@ -570,7 +570,8 @@ Task ZombieOffMeshBehaviour::TraverseOffmesh() {
     }
     if (NavMeshAgent* agent = _RotwalkAgent.get()) agent->completeOffMeshLink();
     hasTraversed = false;
-    mgr->animBool(animatorBool, false);
+    // One shot dead on the way over plays the death controller by now, which has no such bool.
+    if (mgr->currentZombieState != ZombieStates::Die) mgr->animBool(animatorBool, false);
     isTraversing = false;
 }
 

@@ -376,15 +376,48 @@ TEST(PilotBrainChoices, ZombiesThatDoNotComeAreGoneAfter) {
     v.contacts = {z};
     brain.think(v, w, map);
     v.contacts.clear();
-    // A few seconds out of sight: it holds its ground for them.
-    for (int i = 0; i < 60 * 5; ++i, v.time += v.dt) brain.think(v, w, map);
+    // Out of sight for a good while: it holds its ground for them.
+    for (int i = 0; i < 60 * 25; ++i, v.time += v.dt) brain.think(v, w, map);
     EXPECT_STREQ(brain.activity(), "watch");
     EXPECT_FALSE(brain.goal());
-    // Long past that, it goes to where it saw one.
+    // Long past that, it goes looking for them.
     for (int i = 0; i < 60 * 7; ++i, v.time += v.dt) brain.think(v, w, map);
-    EXPECT_STREQ(brain.activity(), "search");
-    ASSERT_TRUE(brain.goal());
-    EXPECT_LT(glm::length(*brain.goal() - Vec3(0, 0, 25)), 1.f);
+    EXPECT_STREQ(brain.activity(), "explore");
+}
+
+// By the level's ammunition box it holds out: the dead last seen far from it are not gone after
+// until none has come for a minute, and from far off it comes back to the box.
+TEST(PilotBrainChoices, InZombieModeItHoldsOutByTheAmmunitionBox) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 0, 40), Vec3(0, 0, 20)}, {});
+    PilotBrain brain(PilotLimits::forSkill(0.7f), 6);
+    PilotView v = viewAt(Vec3(0.f), 0);
+    v.mode = PilotMode::Zombie;
+    v.ammoBoxes = {Vec3(2, 0, 0)};
+    Contact z = contactAt(12, Vec3(0, 0, 40));
+    z.kind = ContactKind::Zombie;
+    v.contacts = {z};
+    brain.think(v, w, map);
+    v.contacts.clear();
+    for (int i = 0; i < 60 * 40; ++i, v.time += v.dt) brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "watch") << "it went after one 40 m from its box";
+    EXPECT_FALSE(brain.goal());
+    for (int i = 0; i < 60 * 25; ++i, v.time += v.dt) brain.think(v, w, map);
+    EXPECT_STREQ(brain.activity(), "explore") << "none came for a minute and it still waits";
+
+    // Far from the box with nothing in sight: back to it.
+    PilotBrain away(PilotLimits::forSkill(0.7f), 7);
+    PilotView far = viewAt(Vec3(0, 0, 40), 0);
+    far.mode = PilotMode::Zombie;
+    far.ammoBoxes = {Vec3(2, 0, 0)};
+    far.contacts = {z};
+    away.think(far, w, map);
+    far.contacts.clear();
+    for (int i = 0; i < 60 * 35; ++i, far.time += far.dt) away.think(far, w, map);
+    EXPECT_STREQ(away.activity(), "hold");
+    ASSERT_TRUE(away.goal());
+    EXPECT_LT(glm::length(*away.goal() - Vec3(2, 0, 0)), 1.f);
 }
 
 TEST(PilotBrainChoices, AShotHeardFromOutOfSightIsGoneToLikeOneSeen) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -139,6 +140,51 @@ TEST(ClientRun, TheTestRangeWalksAimsAndFires) {
     EXPECT_GT(lumaStats(*img, 0, 0, 1280, 720).variance, 200.0) << "the frame looks blank";
     // The health readout at the top left (number, cross and bar) is drawn over the sky.
     EXPECT_GT(lumaStats(*img, 16, 16, 316, 78).variance, 300.0);
+}
+
+// The HUD kept as a picture while it holds still looks as it does drawn directly, and once it
+// changes (the burst empties the clip) what shows is the new HUD, not the kept one.
+TEST(ClientRun, TheKeptHudLooksAsDrawnAndGivesWayWhenItChanges) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = test::makeTempDir();
+    {
+        std::ofstream s(dir + "/run.txt");
+        s << "step 150\n"  // the level's banner has settled: the HUD holds still
+             "screenshot " << dir << "/kept.png\n"
+             "uicache off\n"
+             "screenshot " << dir << "/direct.png\n"
+             "uicache on\n"
+             "step 10\n"
+             "hold Fire1\n"
+             "step 12\n"
+             "release Fire1\n"
+             "step 1\n"
+             "screenshot " << dir << "/changed.png\n"
+             "uicache off\n"
+             "screenshot " << dir << "/changed-direct.png\n"
+             "quit\n";
+    }
+    test::RunResult r = test::runGame({FIRELINE_EXECUTABLE, "--scene", "TestRange", "--prefs", ":memory:", "--gl-check", "--width", "1280",
+                                       "--height", "720", "--script", dir + "/run.txt"},
+                                      kEnv, 50);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The largest difference of any channel over the HUD's panels: health, score, ammo.
+    auto largestDifference = [&](const std::string& a, const std::string& b) {
+        auto x = readPng(dir + "/" + a), y = readPng(dir + "/" + b);
+        if (!x || !y || x->width != y->width || x->height != y->height) return 999;
+        int most = 0;
+        for (const auto& [x0, y0, x1, y1] : {std::array{16, 16, 316, 78}, std::array{450, 16, 830, 104}, std::array{1006, 604, 1256, 660}})
+            for (int py = y0; py < y1; ++py)
+                for (int px = x0; px < x1; ++px)
+                    for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(pixel(*x, px, py)[c]) - int(pixel(*y, px, py)[c])));
+        return most;
+    };
+    EXPECT_LE(largestDifference("kept.png", "direct.png"), 2);
+    EXPECT_LE(largestDifference("changed.png", "changed-direct.png"), 2);
+    EXPECT_GT(largestDifference("kept.png", "changed.png"), 40) << "the ammo readout should have changed";
+    auto img = readPng(dir + "/kept.png");
+    ASSERT_TRUE(img);
+    EXPECT_GT(lumaStats(*img, 16, 16, 316, 78).variance, 300.0) << "the health readout shows";
 }
 
 TEST(ClientRun, TheGameBootsIntoTheMenuAndTheArrowsMoveTheFocus) {

@@ -2,6 +2,7 @@
 // destination markers and patrols, wave zombies, and crossing links.
 
 #include "enemies/zombie_fixture.h"
+#include "game/hud/InGameProperties.h"
 #include "game/enemies/AudioTarget.h"
 #include "game/enemies/ZombiePaths.h"
 
@@ -187,8 +188,9 @@ TEST_F(ZombieBehaviour, WaveZombiesChaseTheTargetAndIgnoreNoiseMarkersAndFood) {
     EXPECT_EQ(z.currentZombieState, ZombieStates::Chasing);
 }
 
-TEST_F(ZombieBehaviour, AZombieVaultsALinkWithTheAnimationItsEndNames) {
-    // A fence across the yard's west half, a vault link over it.
+// A fence across the yard's west half and a vault link over it, its ends named "Vault" (start, south)
+// and "Jump" (end, north).
+void vaultFence(World& world) {
     GameObject& fence = world.createObject("Fence");
     fence.transform().setPosition(Vec3(-10, 0.6f, 0));
     fence.addComponent<BoxCollider>().size = Vec3(20, 1.2f, 0.2f);
@@ -205,6 +207,10 @@ TEST_F(ZombieBehaviour, AZombieVaultsALinkWithTheAnimationItsEndNames) {
     names.startBoolName = "Vault";
     names.endBoolName = "Jump";
     world.find("Navigation")->getComponent<NavMeshSurface>()->BuildNavMesh();
+}
+
+TEST_F(ZombieBehaviour, AZombieVaultsALinkWithTheAnimationItsEndNames) {
+    vaultFence(world);
     // Make the yard's wall a fence too, so the way round is long.
     RotwalkZombieStateManager& z = zombie(Vec3(-12, 0, -5));
     frames(2);
@@ -226,6 +232,23 @@ TEST_F(ZombieBehaviour, AZombieVaultsALinkWithTheAnimationItsEndNames) {
     EXPECT_FALSE(z.animBool("Vault"));
     EXPECT_FALSE(z.Locomotion.RotwalkAgent->isOnOffMeshLink());
     EXPECT_GT(z.transform().position().z, 0.5f);
+}
+
+TEST_F(ZombieBehaviour, AZombieShotDeadOnTheWayOverFinishesTheVaultWithoutAnError) {
+    vaultFence(world);
+    RotwalkZombieStateManager& z = zombie(Vec3(-12, 0, -5));
+    frames(2);
+    z.chaseBehaviour.targetPosition = &player();
+    player().transform().setPosition(Vec3(-12, 0, 5));
+    z.currentZombieState = ZombieStates::Chasing;
+    // The HUD's death controller, which the zombie plays from its death on.
+    world.createObject("HUD").addComponent<InGameProperties>().animatorController = content::zombieDeathController();
+    ASSERT_TRUE(runUntil([&] { return z.offmeshBehaviour.isTraversing; }, 12.f));
+    LogCapture log;
+    z.ZombieHealthStats.onDamage(100000);
+    ASSERT_EQ(z.currentZombieState, ZombieStates::Die);
+    EXPECT_TRUE(runUntil([&] { return !z.offmeshBehaviour.isTraversing; }, 3.f));
+    for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/sdl_devices.h"
 #include "engine/render/gl/touch_overlay.h"
+#include "engine/render/gl/ui_cache.h"
 #include "engine/render/gl/ui_draw.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
@@ -49,6 +50,7 @@ struct Client::Impl {
     SdlDevices devices;
     ConsoleOverlay overlay;
     UiFonts fonts;
+    UiLayerCache uiCache;  // the UI kept as a picture while it does not change
     Handle<GameObject> touchRoot;
     LogSink previousSink;
     bool sinkInstalled = false;
@@ -62,6 +64,7 @@ struct Client::Impl {
     // Of those, the CPU's own part before the GL is waited for: flattening the world into a
     // render frame, issuing the scene's GL calls, laying out the UI, issuing its GL calls.
     double buildMs = 0, submitMs = 0, uiLayoutMs = 0, uiSubmitMs = 0;
+    bool uiKept = false;  // the last frame's UI came from the kept picture
     bool timing = false;
 
     Impl(World& w, Console& c) : world(w), console(c) {}
@@ -167,6 +170,7 @@ struct Client::Impl {
         if (sinkInstalled) Log::setSink(previousSink);
         sinkInstalled = false;
         if (imguiReady) {
+            uiCache.release();
             ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext();
@@ -342,7 +346,7 @@ struct Client::Impl {
         ImGui::Render();
         uiLayoutMs = msSince(t1);
         const auto tUiSubmit = std::chrono::steady_clock::now();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        uiKept = uiCache.draw(ImGui::GetDrawData());
         uiSubmitMs = msSince(tUiSubmit);
         if (timing) glFinish();
         uiMs = msSince(t1);
@@ -389,6 +393,11 @@ struct Client::Impl {
             else overlay.toggle();
             return std::string();
         });
+        console.addCommand("uicache", "uicache on|off", [this](Console&, const CommandLine& line, std::ostream&) {
+            if (line.words.size() != 2 || (line.words[1] != "on" && line.words[1] != "off")) return std::string("uicache: on or off");
+            uiCache.setEnabled(line.words[1] == "on");
+            return std::string();
+        });
         console.addCommand("fullscreen", "fullscreen", [this](Console&, const CommandLine&, std::ostream&) {
             toggleFullscreen();
             return std::string();
@@ -424,8 +433,11 @@ struct Client::Impl {
         // software renderer finishes the scene and the UI in one go.
         auto t1 = std::chrono::steady_clock::now();
         const double cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        int played = 0;
-        for (; played < frames && !quit; ++played) frame(console.frameTime);
+        int played = 0, kept = 0;
+        for (; played < frames && !quit; ++played) {
+            frame(console.frameTime);
+            kept += uiKept ? 1 : 0;
+        }
         const double playedTotal = msSince(t1);
         // The processor time those took, of every thread (the software renderer's too) and of this
         // one: on a busy machine these move less than the clock does.
@@ -446,7 +458,8 @@ struct Client::Impl {
                   << renderer.stats().bakedDraws << " meshes with lamp light at their vertices\n"
                   << "bench: as played (no waits between the phases) " << played * 1000.0 / std::max(playedTotal, 1e-3) << " fps\n"
                   << "bench: as played, processor time a frame: " << cpuAll / std::max(played, 1) << " ms in all threads, "
-                  << cpuMain / std::max(played, 1) << " ms in the main thread\n"
+                  << cpuMain / std::max(played, 1) << " ms in the main thread; the UI came from its kept picture in " << kept
+                  << " of " << played << " frames\n"
                   << std::flush;
         // Under a full-screen ad the game holds still and its frames cost next to nothing.
         if (const double held = world.suspendedSeconds() - heldBefore; held > 0)

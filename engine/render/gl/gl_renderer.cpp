@@ -92,7 +92,7 @@ bool GlRenderer::buildLit(LitProgram& p, int patterns, int shadows, int lights, 
     p.shadowLight = u("uShadowLight"), p.lightPos = u("uLightPos"), p.dimmedLamp = u("uDimmedLamp");
     p.lightColor = u("uLightColor"), p.lightInvRange = u("uLightInvRange"), p.lightDir = u("uLightDir");
     p.lightCone = u("uLightCone"), p.fog = u("uFog"), p.fogFromSky = u("uFogFromSky"), p.fogColor = u("uFogColor");
-    p.fogDensity = u("uFogDensity2"), p.pixelRay = u("uPixelRay"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
+    p.fogDensity = u("uFogDensity2"), p.patterns = u("uPatterns"), p.shadowMap = u("uShadowMap");
     p.shadowMatrix = u("uShadowMatrix"), p.shadowTexelWorld = u("uShadowTexelWorld"), p.shadowTexelUv = u("uShadowTexelUv");
     p.skyTop = u("uSkyTop"), p.skyHorizon = u("uSkyHorizon"), p.skyGround = u("uSkyGround");
     p.sunDir = u("uSunDir"), p.sunColor = u("uSunColor");
@@ -187,11 +187,23 @@ void GlRenderer::buildSkyDome() {
             dirs.insert(dirs.end(), {std::cos(phi) * std::cos(th), -std::sin(phi), std::cos(phi) * std::sin(th)});
         }
     }
-    for (int r = 0; r < rings; ++r)
-        for (int a = 0; a < around; ++a) {
-            uint32_t i0 = uint32_t(r * (around + 1) + a), i1 = i0 + 1, i2 = i0 + uint32_t(around + 1), i3 = i2 + 1;
-            idx.insert(idx.end(), {i0, i2, i1, i1, i2, i3});
-        }
+    // The triangles go in slices from pole to pole, each a run of the index buffer, so that only
+    // the slices in view are drawn; each slice keeps its corner directions to be tested.
+    const int perSlice = around / kSkySlices;
+    for (int sl = 0; sl < kSkySlices; ++sl) {
+        for (int r = 0; r < rings; ++r)
+            for (int a = sl * perSlice; a < (sl + 1) * perSlice; ++a) {
+                uint32_t i0 = uint32_t(r * (around + 1) + a), i1 = i0 + 1, i2 = i0 + uint32_t(around + 1), i3 = i2 + 1;
+                idx.insert(idx.end(), {i0, i2, i1, i1, i2, i3});
+            }
+        std::vector<Vec3>& corners = skySliceDirs_[size_t(sl)];
+        corners.clear();
+        for (int r = 0; r <= rings; ++r)
+            for (int a = sl * perSlice; a <= (sl + 1) * perSlice; ++a) {
+                const size_t v = size_t(r * (around + 1) + a) * 3;
+                corners.emplace_back(dirs[v], dirs[v + 1], dirs[v + 2]);
+            }
+    }
     glGenVertexArrays(1, &skyVao_);
     glBindVertexArray(skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -430,11 +442,6 @@ void GlRenderer::setLitFrameUniforms(const LitProgram& p, const CameraPass& pass
     glUniform1i(p.fogFromSky, frame.fogFromSky ? 1 : 0);
     setVec3(p.fogColor, frame.fogColor);
     glUniform1f(p.fogDensity, -frame.fogDensity * frame.fogDensity / 0.6931472f);
-    // A pixel's view ray per unit of depth, for the fog's distance: the projection is a centred
-    // perspective, so x = ndc.x / P00 and y = ndc.y / P11 at depth 1.
-    const float px = pass.projection[0][0], py = pass.projection[1][1];
-    if (std::fabs(px) > 1e-6f && std::fabs(py) > 1e-6f)
-        glUniform4f(p.pixelRay, 2.f / (viewport_.x * px), 2.f / (viewport_.y * py), -1.f / px, -1.f / py);
     setSkyUniforms(p.skyTop, p.skyHorizon, p.skyGround, p.sunDir, p.sunColor, frame);
 }
 
@@ -634,8 +641,41 @@ void GlRenderer::drawSky(const CameraPass& pass, const RenderFrame& frame) {
     setVec3(skyCloud_, frame.sky.cloud);
     setSkyUniforms(skyTop_, skyHorizon_, skyGround_, skySunDir_, skySunColor_, frame);
     glBindVertexArray(skyVao_);
-    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    // Only the slices some of which the view takes in: a slice is left out when all its corners lie
+    // outside one side of the view (the dome's faces lie within their corners' hull).
+    std::array<Vec4, 4> sides;
+    for (int i = 0; i < 4; ++i) {
+        const int axis = i / 2;
+        const float sign = i % 2 ? -1.f : 1.f;
+        sides[size_t(i)] = Vec4(viewRotProj[0][3] + sign * viewRotProj[0][axis], viewRotProj[1][3] + sign * viewRotProj[1][axis],
+                                viewRotProj[2][3] + sign * viewRotProj[2][axis], viewRotProj[3][3] + sign * viewRotProj[3][axis]);
+    }
+    auto seen = [&](int slice) {
+        for (const Vec4& p : sides) {
+            bool allOutside = true;
+            for (const Vec3& d : skySliceDirs_[size_t(slice)])
+                if (glm::dot(Vec3(p), d) + p.w >= -1e-4f) {
+                    allOutside = false;
+                    break;
+                }
+            if (allOutside) return false;
+        }
+        return true;
+    };
+    std::array<bool, kSkySlices> inView{};
+    for (int sl = 0; sl < kSkySlices; ++sl) inView[size_t(sl)] = seen(sl);
+    const int perSlice = skyIndexCount_ / kSkySlices;
+    for (int sl = 0; sl < kSkySlices;) {
+        if (!inView[size_t(sl)]) {
+            ++sl;
+            continue;
+        }
+        const int from = sl;
+        while (sl < kSkySlices && inView[size_t(sl)]) ++sl;  // neighbouring slices in view: one draw
+        glDrawElements(GL_TRIANGLES, (sl - from) * perSlice, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(from * perSlice) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
     if (!frame.directionalLights.empty()) {
         // The disc over it, in a square just wider than the disc, blended in at its soft rim.
         const DirectionalLightData& sun = frame.directionalLights[0];

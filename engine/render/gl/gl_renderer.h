@@ -78,7 +78,7 @@ private:
         bool plain = false;
         int model, viewProj, normalMat, scale, uvMode, patternScale, vertexMaterial, pattern, roughMetal, color,
             emission, eye, ambientSky, ambientGround, dirCount, dirMask, dirDir, dirColor, shadowLight,
-            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, pixelRay, patterns,
+            lightPos, lightColor, dimmedLamp, lightInvRange, lightDir, lightCone, fog, fogFromSky, fogColor, fogDensity, patterns,
             shadowMap, shadowMatrix, shadowTexelWorld, shadowTexelUv, skyTop, skyHorizon, skyGround, sunDir, sunColor;
     };
 
@@ -210,6 +210,8 @@ private:
 
     uint32_t skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     int skyIndexCount_ = 0;
+    static constexpr int kSkySlices = 8;  // from pole to pole, each a run of the index buffer
+    std::array<std::vector<Vec3>, kSkySlices> skySliceDirs_;
 
     Target scene_, resolve_;
     int outW_ = 0, outH_ = 0;

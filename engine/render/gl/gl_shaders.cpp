@@ -52,8 +52,8 @@ namespace shaders {
 // fog and the tone curve. Point and spot lights stay per pixel, since they change across a face.
 // The pixels' inputs are kept few: each costs every pixel its interpolation and every triangle
 // its set-up, which the software renderer does on one thread. So the sun's diffuse light and its
-// highlight travel as one, the surface's colour only reaches the pixels when they light it
-// themselves, and the fog's distance comes from the pixel's own depth, not from its position.
+// highlight travel as one, and the surface's colour and position only reach the pixels when they
+// light it themselves; otherwise the way from the eye, for the fog, is all they get.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -90,6 +90,8 @@ uniform vec3 uFogColor;
 #if LIGHTS > 0
 out vec3 vWorld;
 out vec3 vBase;       // linear colour, for the pixels' own lights
+#else
+out vec3 vFromEye;    // for the fog's distance
 #endif
 #if PATTERNS
 out vec3 vUvPattern;  // the pattern's uv, and which layer (0: none)
@@ -129,6 +131,8 @@ void main() {
 #if LIGHTS > 0
     vWorld = w.xyz;
     vBase = base.rgb;
+#else
+    vFromEye = w.xyz - uEye;
 #endif
     float rough = rm.x, metal = rm.y;
     vec3 albedo = base.rgb * (1.0 - metal);
@@ -165,24 +169,20 @@ void main() {
 }
 )";
 
-// The fog's share of the pixel's colour left over: exp(-(density × distance)²), as a power of 2.
-// The distance from the eye comes from the pixel's depth and where it lies on the screen, so no
-// position has to be interpolated for it: every camera's projection is a centred perspective.
+// The share of the pixel's colour the fog leaves at this squared distance from the eye:
+// exp(-(density × distance)²), as a power of 2.
 const char* const kFogCode = R"(
 uniform int uFog;
 uniform float uFogDensity2;  // -(density²) / ln 2
-uniform vec4 uPixelRay;      // from a pixel's window position to its view ray's x and y per unit of depth
-float fogKeep() {
-    vec2 r = gl_FragCoord.xy * uPixelRay.xy + uPixelRay.zw;
-    float z = 1.0 / gl_FragCoord.w;
-    return exp2(z * z * (1.0 + dot(r, r)) * uFogDensity2);
-}
+float fogKeep(float distance2) { return exp2(distance2 * uFogDensity2); }
 )";
 
 const char* const kLitFragment = R"(
 #if LIGHTS > 0
 in vec3 vWorld;
 in vec3 vBase;
+#else
+in vec3 vFromEye;
 #endif
 #if PATTERNS
 in vec3 vUvPattern;
@@ -255,7 +255,11 @@ void main() {
         c += uLightColor[i] * (albedo * fall);
     }
 #endif
-    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep());
+#if LIGHTS > 0
+    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep(dot(toEye, toEye)));
+#else
+    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep(dot(vFromEye, vFromEye)));
+#endif
     oColor = vec4(display(c), vFog.a);
 }
 )";
@@ -263,10 +267,11 @@ void main() {
 const char* const kPlainFragment = R"(
 in vec3 vAmbient;  // the sun's light included: the plain program has no shadows
 in vec4 vFog;
+in vec3 vFromEye;
 out vec4 oColor;
 void main() {
     vec3 c = vAmbient;
-    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep());
+    if (uFog != 0) c = mix(vFog.rgb, c, fogKeep(dot(vFromEye, vFromEye)));
     oColor = vec4(display(c), vFog.a);
 }
 )";
