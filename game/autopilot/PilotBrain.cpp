@@ -131,12 +131,19 @@ bool cornerPassed(const PilotWorld& world, Vec3 feet, const std::vector<Vec3>& c
     const Vec3 corner = corners[i];
     const float d = flatDistance(feet, corner);
     if (d >= kCornerReach || std::fabs(feet.y - corner.y) >= 1.8f) return false;
-    // The corner is cut only when the way straight on to the next one stays on the ground: a
-    // stair's top corner cut short walks off its side, and the turn round a rail's end on a narrow
-    // gallery cut short walks into the rail and is pushed off the gallery's open edge.
+    // On level ground the corner is cut unless something solid stands on the way straight on to the
+    // next one (the turn round a rail's end on a narrow gallery, cut short, walks into the rail and is
+    // pushed off the gallery's open edge). Up or down a stair or a ramp it is cut only when the way
+    // straight on stays on the ground: a stair's top corner cut short walks off its side.
     if (i + 1 >= corners.size()) return true;
     const Vec3 following = corners[i + 1];
     if (d < 0.3f) return true;
+    if (std::fabs(corner.y - feet.y) < 0.3f && std::fabs(following.y - corner.y) < 0.3f) {
+        const Vec3 knee(0, 0.4f, 0);
+        const Vec3 on = flat(following - feet);
+        const float ahead = std::min(glm::length(on), 1.5f);
+        return ahead < 1e-3f || world.clearLine(feet + knee, feet + knee + on * (ahead / glm::length(on)));
+    }
     const float want = std::min(flatDistance(feet, following), 2.5f);
     return world.walkable(feet, feet + flat(following - feet) * (want / std::max(flatDistance(feet, following), 1e-3f))) >=
            want - 0.25f;

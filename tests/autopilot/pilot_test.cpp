@@ -486,13 +486,15 @@ TEST(PilotChoices, AStairsTopCornerIsCutOnlyWhereTheGroundGoesOn) {
     EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 2.9f, 3.8f), corners, 0));   // close enough to turn
     EdgeWorld open;
     EXPECT_TRUE(cornerPassed(open, Vec3(0, 2.6f, 3.4f), corners, 0));     // the floor goes on there
-    // On level ground the same: the turn round a rail's end on a gallery whose open edge is beside
-    // it is cut only once the way on is clear, and a far corner is never passed.
+    // On level ground it is cut, and a far corner is never passed; but the turn round a rail's end
+    // (a gallery's open edge just past it) is cut only once the rail is out of the way on.
     const std::vector<Vec3> flatWay = {Vec3(0, 0, 4), Vec3(-10, 0, 5)};
-    EXPECT_FALSE(cornerPassed(stairs, Vec3(0, 0, 3.4f), flatWay, 0));
-    EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 0, 3.8f), flatWay, 0));
-    EXPECT_TRUE(cornerPassed(open, Vec3(0, 0, 3.4f), flatWay, 0));
+    EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 0, 3.4f), flatWay, 0));
     EXPECT_FALSE(cornerPassed(open, Vec3(0, 0, 2.f), flatWay, 0));
+    EdgeWorld railed;
+    railed.boxes.push_back({Vec3(-10, 0, 3.4f), Vec3(-0.3f, 1.f, 3.5f)});
+    EXPECT_FALSE(cornerPassed(railed, Vec3(0, 0, 3.4f), flatWay, 0));
+    EXPECT_TRUE(cornerPassed(railed, Vec3(0, 0, 3.8f), flatWay, 0));
 }
 
 TEST(PilotMapLook, GroundRoundTheBodyIsSeenButNotTheGalleryOverhead) {
