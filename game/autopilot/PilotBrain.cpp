@@ -50,6 +50,12 @@ bool wantsReload(const PilotSelf& self, bool contactsInSight) {
     return !contactsInSight && self.clipSize > 0 && self.clip * 2 < self.clipSize;
 }
 
+int ClipLearner::learn(int weaponInHand, int clip) {
+    if (weaponInHand >= 0 && weaponInHand != weapon) size = 0, weapon = weaponInHand;
+    size = clip < 0 ? 0 : std::max(size, clip);
+    return size;
+}
+
 void rememberItems(std::vector<KnownItem>& known, const std::vector<Vec3>& inSight, Vec3 eye, float now,
                    const PilotWorld& world) {
     auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1.f; };

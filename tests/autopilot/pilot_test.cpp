@@ -553,3 +553,15 @@ TEST(PilotChoices, AGrenadeIsLobbedFartherForAFartherTargetAndHeldUntilItLeaves)
         }
     }
 }
+
+TEST(PilotChoices, TheClipSizeIsLearntAfreshForAGunPickedUpButNotForgottenOnALadder) {
+    ClipLearner clip;
+    EXPECT_EQ(clip.learn(3, 150), 150);  // the machine gun, full
+    EXPECT_EQ(clip.learn(3, 40), 150);   // shot down: still a 150-round clip
+    EXPECT_EQ(clip.learn(-1, 40), 150);  // put away on a ladder: the same gun after
+    EXPECT_EQ(clip.learn(3, 40), 150);
+    // A shotgun walked over: two shells in it, not a machine gun forever short of rounds.
+    EXPECT_EQ(clip.learn(5, 2), 2);
+    EXPECT_EQ(clip.learn(5, 0), 2);
+    EXPECT_EQ(clip.learn(5, -1), 0);  // the HUD shows no rounds (the fists)
+}
