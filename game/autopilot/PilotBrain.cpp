@@ -175,6 +175,7 @@ void PilotBrain::abandonGoal() {
     // A place given up is not gone to again for a minute (its fights are fought from afar), and
     // an enemy it was looking for there is given up too.
     if (goal_) passOver(*goal_, lastNow_ + 60.f);
+    if (goal_ && std::string_view(goalWhy_) == "hold") holdFailedUntil_ = lastNow_ + 60.f;
     if (goal_)
         for (auto it = memory_.begin(); it != memory_.end();)
             it = flatDistance(it->second.feet, *goal_) < 4.f ? memory_.erase(it) : std::next(it);
@@ -509,8 +510,9 @@ PilotCommand PilotBrain::think(const PilotView& view, const PilotWorld& world, P
         // fence, wandering far off) are gone after.
         const bool waitForZombies = view.mode == PilotMode::Zombie && now - lastContactAt_ < 30.f;
         // It holds out by the level's ammunition box and goes after the dead only so far from it,
-        // unless none has come for a minute (then they are held up somewhere it must fetch them from).
-        const bool leashed = view.mode == PilotMode::Zombie && holdAt_ && now - lastContactAt_ < 60.f;
+        // unless none has come for a minute (then they are held up somewhere it must fetch them from)
+        // or it could not get back there lately (held up on the way, it is not sent the same way again).
+        const bool leashed = view.mode == PilotMode::Zombie && holdAt_ && now - lastContactAt_ < 60.f && now >= holdFailedUntil_;
         auto offLeash = [&](Vec3 p) { return leashed && flatDistance(p, *holdAt_) > kHoldRadius; };
         auto holdOut = [&] {
             if (flatDistance(s.feet, *holdAt_) > 4.f) {

@@ -161,6 +161,7 @@ private:
     float coverFailedUntil_ = 0;
     std::optional<fl::Vec3> coverPoint_;  // the cover it is going to or holds
     std::optional<fl::Vec3> holdAt_;      // zombie mode: where it holds out (by the ammunition box)
+    float holdFailedUntil_ = 0;           // held up on the way back there: not sent back before then
     static constexpr float kHoldRadius = 25.f;
     float coverSince_ = 0;
     std::optional<fl::Vec3> goal_;

@@ -385,6 +385,29 @@ TEST(PilotBrainChoices, ZombiesThatDoNotComeAreGoneAfter) {
     EXPECT_STREQ(brain.activity(), "explore");
 }
 
+// Down to its last clip with an ammunition box in sight and the nearest enemy far off, it goes to
+// refill; with one close, or with rounds to spare, it fights on.
+TEST(PilotBrainChoices, ItRefillsAtAnAmmunitionBoxBeforeItRunsDry) {
+    BoxWorld w;
+    PilotMap map;
+    map.build({Vec3(0.f), Vec3(0, 0, 15), Vec3(20, 0, 20)}, {});
+    struct Case {
+        int reserve;
+        float enemyAt;
+        bool refills;
+    } cases[] = {{20, 20, true}, {20, 6, false}, {60, 20, false}};
+    for (const Case& c : cases) {
+        PilotBrain brain(PilotLimits::forSkill(0.7f), 5);
+        PilotView v = viewAt(Vec3(0.f), 0);
+        v.self.reserve = c.reserve;
+        v.ammoBoxes = {Vec3(0, 0, 15)};
+        v.contacts = {contactAt(2, Vec3(c.enemyAt, 0, 0))};
+        brain.think(v, w, map);
+        EXPECT_EQ(std::string_view(brain.activity()) == "rearm", c.refills) << c.reserve << " rounds, enemy at " << c.enemyAt
+                                                                            << " m: " << brain.activity();
+    }
+}
+
 // By the level's ammunition box it holds out: the dead last seen far from it are not gone after
 // until none has come for a minute, and from far off it comes back to the box.
 TEST(PilotBrainChoices, InZombieModeItHoldsOutByTheAmmunitionBox) {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_shaders.h"
@@ -104,18 +106,25 @@ bool GlRenderer::buildLit(LitProgram& p, int patterns, int shadows, int lights, 
 
 bool GlRenderer::init() {
     // Any lit program that does not build is drawn with the one plain program instead.
+    // FIRELINE_PLAIN_LIT=1 in the environment draws with it alone, to see that way work.
+    const char* plainOnly = std::getenv("FIRELINE_PLAIN_LIT");
+    const bool forcePlain = plainOnly && std::string_view(plainOnly) == "1";
     LitProgram plain;
     int failed = 0;
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < 3; ++s)
             for (int l = 0; l <= kMaxObjectLights; ++l) {
                 LitProgram& p = lit_[size_t(t)][size_t(s)][size_t(l)];
-                if (buildLit(p, t, s, l, false)) continue;
+                if (!forcePlain && buildLit(p, t, s, l, false)) continue;
                 if (!plain.id && !buildLit(plain, 0, 0, 0, true)) return false;
                 p = plain;
                 ++failed;
             }
-    if (failed > 0) logError("render", str("drawing with the plain lit shader instead of ", failed, " lit programs that did not build"));
+    if (forcePlain) {
+        logInfo("render", "drawing every lit mesh with the plain lit shader (FIRELINE_PLAIN_LIT)");
+    } else if (failed > 0) {
+        logError("render", str("drawing with the plain lit shader instead of ", failed, " lit programs that did not build"));
+    }
     depthProgram_ = buildProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", "depth");
     skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
     sunProgram_ = buildProgram(shaders::kSunVertex, shaders::kSunFragment, "", "sun");
@@ -987,7 +996,9 @@ void GlRenderer::drawMesh(int shadows, const MeshDraw& d, const CameraPass& pass
         glUniform1i(p.pattern, static_cast<int>(d.pattern));
         glUniform2f(p.roughMetal, d.roughness, d.metalness);
         glUniform1i(p.dirMask, d.directionalMask);
-        for (int i = 0; i < count; ++i) {
+        // The plain fallback has no pixel lights: writing past a missing array's location (-1)
+        // would land on whatever uniforms come first.
+        for (int i = 0; i < count && p.lightPos >= 0; ++i) {
             const LocalLightData& l = frame.lights[lights[size_t(i)]];
             setVec3(p.lightPos + i, l.position);
             setVec3(p.lightColor + i, l.color);

@@ -34,7 +34,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Compiles the shaders and makes the pattern textures. False with a log line when the context
-    // cannot (not even the plain lit shader builds).
+    // cannot (not even the plain lit shader builds). FIRELINE_PLAIN_LIT=1 in the environment
+    // draws every lit mesh with the plain fallback program.
     bool init();
 
     // Draws the scene for a window of windowSize pixels, the scene itself at renderScale ×

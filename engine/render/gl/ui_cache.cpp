@@ -249,8 +249,10 @@ bool UiLayerCache::draw(ImDrawData* data) {
     }
     stableFrames_ = hash != 0 && hash == lastHash_ ? stableFrames_ + 1 : 0;
     lastHash_ = hash;
-    // What has come out the same two frames running is likely to stay: draw it into the picture.
-    if (stableFrames_ >= 1 && ensureObjects(w, h)) {
+    // What has come out the same a few frames running is likely to stay: draw it into the picture.
+    // (Text typed out a letter every other frame or so is drawn directly: keeping each step of it
+    // would cost more than it saves.)
+    if (stableFrames_ >= kHoldFrames - 1 && ensureObjects(w, h)) {
         GLint previous = 0;
         GLfloat clear[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);

@@ -2,7 +2,7 @@
 // The drawn UI kept as a picture while it stays the same. Most frames the HUD shows what it
 // showed the frame before; drawing it again costs the software renderer every small triangle of
 // its text and rounded panels and every layer of its shadows and sheens. Once the UI's draw data
-// has come out the same two frames running, it is drawn once into a texture of its own, and from
+// has come out the same a few frames running, it is drawn once into a texture of its own, and from
 // then on, while the draw data stays the same, only the tiles of the screen it covers are copied
 // over the scene from that texture, one layer of plain pixels. A UI that changes is drawn as
 // before, directly, until it holds still again.
@@ -34,7 +34,8 @@ public:
     // Frees the GL objects while the context is still current.
     void release();
 
-    static constexpr int kTile = 8;  // pixels: the copy covers whole tiles the UI touches
+    static constexpr int kTile = 8;        // pixels: the copy covers whole tiles the UI touches
+    static constexpr int kHoldFrames = 4;  // frames the draw data must come out the same to be kept
 
 private:
     bool ensureObjects(int w, int h);
