@@ -89,6 +89,11 @@ PilotView readView(fl::World& world, const GamePilotWorld& sight) {
     }
     if (const fl::PrefsStore* prefs = fl::prefsOf(world)) s.lookGain = prefs->getFloat(PrefKeys::TouchSens, PrefDefaults::TouchSens);
 
+    // The gun in hand, as the player sees it in the view (which one, not what it holds).
+    if (const weaponselector* selector = world.findObjectOfType<weaponselector>())
+        for (size_t i = 0; i < selector->Weapons.size(); ++i)
+            if (const fl::GameObject* w = selector->Weapons[i].get(); w && w->activeInHierarchy()) s.weapon = static_cast<int>(i);
+
     // The HUD: rounds, reload indicator, grenades, the hit arrow.
     if (const AmmoCounter* ammo = world.findObjectOfType<AmmoCounter>()) {
         if (shown(ammo->readout.get())) {
@@ -268,9 +273,7 @@ void Autopilot::sample(const fl::Input& input, fl::SourceFrame& out) {
         mapBuilt_ = !map_.empty();
     }
     PilotView view = readView(world_, sight_);
-    // The clip's size as a player learns it: the most the HUD has shown (none without rounds).
-    clipSize_ = view.self.clip < 0 ? 0 : std::max(clipSize_, view.self.clip);
-    view.self.clipSize = clipSize_;
+    view.self.clipSize = clipSize_.learn(view.self.weapon, view.self.clip);
     if (!view.self.alive && view.self.maxHealth <= 1) return;  // no player in this scene
     count(view);
     // Learn how far the view turns per unit of look input from the last frame's answer.

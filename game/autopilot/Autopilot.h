@@ -85,7 +85,7 @@ private:
     // The HUD as last seen.
     float lastHealth_ = -1;
     int lastClip_ = -1;
-    int clipSize_ = 0;
+    ClipLearner clipSize_;
     int lastGrenades_ = -1;
     PilotStats stats_;
 };

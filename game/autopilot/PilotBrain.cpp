@@ -50,6 +50,12 @@ bool wantsReload(const PilotSelf& self, bool contactsInSight) {
     return !contactsInSight && self.clipSize > 0 && self.clip * 2 < self.clipSize;
 }
 
+int ClipLearner::learn(int weaponInHand, int clip) {
+    if (weaponInHand >= 0 && weaponInHand != weapon) size = 0, weapon = weaponInHand;
+    size = clip < 0 ? 0 : std::max(size, clip);
+    return size;
+}
+
 void rememberItems(std::vector<KnownItem>& known, const std::vector<Vec3>& inSight, Vec3 eye, float now,
                    const PilotWorld& world) {
     auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1.f; };
@@ -131,12 +137,19 @@ bool cornerPassed(const PilotWorld& world, Vec3 feet, const std::vector<Vec3>& c
     const Vec3 corner = corners[i];
     const float d = flatDistance(feet, corner);
     if (d >= kCornerReach || std::fabs(feet.y - corner.y) >= 1.8f) return false;
-    // On level ground the corner is cut. Up or down a stair or a ramp it is cut only when the way
-    // straight on to the next one stays on the ground: a stair's top corner cut short walks off its side.
+    // On level ground the corner is cut unless something solid stands on the way straight on to the
+    // next one (the turn round a rail's end on a narrow gallery, cut short, walks into the rail and is
+    // pushed off the gallery's open edge). Up or down a stair or a ramp it is cut only when the way
+    // straight on stays on the ground: a stair's top corner cut short walks off its side.
     if (i + 1 >= corners.size()) return true;
     const Vec3 following = corners[i + 1];
-    if (std::fabs(corner.y - feet.y) < 0.3f && std::fabs(following.y - corner.y) < 0.3f) return true;
     if (d < 0.3f) return true;
+    if (std::fabs(corner.y - feet.y) < 0.3f && std::fabs(following.y - corner.y) < 0.3f) {
+        const Vec3 knee(0, 0.4f, 0);
+        const Vec3 on = flat(following - feet);
+        const float ahead = std::min(glm::length(on), 1.5f);
+        return ahead < 1e-3f || world.clearLine(feet + knee, feet + knee + on * (ahead / glm::length(on)));
+    }
     const float want = std::min(flatDistance(feet, following), 2.5f);
     return world.walkable(feet, feet + flat(following - feet) * (want / std::max(flatDistance(feet, following), 1e-3f))) >=
            want - 0.25f;

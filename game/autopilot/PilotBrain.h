@@ -51,6 +51,15 @@ const Contact* chooseTarget(const PilotView& view, std::optional<uint64_t> curre
 // below half (never during a reload, or with nothing in reserve).
 bool wantsReload(const PilotSelf& self, bool contactsInSight);
 
+// The clip's size as a player learns it: the most the HUD has shown since the gun in hand came
+// out (none while the HUD shows no rounds). A different gun in the hand (one picked up off the
+// ground) is learnt afresh; a moment with none shown (a ladder, a switch) forgets nothing.
+struct ClipLearner {
+    int size = 0;
+    int weapon = -1;
+    int learn(int weaponInHand, int clip);
+};
+
 // A pick-up or ammunition box it saw, and when.
 struct KnownItem {
     fl::Vec3 position{0.f};

@@ -159,12 +159,15 @@ bool PilotMap::placeLadder(const PilotWorld& w, Ladder& l) {
 void PilotMap::look(const PilotWorld& w, Vec3 eye, float yaw, float halfAngle, float range, float now, int budget) {
     if (points_.empty()) return;
     const Vec3 facing = directionOf(yaw, 0);
+    // Right around the body on the floor it stands on (not the gallery overhead, nor the yard
+    // below a roof's edge, which are seen only when a clear line shows them).
+    auto nearBody = [&](Vec3 p) { return glm::length(p - eye) < 3.f && std::fabs(p.y + 1.6f - eye.y) < 1.2f; };
     for (int n = 0; n < budget && n < static_cast<int>(points_.size()); ++n) {
         Point& p = points_[cursor_];
         cursor_ = (cursor_ + 1) % points_.size();
         const Vec3 to = p.position + Vec3(0, 1.f, 0) - eye;
         const float d = glm::length(to);
-        if (d < 3.f) {
+        if (d < 3.f && nearBody(p.position)) {
             p.lastSeen = now;
             continue;
         }
@@ -175,7 +178,7 @@ void PilotMap::look(const PilotWorld& w, Vec3 eye, float yaw, float halfAngle, f
     }
     // The points right around the body are seen whatever the view.
     for (Point& p : points_)
-        if (glm::length(p.position - eye) < 3.f) p.lastSeen = now;
+        if (nearBody(p.position)) p.lastSeen = now;
 }
 
 void PilotMap::forgetSeen() {

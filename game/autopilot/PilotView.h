@@ -38,6 +38,7 @@ struct PilotSelf {
     float health = 0, maxHealth = 1;
     int clip = -1, reserve = -1;  // rounds in the clip and in reserve; -1 when the HUD shows none
     int clipSize = 0;             // the most the clip has shown since this weapon came out
+    int weapon = -1;              // which gun is in hand, as its look in the view tells (-1: none)
     int grenades = 0;
     bool reloading = false;  // the HUD's reload indicator is up
     bool climbing = false;   // on a ladder, off the ground

@@ -509,10 +509,31 @@ TEST(PilotChoices, AStairsTopCornerIsCutOnlyWhereTheGroundGoesOn) {
     EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 2.9f, 3.8f), corners, 0));   // close enough to turn
     EdgeWorld open;
     EXPECT_TRUE(cornerPassed(open, Vec3(0, 2.6f, 3.4f), corners, 0));     // the floor goes on there
-    // On level ground the corner is cut as before, and a far corner is never passed.
+    // On level ground it is cut, and a far corner is never passed; but the turn round a rail's end
+    // (a gallery's open edge just past it) is cut only once the rail is out of the way on.
     const std::vector<Vec3> flatWay = {Vec3(0, 0, 4), Vec3(-10, 0, 5)};
     EXPECT_TRUE(cornerPassed(stairs, Vec3(0, 0, 3.4f), flatWay, 0));
     EXPECT_FALSE(cornerPassed(open, Vec3(0, 0, 2.f), flatWay, 0));
+    EdgeWorld railed;
+    railed.boxes.push_back({Vec3(-10, 0, 3.4f), Vec3(-0.3f, 1.f, 3.5f)});
+    EXPECT_FALSE(cornerPassed(railed, Vec3(0, 0, 3.4f), flatWay, 0));
+    EXPECT_TRUE(cornerPassed(railed, Vec3(0, 0, 3.8f), flatWay, 0));
+}
+
+TEST(PilotMapLook, GroundRoundTheBodyIsSeenButNotTheGalleryOverhead) {
+    // Standing under a gallery 3.5 m up: its floor hides what is on it; the ground beside counts
+    // as seen whichever way the view points, the gallery only when a clear line shows it.
+    BoxWorld w;
+    w.boxes.push_back({Vec3(-10, 3.2f, 0.5f), Vec3(10, 3.5f, 5)});
+    PilotMap map;
+    map.build({Vec3(1, 0, 1), Vec3(1, 3.5f, 1.5f), Vec3(0, 3.5f, 30)}, {});
+    const Vec3 eye(0, 1.6f, 0);
+    map.look(w, eye, 180.f, 50.f, 100.f, 5.f, 3);  // facing away from all of them
+    EXPECT_EQ(map.points()[0].lastSeen, 5.f);
+    EXPECT_LT(map.points()[1].lastSeen, 0.f);
+    map.look(w, eye, 0.f, 50.f, 100.f, 6.f, 3);  // facing them: the far end of the gallery shows over its edge
+    EXPECT_LT(map.points()[1].lastSeen, 0.f);
+    EXPECT_EQ(map.points()[2].lastSeen, 6.f);
 }
 
 TEST(PilotChoices, AGrenadeIsLobbedFartherForAFartherTargetAndHeldUntilItLeaves) {
@@ -556,4 +577,16 @@ TEST(PilotChoices, AGrenadeIsLobbedFartherForAFartherTargetAndHeldUntilItLeaves)
             EXPECT_NEAR(pitchAtRelease, *lobPitch(range, -1.6f), 3.f);
         }
     }
+}
+
+TEST(PilotChoices, TheClipSizeIsLearntAfreshForAGunPickedUpButNotForgottenOnALadder) {
+    ClipLearner clip;
+    EXPECT_EQ(clip.learn(3, 150), 150);  // the machine gun, full
+    EXPECT_EQ(clip.learn(3, 40), 150);   // shot down: still a 150-round clip
+    EXPECT_EQ(clip.learn(-1, 40), 150);  // put away on a ladder: the same gun after
+    EXPECT_EQ(clip.learn(3, 40), 150);
+    // A shotgun walked over: two shells in it, not a machine gun forever short of rounds.
+    EXPECT_EQ(clip.learn(5, 2), 2);
+    EXPECT_EQ(clip.learn(5, 0), 2);
+    EXPECT_EQ(clip.learn(5, -1), 0);  // the HUD shows no rounds (the fists)
 }
