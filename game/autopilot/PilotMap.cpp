@@ -160,14 +160,17 @@ void PilotMap::look(const PilotWorld& w, Vec3 eye, float yaw, float halfAngle, f
     if (points_.empty()) return;
     const Vec3 facing = directionOf(yaw, 0);
     // Right around the body on the floor it stands on (not the gallery overhead, nor the yard
-    // below a roof's edge, which are seen only when a clear line shows them).
-    auto nearBody = [&](Vec3 p) { return glm::length(p - eye) < 3.f && std::fabs(p.y + 1.6f - eye.y) < 1.2f; };
+    // below a roof's edge, which are seen only when a clear line shows them). The points looked at
+    // in turn count within 3 m of chest height over them (the ground a walk goes past, to the side
+    // of the view); all of them every frame within 3 m of their footing.
+    auto onItsFloor = [&](Vec3 p) { return std::fabs(p.y + 1.6f - eye.y) < 1.2f; };
+    auto nearBody = [&](Vec3 p) { return glm::length(p - eye) < 3.f && onItsFloor(p); };
     for (int n = 0; n < budget && n < static_cast<int>(points_.size()); ++n) {
         Point& p = points_[cursor_];
         cursor_ = (cursor_ + 1) % points_.size();
         const Vec3 to = p.position + Vec3(0, 1.f, 0) - eye;
         const float d = glm::length(to);
-        if (d < 3.f && nearBody(p.position)) {
+        if (d < 3.f && onItsFloor(p.position)) {
             p.lastSeen = now;
             continue;
         }

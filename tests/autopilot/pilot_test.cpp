@@ -522,16 +522,18 @@ TEST(PilotChoices, AStairsTopCornerIsCutOnlyWhereTheGroundGoesOn) {
 
 TEST(PilotMapLook, GroundRoundTheBodyIsSeenButNotTheGalleryOverhead) {
     // Standing under a gallery 3.5 m up: its floor hides what is on it; the ground beside counts
-    // as seen whichever way the view points, the gallery only when a clear line shows it.
+    // as seen whichever way the view points (out to an arm's span and more to the side, where a
+    // walk past a point goes by it), the gallery only when a clear line shows it.
     BoxWorld w;
     w.boxes.push_back({Vec3(-10, 3.2f, 0.5f), Vec3(10, 3.5f, 5)});
     PilotMap map;
-    map.build({Vec3(1, 0, 1), Vec3(1, 3.5f, 1.5f), Vec3(0, 3.5f, 30)}, {});
+    map.build({Vec3(1, 0, 1), Vec3(1, 3.5f, 1.5f), Vec3(0, 3.5f, 30), Vec3(-2.7f, 0, 0)}, {});
     const Vec3 eye(0, 1.6f, 0);
-    map.look(w, eye, 180.f, 50.f, 100.f, 5.f, 3);  // facing away from all of them
+    map.look(w, eye, 180.f, 50.f, 100.f, 5.f, 4);  // facing away from all of them
     EXPECT_EQ(map.points()[0].lastSeen, 5.f);
     EXPECT_LT(map.points()[1].lastSeen, 0.f);
-    map.look(w, eye, 0.f, 50.f, 100.f, 6.f, 3);  // facing them: the far end of the gallery shows over its edge
+    EXPECT_EQ(map.points()[3].lastSeen, 5.f);
+    map.look(w, eye, 0.f, 50.f, 100.f, 6.f, 4);  // facing them: the far end of the gallery shows over its edge
     EXPECT_LT(map.points()[1].lastSeen, 0.f);
     EXPECT_EQ(map.points()[2].lastSeen, 6.f);
 }
